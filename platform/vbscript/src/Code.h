@@ -200,8 +200,9 @@ struct CodeOp {
     // A StoreElem's: its value is a slot, a literal or an element of a local
     // array at a slot or a literal, stored into an element of a local array
     // at a slot or a literal (Let), which runs no code: done in place where
-    // the values are not objects or arrays (else the general way).
-    bool quickElem = false;
+    // the values are not objects or arrays (else the general way); 2 where
+    // the value, the array or the index is a name's variable besides.
+    uint8_t quickElem = 0;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
     const CodeExpr* pb = nullptr;

@@ -542,14 +542,19 @@ bool QuickIndex(const CodeExpr& n) {
 }
 
 // Whether a StoreElem op reads its value and finds its element without
-// running code (CodeOp::quickElem).
-bool QuickElemStore(const CodeOp& op) {
+// running code (CodeOp::quickElem): 1 where all it reads are slots and
+// literals, 2 where names too.
+uint8_t QuickElemStore(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
-    if (op.slot < 0 || t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet || !QuickIndex(*t.argp[0]))
-        return false;
-    return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit ||
-        (x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa));
+    if (t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet) return 0;
+    const CodeExpr& i = *t.argp[0];
+    if (op.slot < 0 && t.kind != CodeExpr::Call) return 0;
+    if (!QuickIndex(i) && i.kind != CodeExpr::Name) return 0;
+    const bool elem = x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa);
+    if (!elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Lit && x.kind != CodeExpr::Name) return 0;
+    const bool names = op.slot < 0 || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;
+    return names ? 2 : 1;
 }
 
 // The nodes are where they stay: linked and bound.

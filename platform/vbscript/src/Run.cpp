@@ -349,6 +349,7 @@ public:
         StoreElemUsual(op);
     }
     bool StoreElemInPlace(const CodeOp& op);
+    bool StoreElemNamed(const CodeOp& op);
     void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
     bool StepPast(const CodeOp& op, const CodeOp& check);
@@ -1629,6 +1630,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 // does, the value's first. False, with nothing done, for anything else (an
 // index of another kind, an array shared with another variable, no array).
 [[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
+    if (op.quickElem == 2) return StoreElemNamed(op);
     const CodeExpr& x = *op.px;
     const Variant* src;
     int32_t at;
@@ -1645,6 +1647,50 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     if (src->IsObject() || src->IsArray()) return false;
     Variant* var = slots_[op.slot];
     if (!var->IsArray() || !IndexInPlace(slots_, *op.pb->argp[0], at)) return false;
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    dst = *src;
+    return true;
+}
+
+// The variable a slot, a literal or a name of a quick element store
+// stands for (a name's where reading it runs no code, else null).
+[[gnu::always_inline]] inline const Variant* PlainOperand(Interp& in, Variant* const* slots, const CodeExpr& n) {
+    if (n.kind == CodeExpr::Slot) return slots[n.slot];
+    if (n.kind == CodeExpr::Lit) return n.lit;
+    return NodeVar(in, n, static_cast<IdentExpr&>(*n.tree));
+}
+
+// The same where the value, the array or the index is a name's variable
+// (CodeOp::quickElem 2): the array a variable written in place (no
+// constant), the index an Integer or a Long.
+[[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const CodeExpr& t = *op.pb;
+    const Variant* src;
+    int32_t at;
+    if (x.kind == CodeExpr::Elem) {
+        const Variant* from = slots_[x.slot];
+        if (!from->IsArray() || !IndexInPlace(slots_, *x.pa, at)) return false;
+        const Array& a = *from->array();
+        src = &a.data[ElemOffset(a, &at, 1)];
+    } else if (src = PlainOperand(*interp_, slots_, x); !src) {
+        return false;
+    }
+    if (src->IsObject() || src->IsArray()) return false;
+    Variant* var;
+    if (op.slot >= 0) {
+        var = slots_[op.slot];
+    } else {
+        var = const_cast<Variant*>(NodeVar(*interp_, t));
+        if (!var || (t.global && t.global->isConst)) return false;
+    }
+    if (!var->IsArray()) return false;
+    const Variant* index = PlainOperand(*interp_, slots_, *t.argp[0]);
+    if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
+    at = static_cast<int32_t>(index->currencyScaled());
     Array& arr = *var->array();
     if (arr.refs - arr.pins > 1) return false;
     Variant& dst = arr.data[ElemOffset(arr, &at, 1)];

@@ -83,6 +83,68 @@ const Case kGeneral[] = {
 INSTANTIATE_TEST_SUITE_P(General, ElementStores, ::testing::ValuesIn(kGeneral),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The same where the array, its index or the value is a name's variable: a
+// global array written at the top level and in procedures, a field's array
+// in a method, a constant index, a function's value, an array shared with
+// another variable, a global that is no array, an index of another kind.
+const Case kNamed[] = {
+    {"GlobalArrayAtTopLevel",
+     "Const K = 2\n"
+     "Function F(): F = \"called\": End Function\n"
+     "Dim arr(4), i, x, b, s, m\n"
+     "x = \"x0\"\n"
+     "For i = 0 To 3\n"
+     "  arr(i) = x: x = i * 10\n"
+     "Next\n"
+     "arr(K) = x: arr(4) = F\n"
+     "b = arr: arr(0) = \"changed\": b(1) = arr(0)\n"
+     "Out.Echo arr(0), arr(1), arr(2), arr(3), arr(4), b(0), b(1)\n"
+     "For Each s In Array(1.5, \"3\", Empty, 7)\n"
+     "  On Error Resume Next\n"
+     "  i = s: arr(i) = \"at \" & s\n"
+     "  Out.Echo Err.Number, arr(0), arr(2), arr(3)\n"
+     "  Err.Clear\n"
+     "Next\n"
+     "m = 5\n"
+     "For i = 0 To 1\n"
+     "  m(i) = i\n"
+     "  Out.Echo Err.Number, m\n"
+     "  Err.Clear\n"
+     "Next\n"
+     "On Error GoTo 0\n",
+     "changed 0 30 20 called x0 changed\n0 changed at 1.5 20\n0 changed at 1.5 at 3\n0 at  at 1.5 at 3\n9 at  at 1.5 "
+     "at 3\n13 5\n13 5\n"},
+    {"FieldsAndGlobalsInProcedures",
+     "Class Bag\n"
+     "  Private items(2)\n"
+     "  Public Sub Put(k, v)\n"
+     "    Dim j\n"
+     "    For j = 0 To k: items(j) = v: Next\n"
+     "    items(k) = v\n"
+     "  End Sub\n"
+     "  Public Function Show(): Show = items(0) & \",\" & items(1) & \",\" & items(2): End Function\n"
+     "End Class\n"
+     "Dim g(3), n\n"
+     "Sub Fill(v)\n"
+     "  Dim k\n"
+     "  For k = 0 To 3\n"
+     "    g(k) = v: g(n) = k\n"
+     "  Next\n"
+     "End Sub\n"
+     "Set o = New Bag\n"
+     "o.Put 1, \"a\": o.Put 2, 5\n"
+     "Out.Echo o.Show()\n"
+     "n = 1: Fill \"v\"\n"
+     "Out.Echo g(0), g(1), g(2), g(3)\n"
+     "n = 9\n"
+     "On Error Resume Next\n"
+     "Fill \"w\"\n"
+     "Out.Echo Err.Number, g(0), g(1), g(2), g(3)\n",
+     "5,5,5\nv 3 v v\n9 w 3 v v\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Named, ElementStores, ::testing::ValuesIn(kNamed),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // An index out of bounds, of the value read or of the element written: 9 at
 // the statement, or passed over under On Error Resume Next (in the caller too).
 const Case kErrors[] = {
