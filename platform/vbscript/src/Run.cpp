@@ -1069,7 +1069,9 @@ template <BinOp Op>
 // How an operator reads an operand: through its ifn, or in place where it
 // is a slot, a name or a literal number (Held: a name whose variable is
 // known to be the one its node keeps).
-enum class Read : uint8_t { Any, Slot, Name, Lit, Held };
+// (Divisor: a literal that is neither 0 nor -1, the right operand of a
+// division or remainder, which then needs no check of either.)
+enum class Read : uint8_t { Any, Slot, Name, Lit, Held, Divisor };
 
 constexpr Read HeldOf(Read k) { return k == Read::Name ? Read::Held : k; }
 
@@ -1097,7 +1099,7 @@ template <Read K>
         const Variant* v = K == Read::Name ? NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*n.tree)) : n.var;
         return v ? FastR{v->currencyScaled(), static_cast<int32_t>(v->type())} : FastR{0, 0};
     }
-    if constexpr (K == Read::Lit) return {n.iv, n.it};
+    if constexpr (K == Read::Lit || K == Read::Divisor) return {n.iv, n.it};
     return n.ifn(r, n);
 }
 
@@ -1149,15 +1151,15 @@ template <BinOp Op, Read L, Read R>
     case BinOp::Mul: return IntArith<Op>(x.v, y.v, small);
     // (a remainder, and a quotient by anything but -1, fits the operands' width)
     case BinOp::Mod:
-        if (y.v == 0) return {0, 0};
-        if (y.v == -1) return {0, small ? vbInteger : vbLong};
+        if (R != Read::Divisor && y.v == 0) return {0, 0};
+        if (R != Read::Divisor && y.v == -1) return {0, small ? vbInteger : vbLong};
         return {static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small ? vbInteger : vbLong};
     case BinOp::IntDiv:
-        if (y.v == 0) return {0, 0};
-        if (y.v == -1) return FitInteger(-x.v, small);
+        if (R != Read::Divisor && y.v == 0) return {0, 0};
+        if (R != Read::Divisor && y.v == -1) return FitInteger(-x.v, small);
         return {static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small ? vbInteger : vbLong};
     case BinOp::Div:
-        if (y.v == 0) return {0, 0};
+        if (R != Read::Divisor && y.v == 0) return {0, 0};
         return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
     default: return {Comparison(Op, x.v, y.v), vbBoolean};
     }
@@ -1216,6 +1218,10 @@ Read ReadOf(const CodeExpr& n) {
 template <Read L>
 CodeExpr::IntFn BinIntRight(BinOp op, Read right) {
     switch (right) {
+    case Read::Divisor:
+        return op == BinOp::Mod   ? BinInt<BinOp::Mod, L, Read::Divisor>
+            : op == BinOp::IntDiv ? BinInt<BinOp::IntDiv, L, Read::Divisor>
+                                  : BinInt<BinOp::Div, L, Read::Divisor>;
     case Read::Slot: return BinIntOf<L, Read::Slot>(op);
     case Read::Name: return BinIntOf<L, Read::Name>(op);
     case Read::Lit: return BinIntOf<L, Read::Lit>(op);
@@ -1227,6 +1233,9 @@ CodeExpr::IntFn BinIntRight(BinOp op, Read right) {
 // are slots, names or literals.
 CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
     Read right = ReadOf(*n.pb);
+    if (right == Read::Lit && (n.op == BinOp::Mod || n.op == BinOp::IntDiv || n.op == BinOp::Div) &&
+        (n.pb->it == vbInteger || n.pb->it == vbLong) && n.pb->iv != 0 && n.pb->iv != -1)
+        right = Read::Divisor;
     switch (ReadOf(*n.pa)) {
     case Read::Slot: return BinIntRight<Read::Slot>(n.op, right);
     case Read::Name: return BinIntRight<Read::Name>(n.op, right);

@@ -108,6 +108,28 @@ const Case kDivisions[] = {
      "Long:32768 Integer:0\nLong:32768 Integer:0\nDouble:2147483648 Long:0\nInteger:-7 Integer:0\nLong:3 Long:1\n"
      "Integer:-3 Integer:-1\nString:err11 String:err11\nInteger:0 Integer:32767\nLong:0 Long:2147483647\n"
      "Long:4 Long:0\nLong:4 Long:1\n"},
+    {"LiteralDivisors",
+     // a literal on the right: none of its checks of 0 and -1 left to the run
+     "Sub Run(a)\n"
+     "  Dim q, r, h, n, e\n"
+     "  On Error Resume Next\n"
+     "  q = a \\ 7: r = a Mod -3: h = a / 2: n = a \\ -1\n"
+     "  e = a Mod 0: If Err.Number Then e = \"err\" & Err.Number: Err.Clear\n"
+     "  Out.Echo TypeName(q) & \":\" & q, TypeName(r) & \":\" & r, TypeName(h) & \":\" & h, TypeName(n) & \":\" & n, "
+     "e\n"
+     "End Sub\n"
+     "For Each v In Array(CInt(-32768), 32767, -2147483647 - 1, 2147483647, CInt(-20), 2.5, \"9\", True, Empty)\n"
+     "  Run v\n"
+     "Next\n",
+     "Integer:-4681 Integer:-2 Double:-16384 Long:32768 err11\n"
+     "Integer:4681 Integer:1 Double:16383.5 Integer:-32767 err11\n"
+     "Long:-306783378 Long:-2 Double:-1073741824 Double:2147483648 err11\n"
+     "Long:306783378 Long:1 Double:1073741823.5 Long:-2147483647 err11\n"
+     "Integer:-2 Integer:-2 Double:-10 Integer:20 err11\n"
+     "Long:0 Long:2 Double:1.25 Long:-2 err11\n"
+     "Long:1 Long:0 Double:4.5 Long:-9 err11\n"
+     "Integer:0 Integer:-1 Double:-0.5 Integer:1 err11\n"
+     "Integer:0 Integer:0 Double:0 Integer:0 err11\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Divisions, OperatorKinds, ::testing::ValuesIn(kDivisions),
                          [](const auto& i) { return std::string(i.param.name); });
