@@ -155,6 +155,7 @@ struct CodeExpr {
     // a call's argument or a value stored adds (delta) in place, without the
     // call of ifn, where the slot holds an Integer or Long.
     bool slotStep = false;
+    bool stepSmall = false; // the literal an Integer
     int64_t delta = 0;
 };
 

@@ -69,9 +69,10 @@ constexpr uint8_t kNumberMisses = 64;
 [[gnu::always_inline]] inline FastR TryStepNumber(CodeRunner& r, const CodeExpr& x) {
     if (x.slotStep) {
         const Variant& v = SlotOf(r, x.pa->slot);
-        if (IntLike(v.type()))
-            if (FastR f = FitInteger(IntValue(v) + x.delta, v.type() == vbInteger && x.pb->it == vbInteger); f.t)
-                return f;
+        const VarType t = v.type();
+        // (an Integer or a Long is its whole word)
+        if (IntLike(t))
+            if (FastR f = FitInteger(v.currencyScaled() + x.delta, t == vbInteger && x.stepSmall); f.t) return f;
     }
     return TryNumber(r, x);
 }
@@ -1820,6 +1821,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
             (n.pb->it == vbInteger || n.pb->it == vbLong)) {
             n.slotStep = true;
+            n.stepSmall = n.pb->it == vbInteger;
             n.delta = n.op == BinOp::Add ? n.pb->iv : -n.pb->iv;
         }
         n.compareTrue =

@@ -93,6 +93,30 @@ const Case kKinds[] = {
      "Long:5 Long:-1 Long:6\nDouble:3.5 Double:1.5 Double:2.5\nInteger:0 Integer:-2 Integer:-1\n"
      "Double:4 Double:2 Double:3\nInteger:1 Integer:-1 Integer:0\nNull Null Null\n"
      "Double:2147483648 Long:-2147483646 Long:2147483647\nLong:-32769 Long:32767 Long:32768\n"},
+    {"LocalStepped",
+     // a local plus or minus an Integer or a Long literal, computed in place
+     "Function Show(v)\n"
+     "  If IsNull(v) Then Show = \"Null\" Else Show = TypeName(v) & \":\" & v\n"
+     "End Function\n"
+     "Sub Run(b)\n"
+     "  Dim s, d, l, m\n"
+     "  s = b + 1: d = b - 1: l = b + 40000: m = b - 40000\n"
+     "  Out.Echo Show(s), Show(d), Show(l), Show(m)\n"
+     "End Sub\n"
+     "For Each v In Array(CInt(32767), CInt(-32768), 2147483647, -2147483647 - 1, CLng(5), 1.5, \"2\", Empty, True, "
+     "Null)\n"
+     "  Run v\n"
+     "Next\n",
+     "Long:32768 Integer:32766 Long:72767 Long:-7233\n"
+     "Integer:-32767 Long:-32769 Long:7232 Long:-72768\n"
+     "Double:2147483648 Long:2147483646 Double:2147523647 Long:2147443647\n"
+     "Long:-2147483647 Double:-2147483649 Long:-2147443648 Double:-2147523648\n"
+     "Long:6 Long:4 Long:40005 Long:-39995\n"
+     "Double:2.5 Double:0.5 Double:40001.5 Double:-39998.5\n"
+     "Double:3 Double:1 Double:40002 Double:-39998\n"
+     "Integer:1 Integer:-1 Long:40000 Long:-40000\n"
+     "Integer:0 Integer:-2 Long:39999 Long:-40001\n"
+     "Null Null Null Null\n"},
 };
 // Whole-number division and remainder where the quotient leaves the
 // operands' width (by -1) or there is none (by 0), and with Doubles rounded.
