@@ -155,6 +155,7 @@ struct CodeExpr {
     // a call's argument or a value stored adds (delta) in place, without the
     // call of ifn, where the slot holds an Integer or Long.
     bool slotStep = false;
+    bool stepSmall = false; // the literal an Integer
     int64_t delta = 0;
 };
 
@@ -197,6 +198,12 @@ struct CodeOp {
     };
     Kind kind = Stmt;
     Kind orig = Stmt;
+    // A StoreElem's: its value is a slot, a literal or an element of a local
+    // array at a slot or a literal, stored into an element of a local array
+    // at a slot or a literal (Let), which runs no code: done in place where
+    // the values are not objects or arrays (else the general way); 2 where
+    // the value, the array or the index is a name's variable besides.
+    uint8_t quickElem = 0;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
     const CodeExpr* pb = nullptr;

@@ -536,6 +536,27 @@ private:
     }
 };
 
+// Whether n is read where it is as an index: a slot, or an Integer or Long literal.
+bool QuickIndex(const CodeExpr& n) {
+    return n.kind == CodeExpr::Slot || (n.kind == CodeExpr::Lit && (n.it == vbInteger || n.it == vbLong));
+}
+
+// Whether a StoreElem op reads its value and finds its element without
+// running code (CodeOp::quickElem): 1 where all it reads are slots and
+// literals, 2 where names too.
+uint8_t QuickElemStore(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const CodeExpr& t = *op.pb;
+    if (t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet) return 0;
+    const CodeExpr& i = *t.argp[0];
+    if (op.slot < 0 && t.kind != CodeExpr::Call) return 0;
+    if (!QuickIndex(i) && i.kind != CodeExpr::Name) return 0;
+    const bool elem = x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa);
+    if (!elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Lit && x.kind != CodeExpr::Name) return 0;
+    const bool names = op.slot < 0 || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;
+    return names ? 2 : 1;
+}
+
 // The nodes are where they stay: linked and bound.
 void Link(ProcCode& code) {
     for (int32_t a : code.args) code.argNodes.push_back(&code.exprs[static_cast<size_t>(a)]);
@@ -590,6 +611,8 @@ void Link(ProcCode& code) {
         default: break;
         }
     }
+    for (CodeOp& op : code.ops)
+        if (op.kind == CodeOp::StoreElem) op.quickElem = QuickElemStore(op);
     BuildRegions(code);
     for (CodeOp& op : code.ops)
         if (op.kind == CodeOp::JumpIfNot && op.px->compare != CodeExpr::kNoCompare) op.kind = CodeOp::JumpIfNotCompare;
