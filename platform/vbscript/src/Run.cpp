@@ -190,17 +190,22 @@ public:
             case CodeOp::Region:
             case CodeOp::ProcCall:
             case CodeOp::MemberCallBuiltins:
+            case CodeOp::SetVar:
             case CodeOp::Select: at = Region(op); break;
             default: __builtin_unreachable();
             }
         }
     }
 
-    // op run, a Region, ProcCall, MemberCallBuiltins or Select one; the op
+    // op run, a Region, ProcCall, MemberCallBuiltins, SetVar or Select one; the op
     // to go on with (a statement's op is found from its address only for a
     // region).
     [[gnu::noinline]] const CodeOp* Region(const CodeOp& op) {
         if (op.kind == CodeOp::Select) return ops_ + RunSelect(*this, op, *body_, slots_);
+        if (op.kind == CodeOp::SetVar) {
+            RunSetOp(*this, op);
+            return &op + 1;
+        }
         if (op.kind != CodeOp::Region) return CallStatement(op);
         return ops_ + RunRegionAt(op, static_cast<size_t>(&op - ops_));
     }
@@ -1707,6 +1712,8 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         // (its iv is its own: it keeps no number program)
         n.ifn = NumBuiltinFor(n);
         break;
+    case CodeExpr::Is:
+    case CodeExpr::New: BindObjectNode(n); break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
     }
 }

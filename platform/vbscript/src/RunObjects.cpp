@@ -1,0 +1,109 @@
+// Object statements and expressions in a compiled body (Code.h): Set of a
+// name, a Is b (and Not (a Is b)), New C. Each evaluates what the tree
+// evaluates, in the tree's order, and raises what the tree raises: a Set of
+// a value that is no object is 424 before the name is looked at, an Is of
+// an operand that is no object 424 once both are evaluated.
+#include "Code.h"
+
+namespace vbscript {
+
+namespace {
+
+[[gnu::always_inline]] inline Variant* const* SlotsOf(CodeRunner& r) {
+    return reinterpret_cast<RunnerState&>(r).slots_;
+}
+
+// The value of x's node where it is, when reading it runs no code: a slot,
+// a literal, a name that is a plain variable; else null.
+[[gnu::always_inline]] inline const Variant* ObjectInPlace(CodeRunner& r, const CodeExpr& x) {
+    switch (x.kind) {
+    case CodeExpr::Slot: return SlotsOf(r)[x.slot];
+    case CodeExpr::Lit: return x.lit;
+    case CodeExpr::Name: return NameNodeVar(RunnerInterp(r), x);
+    default: return nullptr;
+    }
+}
+
+// Whether n, an Is node, is true of a and b (both objects).
+[[gnu::always_inline]] inline bool IsTrue(const CodeExpr& n, const Variant& a, const Variant& b) {
+    return (a.object() == b.object()) == (n.compareTrue != 0);
+}
+
+// a Is b as a truth value without a Variant, where both operands are read
+// in place and hold objects (Nothing among them); none otherwise (the
+// node's value then evaluates them, and raises what they raise).
+FastR IsNumber(CodeRunner& r, const CodeExpr& n) {
+    const Variant* a = ObjectInPlace(r, *n.pa);
+    if (!a || !a->IsObject()) return {0, 0};
+    const Variant* b = ObjectInPlace(r, *n.pb);
+    if (!b || !b->IsObject()) return {0, 0};
+    return {IsTrue(n, *a, *b) ? 1 : 0, vbBoolean};
+}
+
+// a Is b: the left operand, then the right one (the left copied first
+// where evaluating the right one may run code that changes it).
+const Variant& IsValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Variant ta, tb;
+    const Variant* a = &n.pa->fn(r, *n.pa, ta);
+    if (a != &ta && !n.pb->plain) {
+        ta = *a;
+        a = &ta;
+    }
+    const Variant& b = n.pb->fn(r, *n.pb, tb);
+    if (!a->IsObject() || !b.IsObject()) Raise(424);
+    tmp = Variant::Bool(IsTrue(n, *a, b));
+    return tmp;
+}
+
+// New C of a script class: the instance made and its Class_Initialize run
+// in a frame of its own, as a call of it with no arguments runs; the
+// language's RegExp, a class that does not exist (506) and a
+// Class_Initialize with parameters the tree's way.
+const Variant& NewValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Interp& in = RunnerInterp(r);
+    auto& e = static_cast<NewExpr&>(*n.tree);
+    ClassDef* d = e.ClassIn(in);
+    if (!d || (d->init && !d->init->params.empty())) {
+        tmp = e.Eval(in);
+        return tmp;
+    }
+    Ref<ClassInstance> inst(new ClassInstance(&in, d));
+    if (Proc* p = d->init) {
+        ProcCode& code = *CodeOf(*p);
+        CallFrame cf(in, p, inst.get(), code.slots, code.firstImplicit);
+        if (!in.CallRoom()) Raise(28);
+        RunCallKept(in, cf.f, code);
+    }
+    tmp = Variant::Obj(inst);
+    return tmp;
+}
+
+} // namespace
+
+void BindObjectNode(CodeExpr& n) {
+    if (n.kind == CodeExpr::Is) {
+        n.fn = IsValue;
+        n.ifn = IsNumber;
+    } else {
+        n.fn = NewValue;
+    }
+}
+
+// Set name = value: the value, which must be an object (424), then the
+// variable the name means written, its old value ending after the new one
+// is in (Class_Terminate of an object it held last runs then); a name that
+// is no plain variable (a property of Me's class, a constant, a name not
+// yet a variable) the tree's way.
+void RunSetOp(CodeRunner& r, const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    Variant v;
+    if (const Variant& got = x.fn(r, x, v); &got != &v) v = got;
+    if (!v.IsObject()) Raise(424);
+    if (Variant* dst = op.slot >= 0 ? SlotsOf(r)[op.slot] : StoreNameTarget(r, op)) {
+        *dst = std::move(v);
+        return;
+    }
+    static_cast<AssignStmt&>(*op.stmt).Store(RunnerInterp(r), std::move(v));
+}
+
+} // namespace vbscript
