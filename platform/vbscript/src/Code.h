@@ -102,6 +102,10 @@ struct CodeExpr {
         Builtin, // a built-in called by the CallExpr tree (RunMembers.cpp)
         Is, // a Is b (compareTrue 1), or Not (a Is b) (compareTrue 0) (RunObjects.cpp)
         New, // New C of the NewExpr tree (RunObjects.cpp)
+        // o.Item(x) or o.Exists(x) of the CallExpr tree, x an element or a
+        // call (a's o's node, x the argument's): a dictionary's with x's
+        // value, anything else the tree's (RunObjects.cpp).
+        Keyed,
         Tree // the syntax tree's own evaluation of tree
     };
     Kind kind = Tree;

@@ -360,7 +360,7 @@ private:
     }
 
     int32_t CallOf(CallExpr& ce) {
-        if (auto* m = AsMember(ce.target.get())) return DirectArgs(ce) ? MemberOf(*m, &ce.args) : TreeNode(ce);
+        if (auto* m = AsMember(ce.target.get())) return DirectArgs(ce) ? MemberOf(*m, &ce.args) : KeyedOf(ce, *m);
         auto* id = AsIdent(ce.target.get());
         if (!id) return TreeNode(ce);
         CodeExpr n;
@@ -420,6 +420,20 @@ private:
         else
             n.a = ExprOf(*m.obj);
         if (args) ArgsOf(n, *args, true);
+        return Node(n);
+    }
+
+    // o.Item(x) or o.Exists(x), x an element or a call, o no With object
+    // nor Me (else the tree's).
+    int32_t KeyedOf(CallExpr& ce, MemberExpr& m) {
+        if (ce.args.size() != 1 || ce.args[0]->kind != ExprKind::Call || !m.obj || dynamic_cast<MeExpr*>(m.obj.get()) ||
+            (m.lower != "item" && m.lower != "exists"))
+            return TreeNode(ce);
+        CodeExpr n;
+        n.kind = CodeExpr::Keyed;
+        n.tree = &ce;
+        n.a = ExprOf(*m.obj);
+        ArgsOf(n, ce.args, true);
         return Node(n);
     }
 

@@ -1713,7 +1713,8 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         n.ifn = NumBuiltinFor(n);
         break;
     case CodeExpr::Is:
-    case CodeExpr::New: BindObjectNode(n); break;
+    case CodeExpr::New:
+    case CodeExpr::Keyed: BindObjectNode(n); break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
     }
 }

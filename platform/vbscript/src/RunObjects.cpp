@@ -1,5 +1,6 @@
 // Object statements and expressions in a compiled body (Code.h): Set of a
-// name, a Is b (and Not (a Is b)), New C. Each evaluates what the tree
+// name, a Is b (and Not (a Is b)), New C, a dictionary's Item or Exists of
+// a key that takes evaluating. Each evaluates what the tree
 // evaluates, in the tree's order, and raises what the tree raises: a Set of
 // a value that is no object is 424 before the name is looked at, an Is of
 // an operand that is no object 424 once both are evaluated.
@@ -78,14 +79,43 @@ const Variant& NewValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// o.Item(x) or o.Exists(x) where o is a variable holding a dictionary,
+// whose members of those names take the key's value: the object held while
+// x is evaluated (which may run code), then the item (a missing key added,
+// as Item adds it) or whether there is one. Any other object, or an o that
+// is no variable read in place, the tree's call.
+const Variant& KeyedValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Interp& in = RunnerInterp(r);
+    auto& ce = static_cast<CallExpr&>(*n.tree);
+    if (const Variant* var = ObjectInPlace(r, *n.pa); var && var->IsObject() && var->object())
+        if (Object* p = var->object(); IsDictionary(*p)) {
+            const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*ce.target), p);
+            if (c && c->kind == &kDictionaryKind && (c->id == kDictionaryItem || c->id == kDictionaryExists)) {
+                const bool item = c->id == kDictionaryItem;
+                const Variant keep = *var;
+                const CodeExpr& a = *n.argp[0];
+                Variant t;
+                const Variant& key = a.fn(r, a, t);
+                if (item)
+                    tmp = DictionaryItem(*p, key);
+                else
+                    tmp = Variant::Bool(DictionaryHas(*p, key));
+                return tmp;
+            }
+        }
+    return ce.EvalRef(in, tmp);
+}
+
 } // namespace
 
 void BindObjectNode(CodeExpr& n) {
-    if (n.kind == CodeExpr::Is) {
+    switch (n.kind) {
+    case CodeExpr::Is:
         n.fn = IsValue;
         n.ifn = IsNumber;
-    } else {
-        n.fn = NewValue;
+        break;
+    case CodeExpr::New: n.fn = NewValue; break;
+    default: n.fn = KeyedValue; break;
     }
 }
 

@@ -265,7 +265,8 @@ const Case kCases[] = {
      "  For i = 1 To 3\n"
      "    Set o = Make()\n"
      "    s = s & TypeName(o) & \" \"\n"
-     "    If i = 1 Then ExecuteGlobal \"Class Q: End Class\" & vbCrLf & \"Function Make(): Set Make = New Q: End Function\"\n"
+     "    If i = 1 Then ExecuteGlobal \"Class Q: End Class\" & vbCrLf & \"Function Make(): Set Make = New Q: End "
+     "Function\"\n"
      "    If i = 2 Then Execute \"Dim o\"\n"
      "  Next\n"
      "  Out.Echo s, TypeName(o)\n"
@@ -314,6 +315,39 @@ const Case kCases[] = {
      "End Sub\n"
      "T\n",
      "123 2b2 Bb2A 2b2 Bb2A\n"},
+    // Item and Exists of a key that is an element or a call: a dictionary's
+    // (a missing key added, an index out of range resumed, the dictionary
+    // held while a call for the key replaces its variable), and a class's
+    // members of those names, which take the element by reference.
+    {"KeyedByElements",
+     "Class Shelf\n"
+     "  Function Item(k): k = k & \"!\": Item = \"s\" & k: End Function\n"
+     "  Function Exists(k): Exists = \"e\" & k: End Function\n"
+     "End Class\n"
+     "Dim names(2), d, e\n"
+     "Function Swap()\n"
+     "  Set d = e\n"
+     "  Swap = \"a\"\n"
+     "End Function\n"
+     "Sub T()\n"
+     "  Dim loc(1), i, s, o, sh\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "  d.Add \"a\", \"A\": d.Add \"b\", \"B\": e.Add \"a\", \"E\"\n"
+     "  names(0) = \"a\": names(1) = \"b\": names(2) = \"z\"\n"
+     "  loc(0) = \"b\": loc(1) = \"a\"\n"
+     "  Set sh = New Shelf\n"
+     "  On Error Resume Next\n"
+     "  For i = 0 To 2\n"
+     "    s = s & d.Item(names(i)) & d.Exists(loc(i Mod 2)) & d.Exists(names(i)) & \"|\"\n"
+     "    s = s & sh.Item(names(i)) & sh.Exists(loc(i Mod 2)) & \"|\"\n"
+     "    s = s & d.Item(names(i + 1)) & Err.Number & \" \": Err.Clear\n"
+     "  Next\n"
+     "  s = s & d.Count & d.Item(Swap()) & d.Item(names(0)) & d.Count & \" \" & names(0) & names(2)\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "ATrueTrue|sa!eb|B0 BTrueTrue|sb!ea|0 TrueTrue|sz!eb|3A2 a!z!\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),
