@@ -190,22 +190,21 @@ public:
             case CodeOp::Region:
             case CodeOp::ProcCall:
             case CodeOp::MemberCallBuiltins:
-            case CodeOp::SetVar:
             case CodeOp::Select: at = Region(op); break;
+            case CodeOp::SetVar:
+                RunSetOp(*this, op);
+                ++at;
+                break;
             default: __builtin_unreachable();
             }
         }
     }
 
-    // op run, a Region, ProcCall, MemberCallBuiltins, SetVar or Select one; the op
+    // op run, a Region, ProcCall, MemberCallBuiltins or Select one; the op
     // to go on with (a statement's op is found from its address only for a
     // region).
     [[gnu::noinline]] const CodeOp* Region(const CodeOp& op) {
         if (op.kind == CodeOp::Select) return ops_ + RunSelect(*this, op, *body_, slots_);
-        if (op.kind == CodeOp::SetVar) {
-            RunSetOp(*this, op);
-            return &op + 1;
-        }
         if (op.kind != CodeOp::Region) return CallStatement(op);
         return ops_ + RunRegionAt(op, static_cast<size_t>(&op - ops_));
     }
