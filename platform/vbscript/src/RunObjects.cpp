@@ -41,6 +41,13 @@ FastR IsNumber(CodeRunner& r, const CodeExpr& n) {
     return {IsTrue(n, *a, *b) ? 1 : 0, vbBoolean};
 }
 
+// The same for a slot Is Nothing (or Nothing Is a slot), the commonest.
+FastR SlotIsNothingNumber(CodeRunner& r, const CodeExpr& n) {
+    const Variant& a = *SlotsOf(r)[n.slot];
+    if (!a.IsObject()) return {0, 0};
+    return {(a.object() == nullptr) == (n.compareTrue != 0) ? 1 : 0, vbBoolean};
+}
+
 // a Is b: the left operand, then the right one (the left copied first
 // where evaluating the right one may run code that changes it).
 const Variant& IsValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
@@ -110,10 +117,21 @@ const Variant& KeyedValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
 
 void BindObjectNode(CodeExpr& n) {
     switch (n.kind) {
-    case CodeExpr::Is:
+    case CodeExpr::Is: {
         n.fn = IsValue;
         n.ifn = IsNumber;
+        auto nothing = [](const CodeExpr& x) {
+            return x.kind == CodeExpr::Lit && x.lit->IsObject() && !x.lit->object();
+        };
+        if (n.pa->kind == CodeExpr::Slot && nothing(*n.pb)) {
+            n.slot = n.pa->slot;
+            n.ifn = SlotIsNothingNumber;
+        } else if (n.pb->kind == CodeExpr::Slot && nothing(*n.pa)) {
+            n.slot = n.pb->slot;
+            n.ifn = SlotIsNothingNumber;
+        }
         break;
+    }
     case CodeExpr::New: n.fn = NewValue; break;
     default: n.fn = KeyedValue; break;
     }
