@@ -348,6 +348,28 @@ const Case kCases[] = {
      "End Sub\n"
      "T\n",
      "ATrueTrue|sa!eb|B0 BTrueTrue|sb!ea|0 TrueTrue|sz!eb|3A2 a!z!\n"},
+    // New of a class ExecuteGlobal defines anew with more members: the
+    // next pass makes the new class's instances.
+    {"ClassRedefined",
+     "Class K\n"
+     "  Public a\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim o, i, s\n"
+     "  On Error Resume Next\n"
+     "  For i = 1 To 2\n"
+     "    Set o = New K\n"
+     "    o.a = 1: o.b = 2\n"
+     "    s = s & Err.Number & \" \": Err.Clear\n"
+     "    Set o = o.Self\n"
+     "    s = s & Err.Number & TypeName(o) & \" \": Err.Clear\n"
+     "    If i = 1 Then ExecuteGlobal \"Class K\" & vbCrLf & \"Public a, b\" & vbCrLf & \"Function Self(): Set Self = "
+     "Me: End Function\" & vbCrLf & \"End Class\"\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "438 438K 0 0K \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),
