@@ -100,6 +100,12 @@ struct CodeExpr {
         SelfCall, // the function calling itself by its name
         Member, // a member of an object read or called (RunMembers.cpp)
         Builtin, // a built-in called by the CallExpr tree (RunMembers.cpp)
+        Is, // a Is b (compareTrue 1), or Not (a Is b) (compareTrue 0) (RunObjects.cpp)
+        New, // New C of the NewExpr tree (RunObjects.cpp)
+        // o.Item(x) or o.Exists(x) of the CallExpr tree, x an element or a
+        // call (a's o's node, x the argument's): a dictionary's with x's
+        // value, anything else the tree's (RunObjects.cpp).
+        Keyed,
         Tree // the syntax tree's own evaluation of tree
     };
     Kind kind = Tree;
@@ -194,7 +200,10 @@ struct CodeOp {
         // Select Case: the value of x compared with the Cases of
         // ProcCode::selects[c], to the block of the first that matches, else
         // to target (Case Else's block or the end).
-        Select
+        Select,
+        // Set name = value of x (slot: the procedure's own variable, else
+        // the AssignStmt's name as StoreName finds it) (RunObjects.cpp).
+        SetVar
     };
     Kind kind = Stmt;
     Kind orig = Stmt;
@@ -304,6 +313,10 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // A MemberCallBuiltins op run.
 void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op);
+// Object statements and expressions (RunObjects.cpp): an Is or New node
+// bound, a SetVar op run.
+void BindObjectNode(CodeExpr& n);
+void RunSetOp(CodeRunner& r, const CodeOp& op);
 // A Select op of code run (RunSelect.cpp), slots the frame's: the op to go
 // on with.
 size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots);

@@ -97,8 +97,8 @@ private:
             return AssignElement(a, *c);
         }
         auto* id = AsIdent(a.target.get());
-        if (!id || a.isSet || a.appendOperand) return TreeStatement(a);
-        int32_t at = Emit(OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
+        if (!id || a.appendOperand) return TreeStatement(a);
+        int32_t at = Emit(a.isSet ? CodeOp::SetVar : OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
         int32_t x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
         op.slot = id->slot;
@@ -295,14 +295,40 @@ private:
         default: break;
         }
         if (auto* b = dynamic_cast<BinaryExpr*>(&e)) return BinaryOf(b->op, *b->l, *b->r);
+        if (auto* is = dynamic_cast<IsExpr*>(&e)) return IsOf(*is, true);
         if (auto* u = dynamic_cast<UnaryExpr*>(&e)) {
+            if (auto* is = u->isNot ? dynamic_cast<IsExpr*>(Unparen(u->operand.get())) : nullptr)
+                return IsOf(*is, false);
             CodeExpr n;
             n.kind = u->isNot ? CodeExpr::Not : CodeExpr::Neg;
             n.a = ExprOf(*u->operand);
             return Node(n);
         }
         if (auto* ch = dynamic_cast<ChainExpr*>(&e)) return ChainOf(*ch);
+        if (dynamic_cast<NewExpr*>(&e)) {
+            CodeExpr n;
+            n.kind = CodeExpr::New;
+            n.tree = &e;
+            return Node(n);
+        }
         return TreeNode(e);
+    }
+
+    static Expr* Unparen(Expr* e) {
+        while (e->kind == ExprKind::Paren) e = static_cast<ParenExpr*>(e)->inner.get();
+        return e;
+    }
+
+    // a Is b, or (same false) Not (a Is b).
+    int32_t IsOf(IsExpr& is, bool same) {
+        int32_t a = ExprOf(*is.l);
+        int32_t b = ExprOf(*is.r);
+        CodeExpr n;
+        n.kind = CodeExpr::Is;
+        n.a = a;
+        n.b = b;
+        n.compareTrue = same ? 1 : 0;
+        return Node(n);
     }
 
     int32_t BinaryOf(BinOp op, Expr& l, Expr& r) {
@@ -334,7 +360,7 @@ private:
     }
 
     int32_t CallOf(CallExpr& ce) {
-        if (auto* m = AsMember(ce.target.get())) return DirectArgs(ce) ? MemberOf(*m, &ce.args) : TreeNode(ce);
+        if (auto* m = AsMember(ce.target.get())) return DirectArgs(ce) ? MemberOf(*m, &ce.args) : KeyedOf(ce, *m);
         auto* id = AsIdent(ce.target.get());
         if (!id) return TreeNode(ce);
         CodeExpr n;
@@ -394,6 +420,20 @@ private:
         else
             n.a = ExprOf(*m.obj);
         if (args) ArgsOf(n, *args, true);
+        return Node(n);
+    }
+
+    // o.Item(x) or o.Exists(x), x an element or a call, o no With object
+    // nor Me (else the tree's).
+    int32_t KeyedOf(CallExpr& ce, MemberExpr& m) {
+        if (ce.args.size() != 1 || ce.args[0]->kind != ExprKind::Call || !m.obj || dynamic_cast<MeExpr*>(m.obj.get()) ||
+            (m.lower != "item" && m.lower != "exists"))
+            return TreeNode(ce);
+        CodeExpr n;
+        n.kind = CodeExpr::Keyed;
+        n.tree = &ce;
+        n.a = ExprOf(*m.obj);
+        ArgsOf(n, ce.args, true);
         return Node(n);
     }
 

@@ -193,6 +193,10 @@ public:
             case CodeOp::ProcCall:
             case CodeOp::MemberCallBuiltins:
             case CodeOp::Select: at = Region(op); break;
+            case CodeOp::SetVar:
+                RunSetOp(*this, op);
+                ++at;
+                break;
             default: __builtin_unreachable();
             }
         }
@@ -1827,6 +1831,9 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         // (its iv is its own: it keeps no number program)
         n.ifn = NumBuiltinFor(n);
         break;
+    case CodeExpr::Is:
+    case CodeExpr::New:
+    case CodeExpr::Keyed: BindObjectNode(n); break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
     }
 }
