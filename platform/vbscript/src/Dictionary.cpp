@@ -359,7 +359,7 @@ public:
         return i != KeyIndex::kNone ? Found(i, key) : i;
     }
     // d(key) read where neither finds it: the item (a missing key added).
-    const Variant& ItemHashed(const Variant& key) { return values_[FindOrAddHashed(key)]; }
+    Variant& ItemHashed(const Variant& key) { return values_[FindOrAddHashed(key)]; }
 
 private:
     // The key of a value, its text in place where it needs no change (buf
@@ -546,9 +546,7 @@ bool DictionaryHasHashed(Object& d, const Variant& key) {
     return static_cast<Dictionary&>(d).FindHashed(key) != KeyIndex::kNone;
 }
 
-const Variant& DictionaryItemHashed(Object& d, const Variant& key) {
-    return static_cast<Dictionary&>(d).ItemHashed(key);
-}
+Variant& DictionaryItemHashed(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemHashed(key); }
 
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v) {
     static_cast<Dictionary&>(d).SetItem(key, std::move(v));

@@ -342,7 +342,14 @@ public:
     // A number path's value (its word is the Variant's).
     static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
-    void StoreElem(const CodeOp& op);
+    // An element store: an update in place where it is one (CodeOp::update),
+    // else the usual store (the check kept apart, so that an update saves
+    // nothing of the usual store's).
+    [[gnu::noinline]] void StoreElem(const CodeOp& op) {
+        if (op.update && UpdateElement(*this, op)) return;
+        StoreElemUsual(op);
+    }
+    void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
     bool StepPast(const CodeOp& op, const CodeOp& check);
     size_t ForInit(const CodeOp& op, size_t pc);
@@ -1558,7 +1565,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 // variable and the indexes, then an object's default value (Let), and only
 // then the element itself found (whatever ran before may have made the
 // array anew), its old value ended after the new one is in.
-void CodeRunner::StoreElem(const CodeOp& op) {
+void CodeRunner::StoreElemUsual(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
     auto& a = static_cast<AssignStmt&>(*op.stmt);
