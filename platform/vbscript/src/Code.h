@@ -199,7 +199,8 @@ struct CodeOp {
     Kind orig = Stmt;
     // A StoreElem's whose value is its own element (or a dictionary's item
     // of its key) plus, minus or times a value read in place, its index
-    // read in place too (a(i) = a(i) + 1): tried as an update of the
+    // read in place too (a(i) = a(i) + 1), or a MemberStore's of Item so
+    // (d.Item(k) = d.Item(k) + 1): tried as an update of the
     // element where it is (UpdateElement) until its tries have failed
     // often (updateMisses counts them).
     bool update = false;
@@ -326,7 +327,7 @@ extern const int kDictionaryExists, kDictionaryItem;
 // one index: stored where the key is read in place and v is no object (no
 // code runs then); false, with nothing done, otherwise (RunMembers.cpp).
 bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v);
-// Whether op, a StoreElem whose nodes are bound, is an update
+// Whether op, a StoreElem or MemberStore whose nodes are bound, is an update
 // (CodeOp::update); and op run as one: false, with nothing done (but a
 // dictionary's missing key added, as reading its item adds it), where the
 // usual store is to run it (ElementUpdate.cpp).

@@ -588,6 +588,7 @@ void Link(ProcCode& code) {
             op.update = ElementUpdateOf(code, op);
             break;
         }
+        case CodeOp::MemberStore: op.update = ElementUpdateOf(code, op); break;
         default: break;
         }
     }

@@ -1,5 +1,6 @@
 // Element updates in a compiled body (Code.h: CodeOp::update): a(i) =
-// a(i) + y, and d(k) = d(k) + y of a dictionary d, with -, * in place of +,
+// a(i) + y, and d(k) = d(k) + y (or d.Item(k) = d.Item(k) + y) of a
+// dictionary d, with -, * in place of +,
 // where the element read is the very one stored and its index (or key) and
 // y are read where they are (slots, literals, names of plain variables):
 // the element found once, its number (Empty as the Integer 0, as the general
@@ -30,9 +31,7 @@ IdentExpr& NameOfCall(const CodeExpr& n) { return static_cast<IdentExpr&>(*stati
 // Whether x is read where it is without running code: a slot, a literal, a
 // name (which runs code only where it is no plain variable: the update
 // then leaves it to the usual store).
-bool Leaf(const CodeExpr& x) {
-    return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit || x.kind == CodeExpr::Name;
-}
+bool Leaf(const CodeExpr& x) { return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit || x.kind == CodeExpr::Name; }
 
 // Whether two leaves read the same value: the same slot, the same name, or
 // literals of the same number.
@@ -134,16 +133,54 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
     return key && UpdateItem(*var->object(), *key, x.op, y);
 }
 
+// The same for a MemberStore op, o.Item(k) = o.Item(k) + y: a dictionary's
+// member Item is always its item.
+[[gnu::noinline]] bool UpdateMember(CodeRunner& r, const CodeOp& op) {
+    const CodeExpr& n = *op.px;
+    const CodeExpr& x = *n.pb;
+    const Variant* o = LeafValue(r, *n.pa);
+    if (!o || !o->IsObject() || !o->object() || !IsDictionary(*o->object())) return false;
+    const FastR y = LeafNumber(r, *x.pb);
+    if (!y.t) return false;
+    const Variant* key = LeafValue(r, *n.argp[0]);
+    return key && UpdateItem(*o->object(), *key, x.op, y);
+}
+
+// Whether a and b are reads of Item of one object's variable with one
+// argument (a leaf, the same one).
+bool SameItem(const ProcCode& code, const CodeExpr& a, const CodeExpr& b) {
+    auto item = [&](const CodeExpr& m) {
+        return m.kind == CodeExpr::Member && m.argCount == 1 && m.a >= 0 &&
+            static_cast<MemberExpr&>(*m.tree).lower == "item" && Leaf(Node(code, m.a)) &&
+            Node(code, m.a).kind != CodeExpr::Lit;
+    };
+    return item(a) && item(b) && SameLeaf(Node(code, a.a), Node(code, b.a)) &&
+        Leaf(Node(code, code.args[static_cast<size_t>(a.firstArg)])) &&
+        SameLeaf(Node(code, code.args[static_cast<size_t>(a.firstArg)]),
+                 Node(code, code.args[static_cast<size_t>(b.firstArg)]));
+}
+
 } // namespace
 
+// A sum, difference or product whose right operand is a leaf.
+bool Step(const CodeExpr& x, const ProcCode& code) {
+    return x.kind == CodeExpr::Bin && (x.op == BinOp::Add || x.op == BinOp::Sub || x.op == BinOp::Mul) &&
+        Leaf(Node(code, x.b));
+}
+
 bool ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
-    if (op.kind != CodeOp::StoreElem || static_cast<AssignStmt&>(*op.stmt).isSet) return false;
+    if (static_cast<AssignStmt&>(*op.stmt).isSet) return false;
+    if (op.kind == CodeOp::MemberStore) {
+        const CodeExpr& n = Node(code, op.x);
+        if (n.b < 0 || !Step(Node(code, n.b), code)) return false;
+        return SameItem(code, n, Node(code, Node(code, n.b).a));
+    }
+    if (op.kind != CodeOp::StoreElem) return false;
     const CodeExpr& t = Node(code, op.b);
     const CodeExpr& x = Node(code, op.x);
-    if (t.argCount != 1 || x.kind != CodeExpr::Bin) return false;
-    if (x.op != BinOp::Add && x.op != BinOp::Sub && x.op != BinOp::Mul) return false;
+    if (t.argCount != 1 || !Step(x, code)) return false;
     const CodeExpr& e = Node(code, x.a);
-    if (!Leaf(Node(code, x.b)) || e.kind != t.kind || e.argCount != 1) return false;
+    if (e.kind != t.kind || e.argCount != 1) return false;
     const CodeExpr& index = Node(code, code.args[static_cast<size_t>(t.firstArg)]);
     if (!Leaf(index) || !SameLeaf(index, Node(code, code.args[static_cast<size_t>(e.firstArg)]))) return false;
     if (t.kind == CodeExpr::Elem) return e.slot == t.slot;
@@ -152,7 +189,7 @@ bool ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
 
 bool UpdateElement(CodeRunner& r, const CodeOp& op) {
     if (op.updateMisses >= kUpdateMisses) return false;
-    if (Update(r, op)) return true;
+    if (op.kind == CodeOp::StoreElem ? Update(r, op) : UpdateMember(r, op)) return true;
     ++op.updateMisses;
     return false;
 }

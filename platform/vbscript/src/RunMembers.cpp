@@ -859,10 +859,11 @@ namespace {
 } // namespace
 
 void RunMemberOp(CodeRunner& r, const CodeOp& op) {
-    if (op.kind == CodeOp::MemberStore)
-        Store(r, op);
-    else
+    if (op.kind == CodeOp::MemberStore) {
+        if (!op.update || !UpdateElement(r, op)) Store(r, op);
+    } else {
         Invoke(r, *op.px, InvokeKind::Method);
+    }
 }
 
 void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op) {

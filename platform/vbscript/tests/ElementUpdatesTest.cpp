@@ -1,7 +1,8 @@
 // Stores whose value is the element stored into with a number added,
-// subtracted or multiplied (a(i) = a(i) + 1, d(k) = d(k) + 1), in compiled
-// bodies and at the top level: what a script sees is what the general store
-// gives for every kind of element, index, key and value.
+// subtracted or multiplied (a(i) = a(i) + 1, d(k) = d(k) + 1, d.Item(k) =
+// d.Item(k) + 1), in compiled bodies and at the top level: what a script
+// sees is what the general store gives for every kind of element, index,
+// key and value.
 #include <gtest/gtest.h>
 
 #include "ScriptOutput.h"
@@ -37,7 +38,9 @@ const Case kArrays[] = {
      "h(0) = 1073741824\n"
      "Bump 2, CLng(1)\n"
      "Out.Echo TypeName(h(0)), h(0), TypeName(h(2)), h(2), TypeName(h(3)), h(3)\n",
-     "Integer 32766 Integer -6 Integer 8\n" "Double 32770.5 -10.5 64\n" "Double 8589934592 Double -7.5 Long -3\n"},
+     "Integer 32766 Integer -6 Integer 8\n"
+     "Double 32770.5 -10.5 64\n"
+     "Double 8589934592 Double -7.5 Long -3\n"},
     // Elements of every kind updated at the top level: Empty as the Integer 0, a text, Null, a Boolean, a Long past
     // its range, a Byte, -32768, a date, a Double (the error of none resumed).
     {"ElementKindsAtTopLevel",
@@ -55,7 +58,8 @@ const Case kArrays[] = {
      "  s = s & \" \" & TypeName(a(i)) & \":\" & a(i)\n"
      "Next\n"
      "Out.Echo s\n",
-     " Integer:8 Double:23 Null: Integer:5 Double:6442450949 Integer:29 Long:-98296 Double:109589 Double:15.5 Integer:8\n"},
+     " Integer:8 Double:23 Null: Integer:5 Double:6442450949 Integer:29 Long:-98296 Double:109589 Double:15.5 "
+     "Integer:8\n"},
     // Indexes out of bounds (9, resumed), a Double index rounded half to even, a text index, one index of an array
     // of two dimensions.
     {"IndexesAndBoundsResumed",
@@ -207,7 +211,10 @@ const Case kArrays[] = {
      "  If i = 1 Then ExecuteGlobal \"h(2) = 100\"\n"
      "Next\n"
      "Out.Echo h(2)\n",
-     "inside 42\n" "inside 42\n" "global 2\n" "105\n"},
+     "inside 42\n"
+     "inside 42\n"
+     "global 2\n"
+     "105\n"},
     // An element that is no number for many updates in a row (Null), then a number again.
     {"ManyMissesThenNumbers",
      "Dim a(2), i, s\n"
@@ -240,7 +247,14 @@ const Case kDictionaries[] = {
      "  Out.Echo TypeName(k), \"[\" & k & \"]\", TypeName(d(k)), d(k)\n"
      "Next\n"
      "Out.Echo d.Count\n",
-     "Integer [1] Integer 63\n" "String [1] Integer 63\n" "Double [1.5] Integer 7\n" "String [a] Integer 63\n" "String [b] Integer 63\n" "Empty [] Integer 7\n" "Integer [2] Integer 63\n" "7\n"},
+     "Integer [1] Integer 63\n"
+     "String [1] Integer 63\n"
+     "Double [1.5] Integer 7\n"
+     "String [a] Integer 63\n"
+     "String [b] Integer 63\n"
+     "Empty [] Integer 7\n"
+     "Integer [2] Integer 63\n"
+     "7\n"},
     // Keys made with & in the loop, Exists then d(key) = d(key) + 1 or Add, and a key of one character counted
     // beside.
     {"DictionaryKeysMadeInTheLoop",
@@ -278,7 +292,8 @@ const Case kDictionaries[] = {
     {"DictionaryItemsOfOtherKinds",
      "Dim d, e, i, k, s, n\n"
      "Set d = CreateObject(\"Scripting.Dictionary\")\n"
-     "d(\"t\") = \"abc\": d(\"n\") = Null: d(\"big\") = 2147483647: Set d(\"o\") = CreateObject(\"Scripting.Dictionary\")\n"
+     "d(\"t\") = \"abc\": d(\"n\") = Null: d(\"big\") = 2147483647: Set d(\"o\") = "
+     "CreateObject(\"Scripting.Dictionary\")\n"
      "d(\"s\") = \"7\"\n"
      "On Error Resume Next\n"
      "For Each k In Array(\"t\", \"n\", \"big\", \"o\", \"s\", \"new\")\n"
@@ -286,7 +301,8 @@ const Case kDictionaries[] = {
      "  s = s & \" \" & k & \":\" & Err.Number\n"
      "  Err.Clear\n"
      "Next\n"
-     "Out.Echo s, IsNull(d(\"n\")), TypeName(d(\"big\")), d(\"big\"), TypeName(d(\"s\")), d(\"s\"), d(\"new\"), d.Count\n"
+     "Out.Echo s, IsNull(d(\"n\")), TypeName(d(\"big\")), d(\"big\"), TypeName(d(\"s\")), d(\"s\"), d(\"new\"), "
+     "d.Count\n"
      "Set e = d\n"
      "Set d = Nothing\n"
      "d(\"x\") = d(\"x\") + 1\n"
@@ -295,7 +311,43 @@ const Case kDictionaries[] = {
      "d = Array(1, 2)\n"
      "d(1) = d(1) + 5\n"
      "Out.Echo Join(d, \",\"), e.Count\n",
-     " t:13 n:0 big:0 o:450 s:0 new:0 True Double 2147483648 Double 8 1 6\n" "91\n" "1,7 6\n"},
+     " t:13 n:0 big:0 o:450 s:0 new:0 True Double 2147483648 Double 8 1 6\n"
+     "91\n"
+     "1,7 6\n"},
+    // d.Item(k) = d.Item(k) + 1: a key made by an expression, a class's own Item property (its code runs), the With
+    // object's Item, a variable that holds a dictionary and then an instance of the class, another key read than the
+    // one stored.
+    {"DictionaryItemMember",
+     "Class Box\n"
+     "  Private v(3)\n"
+     "  Public Property Get Item(k)\n"
+     "    Item = v(k) * 10\n"
+     "  End Property\n"
+     "  Public Property Let Item(k, x)\n"
+     "    v(k) = x\n"
+     "  End Property\n"
+     "End Class\n"
+     "Dim d, b, e, i, k, s\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set b = New Box\n"
+     "Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 11\n"
+     "  k = i Mod 3\n"
+     "  d.Item(k) = d.Item(k) + 1\n"
+     "  d.Item(\"t\" & k) = d.Item(\"t\" & k) + 2\n"
+     "  b.Item(k) = b.Item(k) + 1\n"
+     "  With d\n"
+     "    .Item(CStr(k)) = .Item(CStr(k)) * 2 + 1\n"
+     "  End With\n"
+     "  e.Item(k) = e.Item(k) - 0.5\n"
+     "  If i = 5 Then Set e = New Box\n"
+     "Next\n"
+     "d.Item(2) = 50\n"
+     "d.Item(1) = d.Item(2) - 100\n"
+     "For Each k In d.Keys: s = s & \" \" & TypeName(k) & k & \"=\" & d.Item(k): Next\n"
+     "Out.Echo s, b.Item(0), b.Item(1), e.Item(0), e.Item(2)\n",
+     " Integer0=4 Stringt0=8 String0=15 Integer1=-50 Stringt1=8 String1=15 Integer2=50 Stringt2=8 String2=15 11110 "
+     "11110 -55 -55\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, ElementUpdates, ::testing::ValuesIn(kDictionaries),
                          [](const auto& info) { return std::string(info.param.name); });
