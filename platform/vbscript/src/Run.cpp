@@ -343,11 +343,15 @@ public:
     static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
     // An element store: an update in place where it is one (CodeOp::update),
-    // else the usual store (the check kept apart, so that an update saves
-    // nothing of the usual store's).
+    // else the usual store (each in a call of its own, so that neither
+    // saves anything for the other).
     [[gnu::noinline]] void StoreElem(const CodeOp& op) {
-        if (op.update && UpdateElement(*this, op)) return;
+        if (op.update) [[unlikely]]
+            return StoreElemUpdate(op);
         StoreElemUsual(op);
+    }
+    [[gnu::noinline]] void StoreElemUpdate(const CodeOp& op) {
+        if (!UpdateElement(*this, op)) StoreElemUsual(op);
     }
     void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
