@@ -348,6 +348,36 @@ const Case kDictionaries[] = {
      "Out.Echo s, b.Item(0), b.Item(1), e.Item(0), e.Item(2)\n",
      " Integer0=4 Stringt0=8 String0=15 Integer1=-50 Stringt1=8 String1=15 Integer2=50 Stringt2=8 String2=15 11110 "
      "11110 -55 -55\n"},
+    // Text keys of every length up to 17 looked up with one byte changed at each place (none found) and as they are,
+    // then counted by d(k) = d(k) + 1.
+    {"DictionaryTextKeysByLength",
+     "Dim d, i, j, k, n, hits, misses, base\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "base = \"abcdefghijklmnopq\"\n"
+     "For n = 0 To 17\n"
+     "  For i = 0 To 9\n"
+     "    k = Left(base, n)\n"
+     "    If n > 0 Then k = Left(k, n - 1) & Chr(48 + i)\n"
+     "    If Not d.Exists(k) Then d.Add k, n\n"
+     "  Next\n"
+     "Next\n"
+     "hits = 0: misses = 0\n"
+     "For n = 0 To 17\n"
+     "  For i = 0 To 9\n"
+     "    k = Left(base, n)\n"
+     "    If n > 0 Then k = Left(k, n - 1) & Chr(48 + i)\n"
+     "    For j = 1 To n\n"
+     "      k = Left(k, j - 1) & \"#\" & Mid(k, j + 1)\n"
+     "      If d.Exists(k) Then hits = hits + 1 Else misses = misses + 1\n"
+     "      k = Left(k, j - 1) & Mid(base, j, 1) & Mid(k, j + 1)\n"
+     "      If j = n Then k = Left(k, n - 1) & Chr(48 + i)\n"
+     "      If d.Exists(k) Then hits = hits + 1 Else misses = misses + 1\n"
+     "      d(k) = d(k) + 1\n"
+     "    Next\n"
+     "  Next\n"
+     "Next\n"
+     "Out.Echo d.Count, hits, misses, d(\"\"), d(\"a0\"), d(\"abcdefgh9\"), d(\"abcdefghijklmnop5\")\n",
+     "171 1530 1530 0 4 18 34\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, ElementUpdates, ::testing::ValuesIn(kDictionaries),
                          [](const auto& info) { return std::string(info.param.name); });
