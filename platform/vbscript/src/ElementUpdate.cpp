@@ -1,11 +1,11 @@
 // Element updates in a compiled body (Code.h: CodeOp::update): a(i) =
 // a(i) + y, and d(k) = d(k) + y (or d.Item(k) = d.Item(k) + y) of a
-// dictionary d, with -, * in place of +,
-// where the element read is the very one stored and its index (or key) and
-// y are read where they are (slots, literals, names of plain variables):
-// the element found once, its number (Empty as the Integer 0, as the general
-// rules take it) and y's computed as the number paths compute them, and the
-// result written in its place. A dictionary's key is looked up once, and
+// dictionary d, with - or * in place of +, where the element read is the
+// very one stored and its index (or key) and y are read where they are
+// (slots, literals, names of plain variables): the element found once, its
+// number (Empty as the Integer 0, as the general rules take it) and y's
+// computed as the number paths compute them, and the result written in its
+// place. A dictionary's key is looked up once, and
 // added (as reading it adds it) where it is missing. Anything else (another
 // kind of value, an index out of bounds, a result the general rules give)
 // is left to the usual store, with nothing done.
@@ -160,13 +160,13 @@ bool SameItem(const ProcCode& code, const CodeExpr& a, const CodeExpr& b) {
                  Node(code, code.args[static_cast<size_t>(b.firstArg)]));
 }
 
-} // namespace
-
 // A sum, difference or product whose right operand is a leaf.
 bool Step(const CodeExpr& x, const ProcCode& code) {
     return x.kind == CodeExpr::Bin && (x.op == BinOp::Add || x.op == BinOp::Sub || x.op == BinOp::Mul) &&
         Leaf(Node(code, x.b));
 }
+
+} // namespace
 
 bool ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
     if (static_cast<AssignStmt&>(*op.stmt).isSet) return false;
