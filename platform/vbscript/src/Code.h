@@ -213,6 +213,14 @@ struct CodeOp {
     // the values are not objects or arrays (else the general way); 2 where
     // the value, the array or the index is a name's variable besides.
     uint8_t quickElem = 0;
+    // A StoreElem's whose value is its own element (or a dictionary's item
+    // of its key) plus, minus or times a value read in place, its index
+    // read in place too (a(i) = a(i) + 1), or a MemberStore's of Item so
+    // (d.Item(k) = d.Item(k) + 1): tried as an update of the
+    // element where it is (UpdateElement) until its tries have failed
+    // often (updateMisses counts them).
+    bool update = false;
+    mutable uint8_t updateMisses = 0;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
     const CodeExpr* pb = nullptr;
@@ -339,6 +347,12 @@ extern const int kDictionaryExists, kDictionaryItem;
 // one index: stored where the key is read in place and v is no object (no
 // code runs then); false, with nothing done, otherwise (RunMembers.cpp).
 bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v);
+// Whether op, a StoreElem or MemberStore whose nodes are bound, is an update
+// (CodeOp::update); and op run as one: false, with nothing done (but a
+// dictionary's missing key added, as reading its item adds it), where the
+// usual store is to run it (ElementUpdate.cpp).
+bool ElementUpdateOf(const ProcCode& code, const CodeOp& op);
+bool UpdateElement(CodeRunner& r, const CodeOp& op);
 // The variable a StoreName op writes in place (null where writing it is not
 // a plain store), kept with the op while it holds.
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op);
@@ -370,6 +384,9 @@ struct RunnerState {
 };
 // What those read of the body running, in place.
 [[gnu::always_inline]] inline Interp& RunnerInterp(CodeRunner& r) { return *reinterpret_cast<RunnerState&>(r).interp_; }
+[[gnu::always_inline]] inline Variant* const* RunnerSlots(CodeRunner& r) {
+    return reinterpret_cast<RunnerState&>(r).slots_;
+}
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
 
 // The compiled form of p's body, compiled on its first call.

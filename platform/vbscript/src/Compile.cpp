@@ -646,8 +646,10 @@ void Link(ProcCode& code) {
             BindProg(code, code.exprs[static_cast<size_t>(op.x)]);
             const CodeExpr& t = code.exprs[static_cast<size_t>(op.b)];
             for (int32_t i = 0; i < t.argCount; ++i) BindProg(code, code.exprs[static_cast<size_t>(t.argv[i])]);
+            op.update = ElementUpdateOf(code, op);
             break;
         }
+        case CodeOp::MemberStore: op.update = ElementUpdateOf(code, op); break;
         default: break;
         }
     }

@@ -52,7 +52,7 @@ struct Key {
 // The hash of a text, read in place eight bytes at a time; the last one to
 // eight bytes as two four-byte pieces (which may overlap) or, under four,
 // as three single bytes, so that nothing outside the text is read.
-uint64_t HashText(std::string_view t) {
+[[gnu::always_inline]] inline uint64_t HashText(std::string_view t) {
     const char* p = t.data();
     size_t n = t.size();
     uint64_t h = Mix(0x51ED270B27D4A1F3u, n);
@@ -87,13 +87,21 @@ size_t HashOf(const KeyView& k) {
     return NumberHash(k.tag, k.num);
 }
 
+// Whether the n bytes at p and q are the same: up to eight read in place
+// as HashText reads them (two four-byte pieces, or three single bytes
+// under four, which then are all of them), more by memcmp.
+[[gnu::always_inline]] inline bool SameBytes(const char* p, const char* q, size_t n) {
+    if (n > 8) return std::memcmp(p, q, n) == 0;
+    if (n >= 4) return Load(p, 4) == Load(q, 4) && Load(p + n - 4, 4) == Load(q + n - 4, 4);
+    return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+}
+
 // Texts compared by bytes, at once where they are the same text.
 [[gnu::always_inline]] inline bool Same(const KeyView& a, const Key& b) {
     if (a.tag != b.tag) return false;
     if (a.tag != 's') return a.num == b.num;
     const std::string& t = b.text.str();
-    return a.text.size() == t.size() &&
-        (a.text.data() == t.data() || std::memcmp(a.text.data(), t.data(), t.size()) == 0);
+    return a.text.size() == t.size() && (a.text.data() == t.data() || SameBytes(a.text.data(), t.data(), t.size()));
 }
 
 // Where each key is: the positions of keys by their hash, open addressing
@@ -354,12 +362,18 @@ public:
         return FindOther(key);
     }
     [[gnu::noinline]] size_t FindOther(const Variant& key) {
+        if (key.IsString() && !textMode_) {
+            // A text compared with case, as it is (View's own case, without a text made).
+            const KeyView k{'s', 0, key.str()};
+            size_t i = index_.Find(k, static_cast<size_t>(HashText(k.text)));
+            return i != KeyIndex::kNone ? Found(i, key) : i;
+        }
         std::string buf;
         size_t i = index_.Find(View(key, buf));
         return i != KeyIndex::kNone ? Found(i, key) : i;
     }
     // d(key) read where neither finds it: the item (a missing key added).
-    const Variant& ItemHashed(const Variant& key) { return values_[FindOrAddHashed(key)]; }
+    Variant& ItemHashed(const Variant& key) { return values_[FindOrAddHashed(key)]; }
 
 private:
     // The key of a value, its text in place where it needs no change (buf
@@ -546,9 +560,7 @@ bool DictionaryHasHashed(Object& d, const Variant& key) {
     return static_cast<Dictionary&>(d).FindHashed(key) != KeyIndex::kNone;
 }
 
-const Variant& DictionaryItemHashed(Object& d, const Variant& key) {
-    return static_cast<Dictionary&>(d).ItemHashed(key);
-}
+Variant& DictionaryItemHashed(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemHashed(key); }
 
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v) {
     static_cast<Dictionary&>(d).SetItem(key, std::move(v));

@@ -132,6 +132,7 @@ public:
         return i;
     }
     [[gnu::always_inline]] const Variant& ValueAt(size_t i) const { return values_[i]; }
+    [[gnu::always_inline]] Variant& ItemAt(size_t i) { return values_[i]; }
     // The position of a whole-number key found last or kept in small_ (then
     // the one found last), else none.
     [[gnu::always_inline]] size_t WholePlace(const Variant& key) {
@@ -178,13 +179,21 @@ protected:
 // The look-ups past the key found last and the text index (Dictionary.cpp):
 // the key's text hashed.
 bool DictionaryHasHashed(Object& d, const Variant& key);
-const Variant& DictionaryItemHashed(Object& d, const Variant& key);
+Variant& DictionaryItemHashed(Object& d, const Variant& key);
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v);
 
 // d(key) read of a dictionary: its item, the key added where it is missing.
 [[gnu::always_inline]] inline const Variant& DictionaryItem(Object& d, const Variant& key) {
     auto& b = static_cast<DictionaryBase&>(d);
     if (size_t i = b.SharedPlace(key); i != TextIndex::kNone) return b.ValueAt(i);
+    return DictionaryItemHashed(d, key);
+}
+
+// The same as the variable of the item, which a store may write where
+// nothing runs before it does.
+[[gnu::always_inline]] inline Variant& DictionaryItemVar(Object& d, const Variant& key) {
+    auto& b = static_cast<DictionaryBase&>(d);
+    if (size_t i = b.SharedPlace(key); i != TextIndex::kNone) return b.ItemAt(i);
     return DictionaryItemHashed(d, key);
 }
 

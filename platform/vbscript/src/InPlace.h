@@ -15,12 +15,6 @@
 
 namespace vbscript {
 
-// The frame's slots of the body r runs (a CodeRunner is the RunnerState it
-// starts with).
-[[gnu::always_inline]] inline Variant* const* RunnerSlots(CodeRunner& r) {
-    return reinterpret_cast<RunnerState&>(r).slots_;
-}
-
 // An Integer's or a Long's number, false for any other value.
 [[gnu::always_inline]] inline bool WholeOf(const FastR& f, int64_t& v) {
     if ((f.t & ~1) != 2) return false; // vbInteger 2, vbLong 3

@@ -349,13 +349,19 @@ public:
     static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
     // An element assigned (CodeOp::StoreElem): in place where the op's value
-    // and element are read where they are, else the general way.
+    // and element are read where they are, an update in place where it is
+    // one (CodeOp::update), else the general way.
     [[gnu::always_inline]] void StoreElem(const CodeOp& op) {
         if (op.quickElem && StoreElemInPlace(op)) return;
+        if (op.update) [[unlikely]]
+            return StoreElemUpdate(op);
         StoreElemUsual(op);
     }
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
+    [[gnu::noinline]] void StoreElemUpdate(const CodeOp& op) {
+        if (!UpdateElement(*this, op)) StoreElemUsual(op);
+    }
     void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
     bool StepPast(const CodeOp& op, const CodeOp& check);

@@ -808,11 +808,23 @@ namespace {
 
 } // namespace
 
+namespace {
+
+// A MemberStore op that is an update (CodeOp::update) run: as one where it
+// can be, else the usual store.
+[[gnu::noinline]] void UpdateOrStore(CodeRunner& r, const CodeOp& op) {
+    if (!UpdateElement(r, op)) Store(r, op);
+}
+
+} // namespace
+
 void RunMemberOp(CodeRunner& r, const CodeOp& op) {
-    if (op.kind == CodeOp::MemberStore)
-        Store(r, op);
-    else
+    if (op.kind != CodeOp::MemberStore)
         Invoke(r, *op.px, InvokeKind::Method);
+    else if (op.update) [[unlikely]]
+        UpdateOrStore(r, op);
+    else
+        Store(r, op);
 }
 
 void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op) {

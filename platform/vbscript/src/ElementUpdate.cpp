@@ -1,0 +1,197 @@
+// Element updates in a compiled body (Code.h: CodeOp::update): a(i) =
+// a(i) + y, and d(k) = d(k) + y (or d.Item(k) = d.Item(k) + y) of a
+// dictionary d, with - or * in place of +, where the element read is the
+// very one stored and its index (or key) and y are read where they are
+// (slots, literals, names of plain variables): the element found once, its
+// number (Empty as the Integer 0, as the general rules take it) and y's
+// computed as the number paths compute them, and the result written in its
+// place. A dictionary's key is looked up once, and
+// added (as reading it adds it) where it is missing. Anything else (another
+// kind of value, an index out of bounds, a result the general rules give)
+// is left to the usual store, with nothing done.
+#include <cmath>
+#include <cstdint>
+
+#include "Code.h"
+#include "FastPath.h"
+#include "Operators.h"
+
+namespace vbscript {
+
+namespace {
+
+// Failed updates of an op before it stops trying (as a node's number path
+// gives up).
+constexpr uint8_t kUpdateMisses = 64;
+
+const CodeExpr& Node(const ProcCode& code, int32_t i) { return code.exprs[static_cast<size_t>(i)]; }
+
+IdentExpr& NameOfCall(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target); }
+
+// Whether x is read where it is without running code: a slot, a literal, a
+// name (which runs code only where it is no plain variable: the update
+// then leaves it to the usual store).
+bool Leaf(const CodeExpr& x) { return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit || x.kind == CodeExpr::Name; }
+
+// Whether two leaves read the same value: the same slot, the same name, or
+// literals of the same number.
+bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case CodeExpr::Slot: return a.slot == b.slot;
+    case CodeExpr::Name: return static_cast<IdentExpr&>(*a.tree).lower == static_cast<IdentExpr&>(*b.tree).lower;
+    case CodeExpr::Lit: {
+        const FastR x = NumberOf(*a.lit), y = NumberOf(*b.lit);
+        return x.t != 0 && x.t == y.t && x.v == y.v;
+    }
+    default: return false;
+    }
+}
+
+// The value of a leaf where it is, null where reading it would run code.
+[[gnu::always_inline]] inline const Variant* LeafValue(CodeRunner& r, const CodeExpr& x) {
+    if (x.kind == CodeExpr::Slot) return RunnerSlots(r)[x.slot];
+    if (x.kind == CodeExpr::Lit) return x.lit;
+    Interp& in = RunnerInterp(r);
+    return in.Holds(x.stamp) ? x.var : NameNodeVar(in, x);
+}
+
+// The same as a number (a literal's as its node keeps it), none where it
+// is no Integer, Long or Double or reading it would run code.
+[[gnu::always_inline]] inline FastR LeafNumber(CodeRunner& r, const CodeExpr& x) {
+    if (x.kind == CodeExpr::Lit) return {x.iv, x.it};
+    const Variant* v = LeafValue(r, x);
+    return v ? NumberOf(*v) : FastR{0, 0};
+}
+
+// An element's number: an Integer, a Long or a Double, Empty the Integer 0;
+// none for any other value.
+[[gnu::always_inline]] inline FastR CurrentNumber(const Variant& e) {
+    if (e.type() == vbEmpty) return {0, vbInteger};
+    return NumberOf(e);
+}
+
+// x op y of two numbers (op +, - or *) as the number paths compute it: two
+// Integers an Integer where it fits, Integers and Longs a Long where it fits,
+// a Double with either a finite Double; none where the general rules give
+// the result (beyond a Long, not finite).
+[[gnu::always_inline]] inline FastR Updated(BinOp op, FastR x, FastR y) {
+    if (IntLike(static_cast<VarType>(x.t)) && IntLike(static_cast<VarType>(y.t))) {
+        const bool small = x.t == vbInteger && y.t == vbInteger;
+        const int64_t v = op == BinOp::Add ? x.v + y.v : op == BinOp::Sub ? x.v - y.v : x.v * y.v;
+        return FitInteger(v, small);
+    }
+    const double a = AsDouble(x), b = AsDouble(y);
+    const double v = op == BinOp::Add ? a + b : op == BinOp::Sub ? a - b : a * b;
+    if (!std::isfinite(v)) return {0, 0};
+    return DoubleR(v);
+}
+
+// The update of the element at index i of var's array, of one dimension.
+[[gnu::always_inline]] inline bool UpdateArray(Variant& var, int64_t i, BinOp op, FastR y) {
+    Array* a = var.array();
+    if (a->count.size() != 1) return false;
+    const auto at = static_cast<uint64_t>(i - a->lbound[0]);
+    if (at >= static_cast<uint64_t>(a->count[0])) return false;
+    const FastR now = CurrentNumber(a->data[static_cast<size_t>(at)]);
+    if (!now.t) return false;
+    const FastR v = Updated(op, now, y);
+    if (!v.t) return false;
+    // An array another variable shares is copied first, as any store copies it.
+    if (a->refs - a->pins > 1) a = &var.mutableArray();
+    // (the element is a number or Empty: nothing to end)
+    a->data[static_cast<size_t>(at)] = Variant::OfWord(static_cast<VarType>(v.t), v.v);
+    return true;
+}
+
+// The same for a dictionary's item of key.
+[[gnu::always_inline]] inline bool UpdateItem(Object& d, const Variant& key, BinOp op, FastR y) {
+    Variant& item = DictionaryItemVar(d, key);
+    const FastR now = CurrentNumber(item);
+    if (!now.t) return false;
+    const FastR v = Updated(op, now, y);
+    if (!v.t) return false;
+    item = Variant::OfWord(static_cast<VarType>(v.t), v.v);
+    return true;
+}
+
+// op run as an update: false, with nothing done but a missing key added,
+// where the usual store is to run it.
+[[gnu::always_inline]] inline bool Update(CodeRunner& r, const CodeOp& op) {
+    const CodeExpr& t = *op.pb;
+    const CodeExpr& x = *op.px;
+    Variant* var = op.slot >= 0 ? RunnerSlots(r)[op.slot] : PlainTarget(RunnerInterp(r), NameOfCall(t));
+    if (!var) return false;
+    const FastR y = LeafNumber(r, *x.pb);
+    if (!y.t) return false;
+    if (var->IsArray()) {
+        const FastR i = LeafNumber(r, *t.argp[0]);
+        return IntLike(static_cast<VarType>(i.t)) && UpdateArray(*var, i.v, x.op, y);
+    }
+    if (op.slot >= 0 || !var->IsObject() || !var->object() || !IsDictionary(*var->object())) return false;
+    const Variant* key = LeafValue(r, *t.argp[0]);
+    return key && UpdateItem(*var->object(), *key, x.op, y);
+}
+
+// The same for a MemberStore op, o.Item(k) = o.Item(k) + y: a dictionary's
+// member Item is always its item.
+[[gnu::noinline]] bool UpdateMember(CodeRunner& r, const CodeOp& op) {
+    const CodeExpr& n = *op.px;
+    const CodeExpr& x = *n.pb;
+    const Variant* o = LeafValue(r, *n.pa);
+    if (!o || !o->IsObject() || !o->object() || !IsDictionary(*o->object())) return false;
+    const FastR y = LeafNumber(r, *x.pb);
+    if (!y.t) return false;
+    const Variant* key = LeafValue(r, *n.argp[0]);
+    return key && UpdateItem(*o->object(), *key, x.op, y);
+}
+
+// Whether a and b are reads of Item of one object's variable with one
+// argument (a leaf, the same one).
+bool SameItem(const ProcCode& code, const CodeExpr& a, const CodeExpr& b) {
+    auto item = [&](const CodeExpr& m) {
+        return m.kind == CodeExpr::Member && m.argCount == 1 && m.a >= 0 &&
+            static_cast<MemberExpr&>(*m.tree).lower == "item" && Leaf(Node(code, m.a)) &&
+            Node(code, m.a).kind != CodeExpr::Lit;
+    };
+    return item(a) && item(b) && SameLeaf(Node(code, a.a), Node(code, b.a)) &&
+        Leaf(Node(code, code.args[static_cast<size_t>(a.firstArg)])) &&
+        SameLeaf(Node(code, code.args[static_cast<size_t>(a.firstArg)]),
+                 Node(code, code.args[static_cast<size_t>(b.firstArg)]));
+}
+
+// A sum, difference or product whose right operand is a leaf.
+bool Step(const CodeExpr& x, const ProcCode& code) {
+    return x.kind == CodeExpr::Bin && (x.op == BinOp::Add || x.op == BinOp::Sub || x.op == BinOp::Mul) &&
+        Leaf(Node(code, x.b));
+}
+
+} // namespace
+
+bool ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
+    if (static_cast<AssignStmt&>(*op.stmt).isSet) return false;
+    if (op.kind == CodeOp::MemberStore) {
+        const CodeExpr& n = Node(code, op.x);
+        if (n.b < 0 || !Step(Node(code, n.b), code)) return false;
+        return SameItem(code, n, Node(code, Node(code, n.b).a));
+    }
+    if (op.kind != CodeOp::StoreElem) return false;
+    const CodeExpr& t = Node(code, op.b);
+    const CodeExpr& x = Node(code, op.x);
+    if (t.argCount != 1 || !Step(x, code)) return false;
+    const CodeExpr& e = Node(code, x.a);
+    if (e.kind != t.kind || e.argCount != 1) return false;
+    const CodeExpr& index = Node(code, code.args[static_cast<size_t>(t.firstArg)]);
+    if (!Leaf(index) || !SameLeaf(index, Node(code, code.args[static_cast<size_t>(e.firstArg)]))) return false;
+    if (t.kind == CodeExpr::Elem) return e.slot == t.slot;
+    return t.kind == CodeExpr::Call && NameOfCall(e).lower == NameOfCall(t).lower;
+}
+
+bool UpdateElement(CodeRunner& r, const CodeOp& op) {
+    if (op.updateMisses >= kUpdateMisses) return false;
+    if (op.kind == CodeOp::StoreElem ? Update(r, op) : UpdateMember(r, op)) return true;
+    ++op.updateMisses;
+    return false;
+}
+
+} // namespace vbscript
