@@ -10,8 +10,8 @@
 // posts (the events and far-end log entries of the ends) is made during the
 // frame, without mu_, so that under mu_ it is only filled in and queued.
 // Where both are held, mu_ comes first; no two media locks are held
-// together. The event queue, the far-end log and the pool of heard-audio
-// blocks have their own locks, taken last.
+// together. The event queue, the far-end log (with its spare memory) and
+// the pool of heard-audio blocks have their own locks, taken last.
 #pragma once
 
 #include <atomic>
