@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "SimImpl.h"
@@ -17,6 +18,15 @@ DX_IOTT* NextIott(DX_IOTT* e) {
     if (e->io_type & IO_EOT) return nullptr;
     if (e->io_type & IO_LINK) return e->io_nextp;
     return e + 1;
+}
+
+// A number as printf's "%f" writes it (std::to_string's form, six decimals),
+// without the formatted-output machinery, which took a quarter of the
+// instructions of a play's start.
+std::string FixedSix(double value) {
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::to_string(value);
 }
 
 } // namespace
@@ -184,10 +194,10 @@ int SwitchImpl::StartPlay(int h, PlayRequest& rq) {
     v->digitsThisAct = 0;
     v->termmsk = 0;
     const size_t size = rq.shared ? rq.sharedSize : rq.bytes.size();
-    std::map<std::string, std::string> far{
-        {"bytes", Num(static_cast<long>(size))},
-        {"seconds", std::to_string(static_cast<double>(size) / rq.fmt.BytesPerSecond())}};
-    if (!file.empty()) far["file"] = file;
+    // Plays of one prompt again and again (every line's, in turn) write its length once.
+    const double seconds = static_cast<double>(size) / rq.fmt.BytesPerSecond();
+    if (seconds != playSeconds_.first) playSeconds_ = {seconds, FixedSix(seconds)};
+    const std::string bytes = Num(static_cast<long>(size));
     bool empty = size == 0;
     v->startFrame = MediaStarts(); // media time: the frame that plays first
     {
@@ -205,7 +215,10 @@ int SwitchImpl::StartPlay(int h, PlayRequest& rq) {
         m.playDec = hvaudio::AdpcmState{};
         m.playAcc = 0;
     }
-    Far(FarNameOf(*this, *v), "play-start", far);
+    if (file.empty())
+        Far(FarNameOf(*this, *v), "play-start", {{"bytes", bytes}, {"seconds", playSeconds_.second}});
+    else
+        Far(FarNameOf(*this, *v), "play-start", {{"bytes", bytes}, {"file", file}, {"seconds", playSeconds_.second}});
     if (empty) {
         AfterSim(0, [this, v, seq] {
             if (v->actSeq == seq && v->act == Act::Play) EndActivity(*v, TM_EOD);

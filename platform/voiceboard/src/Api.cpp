@@ -52,6 +52,11 @@ void SwitchImpl::LetTakerRun() {
     if (woken) std::this_thread::yield();
 }
 
+bool SwitchImpl::EventsWaiting() const {
+    std::lock_guard<std::mutex> lk(evMu_);
+    return !queue_.empty();
+}
+
 bool SwitchImpl::WaitEventsTaken(std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lk(evMu_);
     return takenCv_.wait_for(lk, timeout, [this] { return queue_.empty() && eventWaiters_ > 0; });
@@ -69,7 +74,13 @@ extern "C" {
 
 long sr_waitevt(long timeout) { return Current()->WaitEvent(timeout); }
 
-static std::shared_ptr<Event> Evt(unsigned long h) { return Current()->FindEvent(h); }
+// The event a handle names. The one just taken (handle 0, or its own) is the
+// thread's own: found without the switch, as an event thread asks for it
+// several times an event.
+static std::shared_ptr<Event> Evt(unsigned long h) {
+    if (tCurrent && (h == 0 || tCurrent->handle == h)) return tCurrent;
+    return Current()->FindEvent(h);
+}
 
 long sr_getevtdev(unsigned long evh) {
     auto e = Evt(evh);

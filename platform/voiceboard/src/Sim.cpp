@@ -155,6 +155,12 @@ SwitchImpl::SwitchImpl(const Config& c) : cfg_(c), start_(std::chrono::steady_cl
         }
     }
     slotAudio_.resize(static_cast<size_t>(slot));
+    // Enough for every channel to start two plays (of two or three details) before the engine makes more.
+    spareFarWanted_ = 6 * voices_.size();
+    spareFarNodes_.reserve(spareFarWanted_);
+    // And blocks of the log's entries, one a channel (a block holds a few).
+    farBlocks_.wanted = voices_.size();
+    farBlocks_.spare.reserve(farBlocks_.wanted);
     plan_.lineListen.resize(lines_.size());
     if (!cfg_.socketName.empty() && !cfg_.programFolder.empty())
         socketPath_ = TempPath(cfg_.programFolder, cfg_.socketName);
@@ -423,6 +429,9 @@ void SwitchImpl::EngineLoop() {
         if (RunDue(lk, Now())) continue;
         lk.unlock();
         bool filled = pool_.Fill();
+        // The log's spares wait while events wait to be taken: the taker
+        // would meet their making at the log's lock and the heap's.
+        if (!EventsWaiting()) filled = FillSpareFarNodes() || filled;
         if (filled) LetTakerRun();
         lk.lock();
         if (filled) continue; // what fell due meanwhile first, then the next blocks
@@ -488,7 +497,10 @@ void SwitchImpl::SendNotices(std::vector<Notice*>& notices) {
             n->far.time = now;
             far_.push_back(std::move(n->far));
         }
-        while (far_.size() > kFarEventsKept) far_.pop_front();
+        while (far_.size() > kFarEventsKept) {
+            EndFarEntry(far_.front());
+            far_.pop_front();
+        }
     }
     farCv_.notify_all();
     bool waiting = false;
@@ -562,12 +574,84 @@ void SwitchImpl::Far(const std::string& channel, const std::string& event, std::
         f.event = event;
         f.details = std::move(details);
         far_.push_back(std::move(f));
-        if (far_.size() > kFarEventsKept) far_.pop_front();
+        if (far_.size() > kFarEventsKept) {
+            EndFarEntry(far_.front());
+            far_.pop_front();
+        }
     }
     farCv_.notify_all();
 }
 
-std::deque<FarEvent>::const_iterator SwitchImpl::FarAfter(uint64_t seq) const {
+void SwitchImpl::Far(const std::string& channel, const char* event,
+                     std::initializer_list<std::pair<const char*, std::string_view>> details) {
+    {
+        std::lock_guard<std::mutex> lk(farMu_);
+        FarEvent f;
+        f.seq = ++farSeq_;
+        f.time = Now();
+        f.channel = channel;
+        f.event = event;
+        for (const auto& [key, value] : details) {
+            if (spareFarNodes_.empty()) {
+                f.details.emplace(key, value);
+                continue;
+            }
+            FarDetails::node_type node = std::move(spareFarNodes_.back());
+            spareFarNodes_.pop_back();
+            node.key() = key;
+            node.mapped() = value;
+            f.details.insert(std::move(node));
+        }
+        far_.push_back(std::move(f));
+        if (far_.size() > kFarEventsKept) {
+            EndFarEntry(far_.front());
+            far_.pop_front();
+        }
+    }
+    farCv_.notify_all();
+}
+
+void SwitchImpl::EndFarEntry(FarEvent& f) {
+    while (!f.details.empty() && spareFarNodes_.size() < spareFarWanted_)
+        spareFarNodes_.push_back(f.details.extract(f.details.begin()));
+}
+
+bool SwitchImpl::FillSpareFarNodes() {
+    constexpr size_t kBatch = 64;
+    size_t elements = 0;
+    bool nodes = false, blocks = false;
+    {
+        std::lock_guard<std::mutex> lk(farMu_);
+        nodes = spareFarNodes_.size() < spareFarWanted_;
+        elements = farBlocks_.elements;
+        blocks = elements > 0 && farBlocks_.spare.size() < farBlocks_.wanted;
+    }
+    if (!nodes && !blocks) return false;
+    // Made without the lock, and written, so that their pages are present
+    // when an entry takes them.
+    FarDetails made;
+    if (nodes)
+        for (size_t i = 0; i < kBatch; ++i) made.emplace(Num(static_cast<long>(i)), std::string());
+    std::vector<void*> madeBlocks;
+    if (blocks)
+        for (size_t i = 0; i < kBatch; ++i) {
+            madeBlocks.push_back(::operator new(elements * sizeof(FarEvent)));
+            std::memset(madeBlocks.back(), 0, elements * sizeof(FarEvent));
+        }
+    {
+        std::lock_guard<std::mutex> lk(farMu_);
+        while (!made.empty() && spareFarNodes_.size() < spareFarWanted_)
+            spareFarNodes_.push_back(made.extract(made.begin()));
+        while (!madeBlocks.empty() && farBlocks_.spare.size() < farBlocks_.wanted) {
+            farBlocks_.spare.push_back(madeBlocks.back());
+            madeBlocks.pop_back();
+        }
+    }
+    for (void* p : madeBlocks) ::operator delete(p); // more than were wanted meanwhile
+    return true;
+}
+
+SwitchImpl::FarLog::const_iterator SwitchImpl::FarAfter(uint64_t seq) const {
     return std::upper_bound(far_.begin(), far_.end(), seq, [](uint64_t s, const FarEvent& f) { return s < f.seq; });
 }
 
@@ -628,6 +712,7 @@ void SwitchImpl::SetErr(int h, long err, const std::string& msg) {
 }
 
 bool SwitchImpl::Injected(int h, const std::string& device, const char* fn) {
+    if (inject_.empty()) return false; // the common case: no keys to build
     for (const std::string& key : {device, std::string()}) {
         auto it = inject_.find({key, fn});
         if (it != inject_.end()) {

@@ -10,8 +10,8 @@
 // posts (the events and far-end log entries of the ends) is made during the
 // frame, without mu_, so that under mu_ it is only filled in and queued.
 // Where both are held, mu_ comes first; no two media locks are held
-// together. The event queue, the far-end log and the pool of heard-audio
-// blocks have their own locks, taken last.
+// together. The event queue, the far-end log (with its spare memory) and
+// the pool of heard-audio blocks have their own locks, taken last.
 #pragma once
 
 #include <atomic>
@@ -23,7 +23,9 @@
 #include <mutex>
 #include <queue>
 #include <set>
+#include <string_view>
 #include <thread>
+#include <type_traits>
 
 #include "Audio.h"
 #include <voiceboard/Switch.h>
@@ -163,6 +165,54 @@ private:
     std::vector<Block> blocks_;
     size_t begin_ = 0; // offset of the first byte kept, in blocks_[0]
     size_t end_ = 0; // offset of the end, from the start of blocks_[0]
+};
+
+// The blocks of entries of the far end's log (a deque's blocks of a fixed
+// size) that it let go or that were made ahead, for its next blocks.
+// Guarded by the log's lock, as the log's own calls are.
+struct FarBlocks {
+    size_t elements = 0; // entries a block holds; 0 until the log has made one
+    size_t wanted = 0; // kept at most, and made ahead
+    std::vector<void*> spare;
+    FarBlocks() = default;
+    FarBlocks(const FarBlocks&) = delete;
+    FarBlocks& operator=(const FarBlocks&) = delete;
+    ~FarBlocks() {
+        for (void* p : spare) ::operator delete(p);
+    }
+};
+
+template <class T>
+struct FarBlockAlloc {
+    using value_type = T;
+    FarBlocks* blocks;
+    explicit FarBlockAlloc(FarBlocks* b) : blocks(b) {}
+    template <class U>
+    FarBlockAlloc(const FarBlockAlloc<U>& o) : blocks(o.blocks) {}
+    T* allocate(size_t n) {
+        if constexpr (std::is_same_v<T, FarEvent>) {
+            if (blocks->elements == 0) blocks->elements = n;
+            if (n == blocks->elements && !blocks->spare.empty()) {
+                void* p = blocks->spare.back();
+                blocks->spare.pop_back();
+                return static_cast<T*>(p);
+            }
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if constexpr (std::is_same_v<T, FarEvent>) {
+            if (n == blocks->elements && blocks->spare.size() < blocks->wanted) {
+                blocks->spare.push_back(p);
+                return;
+            }
+        }
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const FarBlockAlloc<U>& o) const {
+        return blocks == o.blocks;
+    }
 };
 
 enum class CallState { None, InRinging, InConnected, OutDialling, OutRinging, OutConnected, FarGone };
@@ -363,6 +413,7 @@ public:
     // it between parts, so that on a busy processor an event is not held
     // behind the whole pass.
     void LetTakerRun();
+    bool EventsWaiting() const; // posted and not yet taken
     std::shared_ptr<Event> FindEvent(unsigned long handle);
 
     // ---- the library calls (each takes mu_)
@@ -398,6 +449,9 @@ public:
     void PostCst(Voice& v, unsigned short event, unsigned short data);
     void PostGc(Line& l, long type, int result = GCRV_NORMAL, const std::string& msg = "");
     void Far(const std::string& channel, const std::string& event, std::map<std::string, std::string> details = {});
+    // The same entry, its details built from spare nodes where there are any.
+    void Far(const std::string& channel, const char* event,
+             std::initializer_list<std::pair<const char*, std::string_view>> details);
 
     // Runs fn at simulated time t on the engine thread (with mu_ held).
     void At(double t, std::function<void()> fn);
@@ -431,6 +485,7 @@ public:
     bool NotePlayPieces(int h, DX_IOTT* iott, DX_XPB* xpb, PlayRequest& rq); // mu_ held
     static void ReadPlayPieces(PlayRequest& rq);
     int StartPlay(int h, PlayRequest& rq); // mu_ held
+    std::pair<double, std::string> playSeconds_{-1, ""}; // the last play's length and its far-end text (mu_)
     int StartRecord(int h, DX_IOTT* iott, DV_TPT* tpt, DX_XPB* xpb, unsigned short mode, SC_TSINFO* slots);
     int StartDial(int h, const char* digits, DX_CAP* cap, unsigned short mode);
     int NamePlay(int h, const char* names);
@@ -492,9 +547,25 @@ private:
     // 1,000 calls' worth), so that a switch that runs for days keeps its
     // memory flat (at about 1 KB an event the log is some 10 MB at most).
     static constexpr std::size_t kFarEventsKept = 10000;
-    std::deque<FarEvent> far_;
+    // The log's memory is kept and made ahead (farMu_): the blocks of
+    // entries the log lets go and the nodes of the details of entries that
+    // fall out of it are kept, and the engine makes more while it is idle,
+    // so that a play's start (on the control's event thread, hundreds at
+    // once when every line's prompt ends) takes no fresh memory: while the
+    // log grows, every new page of a thread's heap costs it a system call
+    // and a page fault, many times what the entry itself costs.
+    FarBlocks farBlocks_; // before far_, which gives its blocks back to it
+    using FarLog = std::deque<FarEvent, FarBlockAlloc<FarEvent>>;
+    FarLog far_{FarBlockAlloc<FarEvent>(&farBlocks_)};
     uint64_t farSeq_ = 0;
-    std::deque<FarEvent>::const_iterator FarAfter(uint64_t seq) const; // farMu_ held
+    FarLog::const_iterator FarAfter(uint64_t seq) const; // farMu_ held
+    using FarDetails = std::map<std::string, std::string>;
+    std::vector<FarDetails::node_type> spareFarNodes_;
+    size_t spareFarWanted_ = 0; // fixed when the switch is made
+    void EndFarEntry(FarEvent& f); // farMu_ held: its nodes become spares
+    // Makes spare nodes and blocks (at most a batch) while fewer are spare
+    // than wanted; true when it made some.
+    bool FillSpareFarNodes();
 
     // failures to inject: (device, function) -> error
     std::map<std::pair<std::string, std::string>, long> inject_;

@@ -252,6 +252,72 @@ TEST_F(SwitchTest, TheFarEndsEventLogKeepsItsLastTenThousandEvents) {
     EXPECT_EQ(all.back().seq, sw->LastFarSeq());
     EXPECT_EQ(all.front().seq, sw->LastFarSeq() - 9999);
     EXPECT_EQ(sw->FarEvents(sw->LastFarSeq() - 3, "dxxxB1C2").size(), 3u);
+    for (size_t i = 1; i < all.size(); ++i) ASSERT_EQ(all[i].seq, all[i - 1].seq + 1) << i;
+    // The entries made once the log is full take the memory of those that
+    // fell out of it: each carries its own details, none of the old ones.
+    const std::map<std::string, std::string> hungUp{{"by", "far"}, {"reason", "hangup"}};
+    EXPECT_EQ(all.back().details, hungUp);
+    int ch = AnswerAnalog("dxxxB1C1");
+    std::vector<uint8_t> prompt(800, 0x11);
+    DX_IOTT iott = MemEntry(prompt);
+    DX_XPB xpb{FILE_FORMAT_VOX, DATA_FORMAT_DIALOGIC_ADPCM, DRT_8KHZ, 4};
+    const uint64_t mark = sw->LastFarSeq();
+    ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0) << ATDV_ERRMSGP(ch);
+    auto start = UntilFar(mark, "dxxxB1C1", "play-start", 0);
+    ASSERT_TRUE(start);
+    const std::map<std::string, std::string> played{{"bytes", "800"}, {"seconds", "0.200000"}};
+    EXPECT_EQ(start->details, played);
+    Evt e;
+    ASSERT_TRUE(Until(ch, TDX_PLAY, e));
+    auto end = UntilFar(mark, "dxxxB1C1", "play-end", 0);
+    ASSERT_TRUE(end);
+    const std::map<std::string, std::string> ended{{"bytes", "800"}, {"reason", "end"}};
+    EXPECT_EQ(end->details, ended);
+    EXPECT_EQ(sw->FarEvents(0).size(), 10000u);
+}
+
+// The far end's play-start entry: the prompt's bytes, its length in seconds
+// to the microsecond, and the name the host gave a play from memory.
+TEST_F(SwitchTest, TheFarEndsPlayStartGivesThePromptsBytesSecondsAndName) {
+    struct Case {
+        size_t bytes;
+        DX_XPB xpb;
+        const char* names; // sim_playnames before the play, or null
+        const char* seconds;
+    };
+    const Case cases[] = {
+        {4001, {FILE_FORMAT_VOX, DATA_FORMAT_DIALOGIC_ADPCM, DRT_8KHZ, 4}, nullptr, "1.000250"},
+        {1000, {FILE_FORMAT_VOX, DATA_FORMAT_DIALOGIC_ADPCM, DRT_6KHZ, 4}, "menu.vox", "0.333333"},
+        {2, {FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_11KHZ, 16}, nullptr, "0.000091"},
+        {80000, {FILE_FORMAT_VOX, DATA_FORMAT_MULAW, DRT_8KHZ, 8}, "long.vox", "10.000000"},
+        {0, {FILE_FORMAT_VOX, DATA_FORMAT_PCM, DRT_8KHZ, 8}, nullptr, "0.000000"},
+        // Again the length just played: the same text, not the last one written.
+        {4001, {FILE_FORMAT_VOX, DATA_FORMAT_DIALOGIC_ADPCM, DRT_8KHZ, 4}, nullptr, "1.000250"},
+        {4000, {FILE_FORMAT_VOX, DATA_FORMAT_DIALOGIC_ADPCM, DRT_8KHZ, 4}, nullptr, "1.000000"},
+    };
+    int ch = AnswerAnalog("dxxxB1C1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + c.seconds);
+        std::vector<uint8_t> prompt(c.bytes + 1, 0x22);
+        DX_IOTT iott = MemEntry(prompt);
+        iott.io_length = static_cast<long>(c.bytes);
+        DX_XPB xpb = c.xpb;
+        if (c.names) {
+            ASSERT_EQ(sim_playnames(ch, c.names), 0);
+        }
+        const uint64_t mark = sw->LastFarSeq();
+        ASSERT_EQ(dx_playiottdata(ch, &iott, nullptr, &xpb, EV_ASYNC), 0) << ATDV_ERRMSGP(ch);
+        auto start = UntilFar(mark, "dxxxB1C1", "play-start", 0);
+        ASSERT_TRUE(start);
+        std::map<std::string, std::string> want{{"bytes", std::to_string(c.bytes)}, {"seconds", c.seconds}};
+        if (c.names) want["file"] = c.names;
+        EXPECT_EQ(start->details, want);
+        if (c.bytes > 0) {
+            ASSERT_EQ(dx_stopch(ch, EV_ASYNC), 0);
+        }
+        Evt e;
+        ASSERT_TRUE(Until(ch, TDX_PLAY, e));
+    }
 }
 
 // The caller-id message as the far end's call command (hvphone's) gives it:
