@@ -107,6 +107,12 @@ public:
             return Computed(static_cast<NumOp::Code>(c), 0, a,
                             [&] { return Emit(static_cast<NumOp::Code>(c), 0, a, 0); });
         }
+        case CodeExpr::Not: {
+            if (!region_ || !n.ifn) return -1;
+            int a = Reg(*n.pa);
+            if (a < 0) return -1;
+            return Computed(NumOp::Not, 0, a, [&] { return Emit(NumOp::Not, 0, a, 0); });
+        }
         case CodeExpr::Neg: {
             if (!n.ifn) return -1;
             int a = Reg(*n.pa);
@@ -124,7 +130,7 @@ public:
             case BinOp::Div: c = NumOp::Div; break;
             case BinOp::Mod: c = NumOp::Mod; break;
             case BinOp::IntDiv: c = NumOp::IntDiv; break;
-            default: return -1; // a comparison only as the whole expression
+            default: return region_ ? LogicReg(n) : -1; // a comparison only as the whole expression
             }
             int a = Reg(*n.pa);
             if (a < 0) return -1;
@@ -174,9 +180,35 @@ public:
         return static_cast<int>(consts_.size() - 1);
     }
 
+    // The register of a comparison's Boolean or of And, Or, Xor of n's
+    // operands (a region's only), -1 where n is none of those or an operand
+    // cannot be computed here. Both operands are computed before either is
+    // looked at, as the general rules evaluate both.
+    int LogicReg(const CodeExpr& n) {
+        NumOp::Code c;
+        if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)
+            c = Comparison(n.op, NumOp::Lt);
+        else if (n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor)
+            c = n.op == BinOp::And ? NumOp::And : n.op == BinOp::Or ? NumOp::Or : NumOp::Xor;
+        else
+            return -1;
+        int a = Reg(*n.pa);
+        if (a < 0) return -1;
+        int b = Reg(*n.pb);
+        if (b < 0) return -1;
+        return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
+    }
+    // Whether a condition n is one of truth values LogicReg computes (a
+    // comparison alone is a branch of its own).
+    static bool LogicCondition(const CodeExpr& n) {
+        return n.kind == CodeExpr::Not ||
+            (n.kind == CodeExpr::Bin && (n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor));
+    }
+
     // The ops from start to end (a run of ops each of which it takes) as a
     // region; false where one is not taken after all.
     bool Region(const ProcCode& code, size_t start, size_t end) {
+        region_ = true;
         std::vector<int32_t> entry(end - start, -1);
         std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
         // The statements a jump of the region goes to. Where all its jumps
@@ -255,6 +287,7 @@ public:
 
 private:
     int32_t pc_ = 0; // the op of the statement being built
+    bool region_ = false; // building a region (whose ops take logic)
     uint32_t params_ = 0;
 
     // The numbers kept (of slots, of names) where a jump goes.
@@ -445,6 +478,13 @@ private:
         case CodeOp::JumpIf:
         case CodeOp::JumpIfNot: {
             const CodeExpr& n = *op.px;
+            if (LogicCondition(n)) {
+                int a = Reg(n);
+                if (a < 0) return false;
+                Emit(op.kind == CodeOp::JumpIf ? NumOp::BrTrue : NumOp::BrFalse, 0, a, 0);
+                jumpTo(op.target);
+                return true;
+            }
             if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge || !n.ifn) return false;
             int a = Reg(*n.pa);
             if (a < 0) return false;

@@ -70,7 +70,17 @@ struct NumOp {
         ForInitName,
         ForCheck, // loop at: to jump where its counter is past its end
         ForStep, // loop at stepped: to jump where past its end, else to jump2
-        Exit // the region left for the op pc
+        Exit, // the region left for the op pc
+        // A region's logic (NumLogic.h), where the comparisons Lt to Ne give
+        // their Boolean in d: d = a And b, a Or b, a Xor b (Booleans, Integers
+        // and Longs), Not a; to jump where register a's truth holds, or does
+        // not.
+        And,
+        Or,
+        Xor,
+        Not,
+        BrTrue,
+        BrFalse
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of
