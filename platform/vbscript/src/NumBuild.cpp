@@ -19,7 +19,8 @@ constexpr size_t kRegs = 250;
 // The op of comparison op among the six that start at first (Lt, Gt, Le,
 // Ge, Eq, Ne in that order, as the comparisons and the branches are).
 NumOp::Code Comparison(BinOp op, NumOp::Code first) {
-    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5 && NumOp::NotNe - NumOp::NotLt == 5);
+    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5 && NumOp::NotNe - NumOp::NotLt == 5 &&
+                  NumOp::CmpNe - NumOp::CmpLt == 5);
     int k;
     switch (op) {
     case BinOp::Lt: k = 0; break;
@@ -108,9 +109,10 @@ public:
                             [&] { return Emit(static_cast<NumOp::Code>(c), 0, a, 0); });
         }
         case CodeExpr::Not: {
-            if (!region_ || !n.ifn) return -1;
-            int a = Reg(*n.pa);
+            if (!n.ifn) return -1;
+            int a = LogicOperand(*n.pa);
             if (a < 0) return -1;
+            ++work_;
             return Computed(NumOp::Not, 0, a, [&] { return Emit(NumOp::Not, 0, a, 0); });
         }
         case CodeExpr::Neg: {
@@ -130,7 +132,7 @@ public:
             case BinOp::Div: c = NumOp::Div; break;
             case BinOp::Mod: c = NumOp::Mod; break;
             case BinOp::IntDiv: c = NumOp::IntDiv; break;
-            default: return region_ ? LogicReg(n) : -1; // a comparison only as the whole expression
+            default: return LogicReg(n); // a comparison only as the whole expression or an operand of logic
             }
             int a = Reg(*n.pa);
             if (a < 0) return -1;
@@ -180,22 +182,31 @@ public:
         return static_cast<int>(consts_.size() - 1);
     }
 
-    // The register of a comparison's Boolean or of And, Or, Xor of n's
-    // operands (a region's only), -1 where n is none of those or an operand
-    // cannot be computed here. Both operands are computed before either is
-    // looked at, as the general rules evaluate both.
+    // The register of And, Or, Xor of n's operands, -1 where n is none of
+    // those or an operand cannot be computed here. Both operands are
+    // computed before either is looked at, as the general rules evaluate
+    // both.
     int LogicReg(const CodeExpr& n) {
-        NumOp::Code c;
-        if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)
-            c = Comparison(n.op, NumOp::Lt);
-        else if (n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor)
-            c = n.op == BinOp::And ? NumOp::And : n.op == BinOp::Or ? NumOp::Or : NumOp::Xor;
-        else
-            return -1;
+        if (n.op != BinOp::And && n.op != BinOp::Or && n.op != BinOp::Xor) return -1;
+        const NumOp::Code c = n.op == BinOp::And ? NumOp::And : n.op == BinOp::Or ? NumOp::Or : NumOp::Xor;
+        int a = LogicOperand(*n.pa);
+        if (a < 0) return -1;
+        int b = LogicOperand(*n.pb);
+        if (b < 0) return -1;
+        ++work_;
+        return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
+    }
+    // The register of an operand of logic: a comparison's Boolean, any other
+    // node's number.
+    int LogicOperand(const CodeExpr& n) {
+        if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge) return Reg(n);
+        if (!n.ifn) return -1;
         int a = Reg(*n.pa);
         if (a < 0) return -1;
         int b = Reg(*n.pb);
         if (b < 0) return -1;
+        ++work_;
+        const NumOp::Code c = Comparison(n.op, NumOp::CmpLt);
         return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
     }
     // Whether a condition n is one of truth values LogicReg computes (a
@@ -208,7 +219,6 @@ public:
     // The ops from start to end (a run of ops each of which it takes) as a
     // region; false where one is not taken after all.
     bool Region(const ProcCode& code, size_t start, size_t end) {
-        region_ = true;
         std::vector<int32_t> entry(end - start, -1);
         std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
         // The statements a jump of the region goes to. Where all its jumps
@@ -287,7 +297,6 @@ public:
 
 private:
     int32_t pc_ = 0; // the op of the statement being built
-    bool region_ = false; // building a region (whose ops take logic)
     uint32_t params_ = 0;
 
     // The numbers kept (of slots, of names) where a jump goes.

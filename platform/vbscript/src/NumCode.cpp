@@ -433,6 +433,8 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
         &&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod, &&idiv, VB_NUM_UNARY_LABELS,
         &&lt,   &&gt,   &&le,   &&ge,       &&eq,  &&ne,  &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Ret + 1);
+    static const void* const kLogicLabels[] = {VB_NUM_LOGIC_LABELS(nullptr, nullptr)};
+    static_assert(sizeof kLogicLabels / sizeof kLogicLabels[0] == NumOp::CmpNe - NumOp::And + 1);
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -460,7 +462,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
                                             {VB_NUM_LABELS2(ne)},
                                             {}};
     if (!p.threaded) {
-        for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
+        for (const NumOp& o : p.ops) o.lbl = o.code < NumOp::And ? kLabels[o.code] : kLogicLabels[o.code - NumOp::And];
         p.threaded = true;
     }
     if (p.hasNames && !in.Holds(p.checked) && !Resolve(in, p)) return {0, 0};
@@ -495,6 +497,7 @@ elemName:
     VB_NUM_COMPARE(ge, NumOp::Ge, >=)
     VB_NUM_COMPARE(eq, NumOp::Eq, ==)
     VB_NUM_COMPARE(ne, NumOp::Ne, !=)
+    VB_NUM_LOGIC_OPS
 ret:
     return VB_NUM_REG(op->a);
 }
@@ -533,7 +536,8 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
     const size_t k = reg / sizeof(FastR);
     if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
     const NumOp::Code c = p.ops[k - (p.regs.size() - p.ops.size())].code;
-    return (c >= NumOp::Add && c <= NumOp::Ne) || (c >= NumOp::And && c <= NumOp::Not);
+    return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
+        (c >= NumOp::CmpLt && c <= NumOp::CmpNe);
 }
 
 // Whether op is an operator whose result next, of the same statement (so
@@ -824,7 +828,12 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&mod,
                                           &&idiv,
                                           VB_NUM_UNARY_LABELS,
-                                          VB_NUM_COMPARE_VALUE_LABELS,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
+                                          &&fail,
                                           &&fail,
                                           &&set0,
                                           &&setName0,
@@ -847,7 +856,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&forCheck,
                                           &&forStep,
                                           &&exit,
-                                          VB_NUM_LOGIC_LABELS};
+                                          VB_NUM_LOGIC_LABELS(&&brTrue, &&brFalse)};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -895,7 +904,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::BrFalse + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::CmpNe + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -996,6 +1005,7 @@ exit:
     VB_NUM_LOAD_COMPARES(nameCmp, VB_NUM_LOAD_NAME)
     VB_NUM_LOAD_COMPARES(elemCmp, VB_NUM_LOAD_ELEM)
     VB_NUM_LOGIC_OPS
+    VB_NUM_TRUTH_OPS
 jmp:
     VB_NUM_GO(op->jump);
 forInit:

@@ -24,14 +24,15 @@ constexpr FastR kNone{0, 0};
 // (of a name's array) reads, where it is: null where the variable is no
 // array of one dimension (or the name means a procedure), the index no
 // whole number or out of the bounds (the node's own path takes those).
-[[gnu::noinline]] const Variant* ElementAt(CodeRunner& r, const CodeExpr& a) {
+[[gnu::always_inline]] inline const Variant* ElementAt(CodeRunner& r, const CodeExpr& a) {
     Interp& in = RunnerInterp(r);
-    const Variant* var = a.kind == CodeExpr::Elem ? SlotsOf(r)[a.slot] : NameNodeVar(in, a);
+    Variant* const* slots = SlotsOf(r);
+    const Variant* var = a.kind == CodeExpr::Elem ? slots[a.slot] : in.Holds(a.stamp) ? a.var : NameNodeVar(in, a);
     if (!var || !var->IsArray()) return nullptr;
     const Array& arr = *var->array();
     if (arr.count.size() != 1) return nullptr;
     const CodeExpr& ix = *a.argp[0];
-    const FastR i = ix.ifn(r, ix);
+    const FastR i = ix.kind == CodeExpr::Slot ? NumberOf(*slots[ix.slot]) : ix.ifn(r, ix);
     if ((i.t & ~1) != 2) return nullptr; // vbInteger 2, vbLong 3
     const auto at = static_cast<uint64_t>(i.v - arr.lbound[0]);
     if (at >= static_cast<uint64_t>(arr.count[0])) return nullptr;

@@ -71,16 +71,22 @@ struct NumOp {
         ForCheck, // loop at: to jump where its counter is past its end
         ForStep, // loop at stepped: to jump where past its end, else to jump2
         Exit, // the region left for the op pc
-        // A region's logic (NumLogic.h), where the comparisons Lt to Ne give
-        // their Boolean in d: d = a And b, a Or b, a Xor b (Booleans, Integers
-        // and Longs), Not a; to jump where register a's truth holds, or does
-        // not.
+        // Logic (NumLogic.h): d = a And b, a Or b, a Xor b (Booleans,
+        // Integers and Longs), Not a; a region's jumps where register a's
+        // truth holds, or does not; the comparisons of an operand of those,
+        // their Boolean in d.
         And,
         Or,
         Xor,
         Not,
         BrTrue,
-        BrFalse
+        BrFalse,
+        CmpLt,
+        CmpGt,
+        CmpLe,
+        CmpGe,
+        CmpEq,
+        CmpNe
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of

@@ -84,7 +84,11 @@ const Case kLogic[] = {
      "  Drift = i & \":\" & n & \":\" & TypeName(lim)\n"
      "End Function\n"
      "Out.Echo Drift(8), Drift(4), Drift(30)\n",
-     "1 2 4 4 4.5 9 42 1 2 4 4 4.5 9 24 00\n13:18:15:6 31::15: 13:18:15:6 :31:16:18\n5:0:19 4:0:27.5 0:0:4\n7 28 5\n9.5:9:Double 4.5:4:Integer 9.5:9:Double\n"},
+     "1 2 4 4 4.5 9 42 1 2 4 4 4.5 9 24 00\n"
+     "13:18:15:6 31::15: 13:18:15:6 :31:16:18\n"
+     "5:0:19 4:0:27.5 0:0:4\n"
+     "7 28 5\n"
+     "9.5:9:Double 4.5:4:Integer 9.5:9:Double\n"},
     // Values of And, Or, Xor and Not stored: Booleans of Booleans, bitwise
     // Integers and Longs (True as -1, a Long where either is one), a Double
     // rounded and a Byte by the general rules.
@@ -117,7 +121,17 @@ const Case kLogic[] = {
      "  a = (k * 5) And 6: b = k Or 2.5: c = Not (k = 2) Xor (k > 1)\n"
      "  Out.Echo TypeName(a), a, TypeName(b), b, TypeName(c), c, Not k, (k < 3) And k\n"
      "Next\n",
-     "Integer=1 Integer=7 Integer=6 Integer=-6 Boolean=False Boolean=True \nInteger=6 Integer=-1 Integer=-7 Boolean=False Boolean=False Boolean=True \nBoolean=False Boolean=True Boolean=True Boolean=False Boolean=False Boolean=True \nLong=4464 Long=131071 Long=126607 Long=-70001 Boolean=False Boolean=True \nLong=0 Long=-32513 Long=-32513 Long=32767 Boolean=False Boolean=True \nLong=2 Long=3 Long=1 Long=-3 Boolean=False Boolean=True \nLong=4 Long=7 Long=3 Integer=-8 Boolean=False Boolean=True \nInteger=8 Integer=14 Integer=6 Integer=-13 Boolean=False Boolean=True \nInteger 4 Long 3 Boolean True -2 1\nInteger 2 Long 2 Boolean True -3 2\nInteger 6 Long 3 Boolean False -4 0\n"},
+     "Integer=1 Integer=7 Integer=6 Integer=-6 Boolean=False Boolean=True \n"
+     "Integer=6 Integer=-1 Integer=-7 Boolean=False Boolean=False Boolean=True \n"
+     "Boolean=False Boolean=True Boolean=True Boolean=False Boolean=False Boolean=True \n"
+     "Long=4464 Long=131071 Long=126607 Long=-70001 Boolean=False Boolean=True \n"
+     "Long=0 Long=-32513 Long=-32513 Long=32767 Boolean=False Boolean=True \n"
+     "Long=2 Long=3 Long=1 Long=-3 Boolean=False Boolean=True \n"
+     "Long=4 Long=7 Long=3 Integer=-8 Boolean=False Boolean=True \n"
+     "Integer=8 Integer=14 Integer=6 Integer=-13 Boolean=False Boolean=True \n"
+     "Integer 4 Long 3 Boolean True -2 1\n"
+     "Integer 2 Long 2 Boolean True -3 2\n"
+     "Integer 6 Long 3 Boolean False -4 0\n"},
     // Operands of every kind in turn: Null's three-valued rules, Empty, texts
     // (a type mismatch resumed), Booleans, Doubles; Not of the elements of a
     // global array holding Booleans, numbers and Null.
@@ -141,7 +155,8 @@ const Case kLogic[] = {
      "vals(0) = 1: vals(1) = Null: vals(2) = Empty: vals(3) = \"7\": vals(4) = \"abc\"\n"
      "vals(5) = True: vals(6) = 2.5: vals(7) = 3: vals(8) = False\n"
      "Out.Echo Every(vals, 9)\n"
-     "Out.Echo Null And False, Null And True, Null Or True, Null Or False, Null Xor True, Not Null, Empty And 1, Not Empty\n"
+     "Out.Echo Null And False, Null And True, Null Or True, Null Or False, Null Xor True, Not Null, Empty And 1, Not "
+     "Empty\n"
      "s = \"\"\n"
      "For i = 0 To 8\n"
      "  v = vals(i)\n"
@@ -172,7 +187,13 @@ const Case kLogic[] = {
      "Out.Echo Free(5)\n"
      "used(0) = True: used(4) = -1: used(2) = 1.5\n"
      "Out.Echo Free(5)\n",
-     "+nBoolean/True/Integer/5 -Null//Null/ -nBoolean/False/Integer/4 +nBoolean/True/Long/7 E13+nBoolean/True/String/- -nBoolean/False/Integer/-1 +nBoolean/True/Long/6 +Boolean/True/Integer/7 -nBoolean/False/Integer/4 \nFalse Null True Null Null Null 0 -1\n0!..!3!4.6!7!.!\n5 IntegerDoubleBooleanStringEmpty\n02a4a\n2a\n"},
+     "+nBoolean/True/Integer/5 -Null//Null/ -nBoolean/False/Integer/4 +nBoolean/True/Long/7 E13+nBoolean/True/String/- "
+     "-nBoolean/False/Integer/-1 +nBoolean/True/Long/6 +Boolean/True/Integer/7 -nBoolean/False/Integer/4 \n"
+     "False Null True Null Null Null 0 -1\n"
+     "0!..!3!4.6!7!.!\n"
+     "5 IntegerDoubleBooleanStringEmpty\n"
+     "02a4a\n"
+     "2a\n"},
     // Both operands are evaluated: a call with a side effect on the right
     // runs every time, an element out of bounds or a division by zero on the
     // right raises (resumed, or where it stops the script at its line).
@@ -226,7 +247,33 @@ const Case kLogic[] = {
      "a(1) = 5\n"
      "Out.Echo Resumed(a, 3)\n"
      "Out.Echo Walk(a, 3)\n",
-     "oo56 12\n4 5\n3:1\n357|9:311111111\nerror 9 at 9:3"},
+     "oo56 12\n"
+     "4 5\n"
+     "3:1\n"
+     "357|9:311111111\n"
+     "error 9 at 9:3"},
+    // Conditions and values of the top level's loop (with a call in it: no
+    // region) as number programs: a part computed once for both comparisons,
+    // logic of numbers in arithmetic, a Boolean in arithmetic (the general
+    // rules), an operand that turns Null and a text.
+    {"ProgramsOfLogic",
+     "Function Id(v)\n"
+     "  Id = v\n"
+     "End Function\n"
+     "Dim i, k, n, m, s, t, w\n"
+     "n = 0: m = 0: s = \"\": t = 0\n"
+     "For i = 1 To 60\n"
+     "  k = Id(i)\n"
+     "  If (i Mod 24) >= 8 And (i Mod 24) < 18 Then n = n + Id(1)\n"
+     "  If Not ((k Mod 5) = 0 Or (k Mod 7) = 0) Then m = m + 1\n"
+     "  w = ((k And 3) + 1) * ((k < 30) + 2)\n"
+     "  t = t + w\n"
+     "  If i = 40 Then k = Null\n"
+     "  If i = 50 Then k = \"12\"\n"
+     "  If (k > 10) Xor (i > 45) Then s = s & \"x\"\n"
+     "Next\n"
+     "Out.Echo n, m, t, s\n",
+     "25 41 228 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Logic, LogicConditions, ::testing::ValuesIn(kLogic),
