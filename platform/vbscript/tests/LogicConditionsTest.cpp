@@ -274,6 +274,48 @@ const Case kLogic[] = {
      "Next\n"
      "Out.Echo n, m, t, s\n",
      "25 41 228 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n"},
+    // Operands read by their kinds: a local array's elements (Null, 0, out
+    // of bounds at the statement's line), a Boolean variable, a function
+    // called by its name without arguments and a method (each call made
+    // once for each evaluation).
+    {"OperandsOfEachKind",
+     "Dim calls\n"
+     "Function Flag()\n"
+     "  calls = calls + 1\n"
+     "  Flag = (calls Mod 2 = 0)\n"
+     "End Function\n"
+     "Class Box\n"
+     "  Public Ok\n"
+     "  Function Check()\n"
+     "    Check = Ok\n"
+     "  End Function\n"
+     "End Class\n"
+     "Function Local(n)\n"
+     "  Dim a(3), i, s, done\n"
+     "  a(0) = True: a(1) = False: a(2) = 0: a(3) = Null\n"
+     "  done = False\n"
+     "  For i = 0 To n\n"
+     "    If Not a(i) Then s = s & i\n"
+     "    If a(i) Or done Then s = s & \"o\"\n"
+     "    If i = 2 Then done = True\n"
+     "  Next\n"
+     "  Local = s\n"
+     "End Function\n"
+     "Dim b, ready, i, s\n"
+     "Set b = New Box\n"
+     "b.Ok = True\n"
+     "ready = True\n"
+     "For i = 1 To 4\n"
+     "  If Not Flag Then s = s & \"f\"\n"
+     "  If Not b.Check() Then s = s & \"c\" Else s = s & \"C\"\n"
+     "  If ready And Not Flag Then s = s & \"r\"\n"
+     "  b.Ok = Not b.Ok\n"
+     "  ready = i < 3\n"
+     "Next\n"
+     "Out.Echo s, calls, Local(3)\n"
+     "Out.Echo Local(4)\n",
+     "fCfcfCfc 8 o12o\n"
+     "error 9 at 17:5"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Logic, LogicConditions, ::testing::ValuesIn(kLogic),
