@@ -89,6 +89,27 @@ const Case kLogic[] = {
      "5:0:19 4:0:27.5 0:0:4\n"
      "7 28 5\n"
      "9.5:9:Double 4.5:4:Integer 9.5:9:Double\n"},
+    // ElseIf chains of And and Or of comparisons in a region's loop, with
+    // Integer and Double bounds.
+    {"ElseIfChains",
+     "Function Bands(lo, hi)\n"
+     "  Dim i, k, zero, inner, outer, rest\n"
+     "  For i = 0 To 40\n"
+     "    k = i Mod 9\n"
+     "    If k = 0 Then\n"
+     "      zero = zero + 1\n"
+     "    ElseIf k >= lo And k < hi Then\n"
+     "      inner = inner + 1\n"
+     "    ElseIf Not (k < hi) Or k = 1 Then\n"
+     "      outer = outer + 1\n"
+     "    Else\n"
+     "      rest = rest + 1\n"
+     "    End If\n"
+     "  Next\n"
+     "  Bands = zero & \":\" & inner & \":\" & outer & \":\" & rest\n"
+     "End Function\n"
+     "Out.Echo Bands(2, 6), Bands(3.5, 7), Bands(8, 2)\n",
+     "5:19:17: 5:13:13:10 5::36:\n"},
     // Values of And, Or, Xor and Not stored: Booleans of Booleans, bitwise
     // Integers and Longs (True as -1, a Long where either is one), a Double
     // rounded and a Byte by the general rules.
