@@ -109,7 +109,7 @@ public:
                             [&] { return Emit(static_cast<NumOp::Code>(c), 0, a, 0); });
         }
         case CodeExpr::Not: {
-            if (!n.ifn) return -1;
+            if (!region_ || !n.ifn) return -1;
             int a = LogicOperand(*n.pa);
             if (a < 0) return -1;
             ++work_;
@@ -132,7 +132,7 @@ public:
             case BinOp::Div: c = NumOp::Div; break;
             case BinOp::Mod: c = NumOp::Mod; break;
             case BinOp::IntDiv: c = NumOp::IntDiv; break;
-            default: return LogicReg(n); // a comparison only as the whole expression or an operand of logic
+            default: return region_ ? LogicReg(n) : -1; // a comparison only as the whole expression or in logic
             }
             int a = Reg(*n.pa);
             if (a < 0) return -1;
@@ -219,6 +219,7 @@ public:
     // The ops from start to end (a run of ops each of which it takes) as a
     // region; false where one is not taken after all.
     bool Region(const ProcCode& code, size_t start, size_t end) {
+        region_ = true;
         std::vector<int32_t> entry(end - start, -1);
         std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
         // The statements a jump of the region goes to. Where all its jumps
@@ -297,6 +298,10 @@ public:
 
 private:
     int32_t pc_ = 0; // the op of the statement being built
+    // Building a region, whose ops take logic. (An expression's program
+    // does not: the logic nodes' own number paths take as long as the
+    // program's entry and loads.)
+    bool region_ = false;
     uint32_t params_ = 0;
 
     // The numbers kept (of slots, of names) where a jump goes.

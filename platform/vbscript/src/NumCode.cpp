@@ -433,8 +433,6 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
         &&slot, &&name, &&elem, &&elemName, &&add, &&sub, &&mul, &&div, &&mod, &&idiv, VB_NUM_UNARY_LABELS,
         &&lt,   &&gt,   &&le,   &&ge,       &&eq,  &&ne,  &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Ret + 1);
-    static const void* const kLogicLabels[] = {VB_NUM_LOGIC_LABELS(nullptr, nullptr)};
-    static_assert(sizeof kLogicLabels / sizeof kLogicLabels[0] == NumOp::CmpNe - NumOp::And + 1);
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -462,7 +460,7 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
                                             {VB_NUM_LABELS2(ne)},
                                             {}};
     if (!p.threaded) {
-        for (const NumOp& o : p.ops) o.lbl = o.code < NumOp::And ? kLabels[o.code] : kLogicLabels[o.code - NumOp::And];
+        for (const NumOp& o : p.ops) o.lbl = kLabels[o.code];
         p.threaded = true;
     }
     if (p.hasNames && !in.Holds(p.checked) && !Resolve(in, p)) return {0, 0};
@@ -497,7 +495,6 @@ elemName:
     VB_NUM_COMPARE(ge, NumOp::Ge, >=)
     VB_NUM_COMPARE(eq, NumOp::Eq, ==)
     VB_NUM_COMPARE(ne, NumOp::Ne, !=)
-    VB_NUM_LOGIC_OPS
 ret:
     return VB_NUM_REG(op->a);
 }
@@ -856,7 +853,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&forCheck,
                                           &&forStep,
                                           &&exit,
-                                          VB_NUM_LOGIC_LABELS(&&brTrue, &&brFalse)};
+                                          VB_NUM_LOGIC_LABELS};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},

@@ -63,10 +63,9 @@ template <BinOp Op>
     return f.t == vbDouble ? DoubleOf(f) != 0 : f.v != 0;
 }
 
-// The ops of number programs and regions (expanded in RunNumProg and
-// RunRegion, with their VB_NUM_ macros): the comparisons whose Boolean is a
-// register (an operand of And, Or, Xor or Not), the logic operators, and a
-// region's jumps on a register's truth.
+// A region's ops (expanded in RunRegion, with its VB_NUM_ macros): the
+// comparisons whose Boolean is a register (an operand of And, Or, Xor or
+// Not), the logic operators, and the jumps on a register's truth.
 #define VB_NUM_COMPARE_VALUE(name, cmp)                                                                                \
     name : {                                                                                                           \
         VB_NUM_X;                                                                                                      \
@@ -97,8 +96,6 @@ template <BinOp Op>
         if (c == sense) VB_NUM_GO(op->jump);                                                                           \
         VB_NUM_NEXT;                                                                                                   \
     }
-// The comparisons into registers and the logic operators (in both runs),
-// the jumps on a register's truth (a region's).
 #define VB_NUM_LOGIC_OPS                                                                                               \
     VB_NUM_COMPARE_VALUE(cmpLt, <)                                                                                     \
     VB_NUM_COMPARE_VALUE(cmpGt, >)                                                                                     \
@@ -115,8 +112,9 @@ template <BinOp Op>
 #define VB_NUM_TRUTH_OPS                                                                                               \
     VB_NUM_TRUTH_BRANCH(brTrue, true)                                                                                  \
     VB_NUM_TRUTH_BRANCH(brFalse, false)
-// Their labels, from NumOp::And on (jumps: a region's only).
-#define VB_NUM_LOGIC_LABELS(brTrue, brFalse)                                                                           \
-    &&logicAnd, &&logicOr, &&logicXor, &&logicNot, brTrue, brFalse, &&cmpLt, &&cmpGt, &&cmpLe, &&cmpGe, &&cmpEq, &&cmpNe
+// Their labels, from NumOp::And on.
+#define VB_NUM_LOGIC_LABELS                                                                                            \
+    &&logicAnd, &&logicOr, &&logicXor, &&logicNot, &&brTrue, &&brFalse, &&cmpLt, &&cmpGt, &&cmpLe, &&cmpGe, &&cmpEq,   \
+        &&cmpNe
 
 } // namespace vbscript

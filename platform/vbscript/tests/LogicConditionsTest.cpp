@@ -274,10 +274,10 @@ const Case kLogic[] = {
      "357|9:311111111\n"
      "error 9 at 9:3"},
     // Conditions and values of the top level's loop (with a call in it: no
-    // region) as number programs: a part computed once for both comparisons,
+    // region) on the nodes' number paths: comparisons of operators' results,
     // logic of numbers in arithmetic, a Boolean in arithmetic (the general
     // rules), an operand that turns Null and a text.
-    {"ProgramsOfLogic",
+    {"LogicOutsideRegions",
      "Function Id(v)\n"
      "  Id = v\n"
      "End Function\n"
