@@ -162,15 +162,20 @@ Variant fCStr(Interp&, ArgList& a) { return S(Str(a, 0)); }
 // ---- tests
 
 Variant fIsArray(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsArray()); }
-Variant fIsDate(Interp&, ArgList& a) {
-    if (a[0]->IsObject()) {
-        // An object by its default property; Nothing, or one without, is no date.
-        try {
-            (void)V(a, 0);
-        } catch (const ScriptError&) {
-            return Variant::Bool(false);
-        }
+// Whether argument i has a value to test: anything but an object without a
+// default property (or Nothing), which is neither a date nor a number.
+bool HasValue(ArgList& a, size_t i) {
+    if (!a[i]->IsObject()) return true;
+    try {
+        (void)V(a, i);
+    } catch (const ScriptError&) {
+        return false;
     }
+    return true;
+}
+Variant fIsDate(Interp&, ArgList& a) {
+    // An object by its default property.
+    if (!HasValue(a, 0)) return Variant::Bool(false);
     const Variant& v = V(a, 0);
     if (v.type() == vbDate) return Variant::Bool(true);
     if (v.IsString()) return Variant::Bool(vbrt::IsDate(v.str(), hvbase::VbDateToParts(hvbase::Clock::Now()).year));
@@ -179,14 +184,8 @@ Variant fIsDate(Interp&, ArgList& a) {
 Variant fIsEmpty(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsEmpty()); }
 Variant fIsNull(Interp&, ArgList& a) { return Variant::Bool(a[0]->IsNull()); }
 Variant fIsNumeric(Interp&, ArgList& a) {
-    if (a[0]->IsObject()) {
-        // An object by its default property; one without is no number.
-        try {
-            (void)V(a, 0);
-        } catch (const ScriptError&) {
-            return Variant::Bool(false);
-        }
-    }
+    // An object by its default property.
+    if (!HasValue(a, 0)) return Variant::Bool(false);
     const Variant& v = V(a, 0);
     switch (v.type()) {
     case vbString: return Variant::Bool(vbrt::IsNumeric(v.str()));

@@ -57,7 +57,12 @@ FastR ExactReciprocal(FastR f) {
 
 class Builder {
 public:
-    explicit Builder(NumProg& p) : p_(p) {}
+    // keepNames: a region may keep the names it writes in registers.
+    explicit Builder(NumProg& p, bool keepNames = true) : keepNames_(keepNames), p_(p) {}
+
+    // A region not built as it keeps names it writes in registers and
+    // reads a parameter or an element (it is built again without).
+    bool namesShared_ = false;
 
     // The register of n's number, -1 where n cannot be computed here.
     int Reg(const CodeExpr& n) {
@@ -66,6 +71,8 @@ public:
             if (!n.ifn) return -1;
             return Literal({n.iv, n.it});
         case CodeExpr::Slot: {
+            if (KeptInRegister(n.slot)) return Home(false, n.slot);
+            if (n.slot < static_cast<int32_t>(params_)) shared_ = true;
             // The same variable read again gives the same number: nothing
             // a program runs writes a variable.
             for (auto& [slot, reg] : slotRegs_)
@@ -76,6 +83,11 @@ public:
         }
         case CodeExpr::Name: {
             int k = NameIndex(n, false);
+            if (NamesKept()) {
+                const int h = NameHome(nameKeys_[static_cast<size_t>(k)]);
+                homes_[static_cast<size_t>(h - kHomeBase)].read = k;
+                return h;
+            }
             for (auto& [name, reg] : nameRegs_)
                 if (name == k) return reg;
             int d = Emit(NumOp::Name, k, 0, 0);
@@ -90,6 +102,7 @@ public:
             int i = Reg(*n.argp[0]);
             if (i < 0) return -1;
             ++work_;
+            shared_ = true;
             const NumOp::Code c = n.kind == CodeExpr::Elem ? NumOp::Elem : NumOp::ElemName;
             const int32_t at = c == NumOp::Elem ? n.slot : NameIndex(n, true);
             return Computed(c, at, i, [&] { return Emit(c, at, i, 0); });
@@ -219,8 +232,8 @@ public:
     // The ops from start to end (a run of ops each of which it takes) as a
     // region; false where one is not taken after all.
     bool Region(const ProcCode& code, size_t start, size_t end) {
-        region_ = true;
         std::vector<int32_t> entry(end - start, -1);
+        entry_ = &entry;
         std::vector<std::pair<size_t, int32_t>> jumps, jumps2; // op, the body's pc it goes to
         // The statements a jump of the region goes to. Where all its jumps
         // come from ops before it, the numbers it keeps are those all of them
@@ -254,6 +267,9 @@ public:
             }
         }
         params_ = code.params;
+        region_ = true;
+        othersWritten_ = OthersWritten(code, start, end, false);
+        namesWritten_ = keepNames_ && !OthersWritten(code, start, end, true);
         incoming_.assign(end - start, {});
         start_ = start;
         end_ = end;
@@ -290,6 +306,14 @@ public:
             return op;
         };
         to(static_cast<int32_t>(end));
+        // A name written and kept in a register may be another name for a
+        // parameter's variable (in code run by Execute), an element's
+        // included: only where the region reads neither.
+        for (const HomeOf& h : homes_)
+            if (h.name && h.written && shared_) {
+                namesShared_ = true;
+                return false;
+            }
         auto bytes = [](int32_t op) { return op * static_cast<int32_t>(sizeof(NumOp)); };
         for (auto& [op, pc] : jumps) p_.ops[op].jump = bytes(to(pc));
         for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = bytes(to(pc));
@@ -298,11 +322,119 @@ public:
 
 private:
     int32_t pc_ = 0; // the op of the statement being built
-    // Building a region, whose ops take logic. (An expression's program
-    // does not: the logic nodes' own number paths take as long as the
-    // program's entry and loads.)
-    bool region_ = false;
     uint32_t params_ = 0;
+
+    // A region keeps in registers (homes) the procedure's own variables it
+    // reads or writes (not its parameters: one may be bound to another
+    // variable, an element included, or to a name's variable) and, where
+    // it writes no other variable than those, the parameters and names
+    // it only reads; where it writes names but no parameter or element,
+    // the names it reads and writes too, unless it reads a parameter or an
+    // element (namesShared_: built again without). Nothing but the
+    // region's own ops changes them while it runs.
+    // (Logic is a region's only: an expression's program of it would take
+    // longer than the logic nodes' own number paths, its entry and loads.)
+    bool region_ = false;
+    bool keepNames_ = true;
+    bool othersWritten_ = false; // a parameter, a name or an element written
+    bool namesWritten_ = false; // names (no parameter, no element) written, kept
+    bool shared_ = false; // a parameter or an element read as it is
+    struct HomeOf {
+        bool name;
+        int32_t at; // a slot's
+        std::string key; // a name's, and its indexes as read and as written
+        int read = -1, write = -1;
+        bool written = false;
+    };
+    std::vector<HomeOf> homes_;
+    static constexpr int kHomeBase = 1 << 21;
+
+    bool KeptInRegister(int32_t slot) const {
+        return region_ && slot >= 0 && (slot >= static_cast<int32_t>(params_) || !othersWritten_);
+    }
+    // The register of the variable kept in one, -1 where it has none yet.
+    int FindHome(bool name, int32_t at) const {
+        for (size_t i = 0; i < homes_.size(); ++i)
+            if (homes_[i].name == name && homes_[i].at == at) return kHomeBase + static_cast<int>(i);
+        return -1;
+    }
+    // The same, made where it has none.
+    int Home(bool name, int32_t at) {
+        if (int h = FindHome(name, at); h >= 0) return h;
+        homes_.push_back({name, at, {}});
+        return kHomeBase + static_cast<int>(homes_.size() - 1);
+    }
+    // The same for the name key.
+    int FindNameHome(const std::string& key) const {
+        for (size_t i = 0; i < homes_.size(); ++i)
+            if (homes_[i].name && homes_[i].key == key) return kHomeBase + static_cast<int>(i);
+        return -1;
+    }
+    int NameHome(const std::string& key) {
+        if (int h = FindNameHome(key); h >= 0) return h;
+        homes_.push_back({true, -1, key});
+        return kHomeBase + static_cast<int>(homes_.size() - 1);
+    }
+    bool NamesKept() const { return region_ && (!othersWritten_ || namesWritten_); }
+    // The name key written by op (a StoreName or a name's For op) kept in a
+    // register: its register, op among the targets once.
+    int NameTarget(const CodeOp& op, const std::string& key) {
+        const int h = NameHome(key);
+        HomeOf& home = homes_[static_cast<size_t>(h - kHomeBase)];
+        if (home.write < 0) {
+            p_.targets.push_back(&op);
+            p_.targetKeys.push_back(key);
+            home.write = static_cast<int>(p_.targets.size() - 1);
+        }
+        return h;
+    }
+    // Whether a region's ops from start to end write any variable but the
+    // procedure's own (names not counted where notNames).
+    bool OthersWritten(const ProcCode& code, size_t start, size_t end, bool notNames) const {
+        for (size_t pc = start; pc < end; ++pc) {
+            const CodeOp& op = code.ops[pc];
+            switch (op.kind) {
+            case CodeOp::Store:
+            case CodeOp::Copy:
+            case CodeOp::ForInit:
+            case CodeOp::ForCheck:
+            case CodeOp::ForStep:
+                if (op.slot < static_cast<int32_t>(params_) && (op.slot >= 0 || !notNames)) return true;
+                break;
+            case CodeOp::StoreName:
+                if (!notNames) return true;
+                break;
+            case CodeOp::StoreElem: return true;
+            default: break;
+            }
+        }
+        return false;
+    }
+    // The numbers kept that a write of the register home changes: those
+    // in it and those computed from it.
+    void Clobbered(int home) {
+        std::erase_if(slotRegs_, [&](const auto& e) { return e.second == home; });
+        std::erase_if(nameRegs_, [&](const auto& e) { return e.second == home; });
+        std::erase_if(exprRegs_, [&](const std::pair<int64_t, int>& e) {
+            return e.second == home || ((e.first >> 28) & 0xFFFFFFF) == home || (e.first & 0xFFFFFFF) == home;
+        });
+    }
+    // The variable kept in register home assigned the number in register a:
+    // the op that computed a (the statement's last) writes it there, or a
+    // move does.
+    void StoreHome(int home, int a) {
+        homes_[static_cast<size_t>(home - kHomeBase)].written = true;
+        const int last = kTempBase + temps_ - 1;
+        if (a == last && !p_.ops.empty() && p_.ops.back().pc == pc_ && p_.ops.back().code >= NumOp::Add &&
+            p_.ops.back().code <= NumOp::Neg) {
+            Clobbered(a);
+            dests_.back() = home;
+        } else {
+            Emit(NumOp::Move, 0, a, 0);
+            dests_.back() = home;
+        }
+        Clobbered(home);
+    }
 
     // The numbers kept (of slots, of names) where a jump goes.
     struct Kept {
@@ -421,6 +553,10 @@ private:
     // (the region runs only where its names are distinct variables). The
     // variable stored keeps the register stored (reg, -1 for none).
     void Stored(int32_t slot, int reg = -1) {
+        if (KeptInRegister(slot)) {
+            if (int h = FindHome(false, slot); h >= 0) Clobbered(h);
+            return;
+        }
         if (slot >= static_cast<int32_t>(params_)) {
             Keep(slotRegs_, slot, reg);
             return;
@@ -434,6 +570,7 @@ private:
         if (slot >= 0) Keep(slotRegs_, slot, reg);
     }
     void StoredName(const std::string& key, int reg) {
+        if (int h = FindNameHome(key); h >= 0) Clobbered(h);
         std::vector<std::pair<int32_t, int>> kept;
         for (auto& e : slotRegs_)
             if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
@@ -454,6 +591,28 @@ private:
         if (reg >= 0) regs.emplace_back(at, reg);
     }
 
+    // The op of the test at the head of the loop that jump (a Jump back
+    // within the region) goes to, where that statement is a JumpIf or
+    // JumpIfNot built as that one op (its operands registers that hold
+    // wherever the loop is); -1 otherwise.
+    std::vector<int32_t>* entry_ = nullptr;
+    int HeadTest(const ProcCode& code, const CodeOp& jump) const {
+        const int32_t t = jump.target;
+        if (t < static_cast<int32_t>(start_) || t >= pc_) return -1;
+        const CodeOp& head = code.ops[static_cast<size_t>(t)];
+        if (head.kind != CodeOp::JumpIf && head.kind != CodeOp::JumpIfNot) return -1;
+        const auto& entry = *entry_;
+        const int32_t at = entry[static_cast<size_t>(t) - start_];
+        if (at < 0 || entry[static_cast<size_t>(t) + 1 - start_] != at + 1) return -1;
+        const NumOp::Code c = p_.ops[static_cast<size_t>(at)].code;
+        if (c < NumOp::BrLt || c > NumOp::NotNe) return -1;
+        return at;
+    }
+
+    static const std::string& CounterKey(const CodeOp& op) {
+        return static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
+    }
+
     bool Statement(const ProcCode& code, const CodeOp& op, std::vector<std::pair<size_t, int32_t>>& jumps,
                    std::vector<std::pair<size_t, int32_t>>& jumps2) {
         auto jumpTo = [&](int32_t target) {
@@ -466,12 +625,18 @@ private:
         case CodeOp::StoreName: {
             int a = Reg(*op.px);
             if (a < 0) return false;
-            if (op.kind == CodeOp::StoreName) {
+            if (op.kind == CodeOp::StoreName && NamesKept()) {
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower;
+                StoreHome(NameTarget(op, key), a);
+                StoredName(key, -1);
+            } else if (op.kind == CodeOp::StoreName) {
                 p_.targets.push_back(&op);
                 const std::string& key = static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower;
                 p_.targetKeys.push_back(key);
                 Emit(NumOp::SetName, static_cast<int32_t>(p_.targets.size() - 1), a, 0);
                 StoredName(key, a);
+            } else if (KeptInRegister(op.slot)) {
+                StoreHome(Home(false, op.slot), a);
             } else {
                 Emit(NumOp::SetSlot, op.slot, a, 0);
                 Stored(op.slot, a);
@@ -508,10 +673,30 @@ private:
             jumpTo(op.target);
             return true;
         }
-        case CodeOp::Jump:
+        case CodeOp::Jump: {
+            // A jump back to a loop's test of one op (While, Do While) is
+            // the test again, inverted, going on into the body where it
+            // holds: one op a pass, not two.
+            if (const int h = HeadTest(code, op); h >= 0) {
+                const NumOp test = p_.ops[static_cast<size_t>(h)];
+                const std::array<int, 3> raw = raw_[static_cast<size_t>(h)];
+                int32_t out = -1;
+                for (auto& [at, to] : jumps)
+                    if (at == static_cast<size_t>(h)) out = to;
+                const auto inverted =
+                    static_cast<NumOp::Code>(test.code >= NumOp::NotLt ? test.code - (NumOp::NotLt - NumOp::BrLt)
+                                                                       : test.code + (NumOp::NotLt - NumOp::BrLt));
+                Emit(inverted, 0, raw[0], raw[1]);
+                p_.ops.back().pc = test.pc;
+                jumps.emplace_back(p_.ops.size() - 1, op.target + 1);
+                Emit(NumOp::Jmp, 0, 0, 0);
+                jumps.emplace_back(p_.ops.size() - 1, out);
+                return true;
+            }
             Emit(NumOp::Jmp, 0, 0, 0);
             jumpTo(op.target);
             return true;
+        }
         case CodeOp::ForInit: {
             const auto& ex = code.exprs;
             int a = Reg(ex[static_cast<size_t>(op.x)]);
@@ -525,7 +710,16 @@ private:
             if (op.slot >= 0) {
                 Emit(NumOp::ForInit, op.loop, a, b, c);
                 p_.ops.back().jump2 = op.slot;
+                // (a counter kept in a register starts there too)
+                if (KeptInRegister(op.slot)) StoreHome(Home(false, op.slot), a);
                 Stored(op.slot);
+            } else if (NamesKept()) {
+                const std::string& key = static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
+                const int h = NameTarget(op, key);
+                Emit(NumOp::ForInitName, op.loop, a, b, c);
+                p_.ops.back().jump2 = homes_[static_cast<size_t>(h - kHomeBase)].write;
+                StoreHome(h, a);
+                StoredName(key, -1);
             } else {
                 p_.targets.push_back(&op);
                 const std::string& key = static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
@@ -537,12 +731,23 @@ private:
             return true;
         }
         case CodeOp::ForCheck:
-            Emit(NumOp::ForCheck, op.loop, 0, 0);
+            if (KeptInRegister(op.slot))
+                Emit(NumOp::ForCheckHome, op.loop, Home(false, op.slot), 0);
+            else if (op.slot < 0 && NamesKept())
+                Emit(NumOp::ForCheckHome, op.loop, NameTarget(op, CounterKey(op)), 0);
+            else
+                Emit(NumOp::ForCheck, op.loop, 0, 0);
             jumpTo(op.target);
             return true;
         case CodeOp::ForStep: {
             const CodeOp& check = code.ops[static_cast<size_t>(op.target)];
-            Emit(NumOp::ForStep, op.loop, 0, 0);
+            if (KeptInRegister(op.slot) || (op.slot < 0 && NamesKept())) {
+                const int home = op.slot >= 0 ? Home(false, op.slot) : NameTarget(op, CounterKey(op));
+                homes_[static_cast<size_t>(home - kHomeBase)].written = true;
+                Emit(NumOp::ForStepHome, op.loop, home, 0);
+            } else {
+                Emit(NumOp::ForStep, op.loop, 0, 0);
+            }
             slotRegs_.clear();
             nameRegs_.clear();
             exprRegs_.clear();
@@ -570,6 +775,7 @@ private:
         op.pc = pc_;
         p_.ops.push_back(op);
         raw_.push_back({a, b, third});
+        dests_.push_back(-1);
         return kTempBase + temps_++;
     }
 
@@ -585,22 +791,36 @@ private:
         return static_cast<int>(nameKeys_.size() - 1);
     }
 
-    // The registers numbered: the literals, then one for each op's result.
+    // The registers numbered: the literals, then one for each op's result,
+    // then the variables kept in registers.
     bool Finish() {
         const int base = static_cast<int>(consts_.size());
-        if (static_cast<size_t>(base + temps_) > kRegs) return false;
+        const int homes = base + temps_;
+        if (static_cast<size_t>(homes) + homes_.size() > kRegs) return false;
         auto num = [&](int r) {
-            return static_cast<uint16_t>((r >= kTempBase ? base + (r - kTempBase) : r) * sizeof(FastR));
+            return static_cast<uint16_t>((r >= kHomeBase       ? homes + (r - kHomeBase)
+                                              : r >= kTempBase ? base + (r - kTempBase)
+                                                               : r) *
+                                         sizeof(FastR));
         };
         for (size_t i = 0; i < p_.ops.size(); ++i) {
             NumOp& op = p_.ops[i];
             op.a = num(raw_[i][0]);
             op.b = num(raw_[i][1]);
             if (raw_[i][2] >= 0) op.jump = num(raw_[i][2]);
-            op.d = num(kTempBase + static_cast<int>(i));
+            op.d = num(dests_[i] >= 0 ? dests_[i] : kTempBase + static_cast<int>(i));
+        }
+        p_.literals = consts_.size();
+        p_.homes.clear();
+        p_.writes.clear();
+        for (size_t i = 0; i < homes_.size(); ++i) {
+            const HomeOf& h = homes_[i];
+            p_.homes.push_back({h.name ? (h.write >= 0 ? h.write : h.read) : h.at, num(kHomeBase + static_cast<int>(i)),
+                                h.name, h.name && h.write >= 0, h.written});
+            if (h.written) p_.writes.push_back(p_.homes.back());
         }
         p_.regs = consts_;
-        p_.regs.resize(static_cast<size_t>(base + temps_), FastR{0, 0});
+        p_.regs.resize(static_cast<size_t>(homes) + homes_.size(), FastR{0, 0});
         p_.vars.assign(p_.names.size(), nullptr);
         p_.wvars.assign(p_.targets.size(), nullptr);
         p_.hasNames = !p_.names.empty() || !p_.builtins.empty();
@@ -610,6 +830,7 @@ private:
 
     static constexpr int kTempBase = 1 << 20;
     std::vector<std::array<int, 3>> raw_; // each op's a and b (and a ForInit's step)
+    std::vector<int> dests_; // each op's result where it is a variable's register (else -1)
 };
 
 // Whether a region takes op (its expressions as they are compiled).
@@ -627,6 +848,21 @@ bool InRegion(const CodeOp& op) {
     case CodeOp::ForStep: return true;
     default: return false;
     }
+}
+
+// The region of the ops from start to end built into p: false where it is
+// none. (Built again without keeping the names it writes in registers
+// where it may not keep them.)
+bool BuildRegion(const ProcCode& code, size_t start, size_t end, std::shared_ptr<NumProg>& p) {
+    p = std::make_shared<NumProg>();
+    {
+        Builder b(*p);
+        if (b.Region(code, start, end)) return true;
+        if (!b.namesShared_) return false;
+    }
+    p = std::make_shared<NumProg>();
+    Builder b(*p, false);
+    return b.Region(code, start, end);
 }
 
 } // namespace
@@ -651,9 +887,8 @@ void BuildRegions(ProcCode& code) {
         // a statement's expression is not one it computes.
         size_t end = at;
         for (; end < n && InRegion(code.ops[end]); ++end) {
-            NumProg one;
-            Builder b(one);
-            if (!b.Region(code, end, end + 1)) break;
+            std::shared_ptr<NumProg> one;
+            if (!BuildRegion(code, end, end + 1, one)) break;
         }
         // Only a run with a loop of its own (a jump back into it) gains: a
         // region starts at each op jumped back to, where a loop comes back
@@ -670,9 +905,8 @@ void BuildRegions(ProcCode& code) {
         std::sort(heads.begin(), heads.end());
         heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
         for (size_t head : heads) {
-            auto p = std::make_shared<NumProg>();
-            Builder b(*p);
-            if (!b.Region(code, head, end)) continue;
+            std::shared_ptr<NumProg> p;
+            if (!BuildRegion(code, head, end, p)) continue;
             CodeOp& op = code.ops[head];
             op.orig = op.kind;
             op.kind = CodeOp::Region;

@@ -214,7 +214,7 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
 // Whether register reg (a byte offset) of p is a literal's: those come
 // first, then one for each op's result.
 [[gnu::always_inline]] inline bool LiteralRegister(const NumProg& p, uint16_t reg) {
-    return reg / sizeof(FastR) < p.regs.size() - p.ops.size();
+    return reg / sizeof(FastR) < p.literals;
 }
 // The code for operands of other kinds than those it was kept for: the
 // general code, which keeps the code for the new kinds until they changed
@@ -532,7 +532,8 @@ namespace {
 bool NumberRegister(const NumProg& p, uint16_t reg) {
     const size_t k = reg / sizeof(FastR);
     if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
-    const NumOp::Code c = p.ops[k - (p.regs.size() - p.ops.size())].code;
+    if (k - p.literals >= p.ops.size()) return false; // a variable's (NumProg::homes)
+    const NumOp::Code c = p.ops[k - p.literals].code;
     return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
         (c >= NumOp::CmpLt && c <= NumOp::CmpNe);
 }
@@ -592,6 +593,16 @@ bool LoadsCompared(const NumOp& op, const NumOp& next) {
     return true;
 }
 
+// The variables region p keeps in registers (R) and writes stored back
+// where its run leaves: the numbers it wrote (a register that still holds
+// what the variable held as the run began, of another type, is left).
+[[gnu::always_inline]] inline void WriteBack(const NumProg& p, Variant* const* slots, const char* R) {
+    for (const NumHome& h : p.writes) {
+        const FastR& f = *reinterpret_cast<const FastR*>(R + h.reg);
+        if (IsNumberType(f.t)) *(h.name ? p.wvars[static_cast<size_t>(h.at)] : slots[h.at]) = ValueOf(f);
+    }
+}
+
 // Whether the names p reads and writes that differ are different variables
 // (two names may mean one where code run by Execute names a parameter bound
 // to another variable), as the numbers it keeps from one statement to the
@@ -626,7 +637,9 @@ bool DistinctNames(const NumProg& p) {
     for (size_t i = 0; i < p.targets.size(); ++i) {
         const CodeOp& op = *p.targets[i];
         const CodeOp::Kind k = op.kind == CodeOp::Region ? op.orig : op.kind;
-        Variant* v = k == CodeOp::ForInit ? ForCounterTarget(r, op) : StoreNameTarget(r, op);
+        // (a For op's, the loop's counter)
+        const bool counter = k == CodeOp::ForInit || k == CodeOp::ForCheck || k == CodeOp::ForStep;
+        Variant* v = counter ? ForCounterTarget(r, op) : StoreNameTarget(r, op);
         if (!v) return false;
         p.wvars[i] = v;
     }
@@ -852,6 +865,9 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&forInitName,
                                           &&forCheck,
                                           &&forStep,
+                                          &&move,
+                                          &&forCheckHome,
+                                          &&forStepHome,
                                           &&exit,
                                           VB_NUM_LOGIC_LABELS};
     static const void* const kQuick[][7] = {{},
@@ -895,6 +911,9 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {VB_NUM_LABELS3(notge)},
                                             {VB_NUM_LABELS3(noteq)},
                                             {VB_NUM_LABELS3(notne)},
+                                            {},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {},
@@ -963,18 +982,31 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     const NumOp* op = base;
     LastArray& last = p.last;
     last.a = nullptr;
+    // The variables kept in registers read; one it writes must hold a value
+    // whose end is plain, as a store needs (the writes back store no other).
+    for (const NumHome& h : p.homes) {
+        const Variant& v = !h.name ? *slots[h.at] : h.target ? *W[h.at] : *V[h.at];
+        if (h.written && Held(v)) {
+            Ran(p, false);
+            return pc;
+        }
+        VB_NUM_REG(h.reg) = Loaded(v);
+    }
     // A For loop's region keeps its counter as the run began, to see at
     // its end whether the run completed a step.
-    if (base->code == NumOp::ForCheck) p.from = loops[base->at].var->currencyScaled();
+    const bool forLoop = base->code == NumOp::ForCheck || base->code == NumOp::ForCheckHome;
+    if (forLoop) p.from = loops[base->at].var->currencyScaled();
     goto * op->lbl;
 fail:
-    // The statement of op runs as usual.
+    // The statement of op runs as usual, on the variables as the region
+    // left them.
+    WriteBack(p, slots, R);
     Ran(p,
-        base->code == NumOp::ForCheck
-            ? op->pc - static_cast<int32_t>(pc) >= kRegionWork || loops[base->at].var->currencyScaled() != p.from
-            : static_cast<size_t>(op->pc) != pc);
+        forLoop ? op->pc - static_cast<int32_t>(pc) >= kRegionWork || loops[base->at].var->currencyScaled() != p.from
+                : static_cast<size_t>(op->pc) != pc);
     return static_cast<size_t>(op->pc);
 exit:
+    WriteBack(p, slots, R);
     Ran(p, true);
     return static_cast<size_t>(op->pc);
     // The loads keep any type: each op that reads a register checks it.
@@ -1027,6 +1059,40 @@ forStep : {
     if (!nx.t) VB_NUM_FAIL; // 6, as usual
     now = Variant::OfWord(static_cast<VarType>(nx.t), nx.v);
     if (s.st >= 0 ? nx.v > s.hi : nx.v < s.hi) VB_NUM_GO(op->jump);
+    VB_NUM_GO(op->jump2);
+}
+move : {
+    const FastR& x = VB_NUM_REG(op->a);
+    if (!IsNumberType(x.t)) VB_NUM_FAIL;
+    VB_NUM_REG(op->d) = x;
+    VB_NUM_NEXT;
+}
+forCheckHome : {
+    const LoopState& s = loops[op->at];
+    const FastR& c = VB_NUM_REG(op->a);
+    if (!s.isInt || !IntLike(c)) VB_NUM_FAIL;
+    if (s.st >= 0 ? c.v > s.hi : c.v < s.hi) VB_NUM_GO(op->jump);
+    VB_NUM_NEXT;
+}
+forStepHome : {
+    const LoopState& s = loops[op->at];
+    FastR& now = VB_NUM_REG(op->a);
+    if (!s.isInt) VB_NUM_FAIL;
+    // (the word of a counter of another type is no number: added as bits)
+    const auto v = static_cast<int64_t>(static_cast<uint64_t>(now.v) + static_cast<uint64_t>(s.st));
+    // The counter keeps its type where it stays in that type's range (an
+    // Integer of a loop of Integers, a Long of a wider one), else it takes
+    // the one FitInteger gives.
+    if (now.t == vbInteger && !s.wide ? v >= -32768 && v <= 32767
+                                      : now.t == vbLong && s.wide && v >= INT32_MIN && v <= INT32_MAX) {
+        now.v = v;
+    } else {
+        if (!IntLike(now)) VB_NUM_FAIL;
+        const FastR nx = FitInteger(v, !s.wide);
+        if (!nx.t) VB_NUM_FAIL; // 6, as usual
+        now = nx;
+    }
+    if (s.st >= 0 ? v > s.hi : v < s.hi) VB_NUM_GO(op->jump);
     VB_NUM_GO(op->jump2);
 }
 }

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 #include "Code.h"
 
@@ -37,11 +36,8 @@ CodeExpr::IntFn TextBuiltinFor(const CodeExpr& n);
 // node whose sides are of other kinds.
 CodeExpr::IntFn TextCompareFor(const CodeExpr& n);
 
-// Mid's part of a text at a Builtin node m calling Mid (MidOfNumbersNode:
-// from a number, of a number of characters), found without running code
-// where the name means Mid, the text is a text (or Empty) and the numbers
-// are whole ones in its range; false, with nothing done, for any other.
-bool MidInPlace(CodeRunner& r, const CodeExpr& m, std::string_view& part);
+// Whether a Builtin node m calls Mid from a number (and of a number of
+// characters) that have number paths, whose part InPlace.h's TextPart finds.
 bool MidOfNumbersNode(const CodeExpr& m);
 
 // The value of p's expression as a number (as the nodes' number paths give

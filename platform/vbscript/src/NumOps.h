@@ -70,6 +70,10 @@ struct NumOp {
         ForInitName,
         ForCheck, // loop at: to jump where its counter is past its end
         ForStep, // loop at stepped: to jump where past its end, else to jump2
+        // A region's variables kept in registers (NumProg::homes):
+        Move, // d = register a (a number)
+        ForCheckHome, // ForCheck of a loop whose counter is kept in register a
+        ForStepHome, // ForStep of the same
         Exit, // the region left for the op pc
         // Logic (NumLogic.h): d = a And b, a Or b, a Xor b (Booleans,
         // Integers and Longs), Not a; a region's jumps where register a's
@@ -121,6 +125,17 @@ struct LastArray {
     uint64_t stores = 0;
 };
 
+// A variable a region keeps in a register while it runs: read into it as
+// the run begins, and (where the region writes it) written back wherever
+// the run leaves, so that the ops between neither load it nor store it.
+struct NumHome {
+    int32_t at = 0; // the frame's slot, or the name's index (name: among the targets where target)
+    uint16_t reg = 0; // the register's byte offset
+    bool name = false;
+    bool target = false;
+    bool written = false;
+};
+
 // The operations, the registers (the literals first, set once), and the
 // names read with the variables they stand for, found again whenever the
 // interpreter's bindStamp is not the one they were found at.
@@ -131,6 +146,10 @@ struct NumProg {
     // The names of the built-ins it computes, checked with the names.
     std::vector<IdentExpr*> builtins;
     mutable std::vector<FastR> regs;
+    size_t literals = 0; // the registers of literals (the first ones)
+    // A region's variables kept in registers (after the ops' results).
+    std::vector<NumHome> homes;
+    std::vector<NumHome> writes; // those of them it writes
     mutable uint64_t checked = 0;
     bool hasNames = false;
     mutable bool threaded = false;

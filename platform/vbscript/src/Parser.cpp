@@ -342,6 +342,16 @@ private:
 
     // ----------------------------------------------------- simple statements
 
+    // The bounds of an array's dimensions in Dim or ReDim: expressions
+    // separated by commas.
+    void ParseBounds(std::vector<ExprP>& bounds) {
+        for (;;) {
+            bounds.push_back(ParseExpr());
+            if (!IsOp(",")) break;
+            Next();
+        }
+    }
+
     StmtP ParseDimList(const Token& at) {
         auto s = Node<DimStmt>(at);
         for (;;) {
@@ -352,13 +362,7 @@ private:
             if (IsOp("(")) {
                 Next();
                 item.isArray = true;
-                if (!IsOp(")")) {
-                    for (;;) {
-                        item.bounds.push_back(ParseExpr());
-                        if (!IsOp(",")) break;
-                        Next();
-                    }
-                }
+                if (!IsOp(")")) ParseBounds(item.bounds);
                 ExpectOp(")", 1006);
             }
             s->items.push_back(std::move(item));
@@ -385,11 +389,7 @@ private:
             auto [n, l] = Name();
             item.target = MakeIdent(nt, n, l);
             ExpectOp("(", 1005);
-            for (;;) {
-                item.bounds.push_back(ParseExpr());
-                if (!IsOp(",")) break;
-                Next();
-            }
+            ParseBounds(item.bounds);
             ExpectOp(")", 1006);
             s->items.push_back(std::move(item));
             if (!IsOp(",")) break;

@@ -7,6 +7,7 @@
 
 #include "Code.h"
 #include "FastPath.h"
+#include "InPlace.h"
 #include "LoopCode.h"
 #include "NumCode.h"
 #include "NumFunc.h"
@@ -672,41 +673,6 @@ const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return NameCallValue(r, n, tmp);
 }
 
-// Whether the comparison n holds of two texts: the bit of their order in
-// n's compareTrue.
-[[gnu::always_inline]] inline bool TextCompared(const CodeExpr& n, const std::string& a, const std::string& b) {
-    const int c = text::Order(a, b);
-    return ((n.compareTrue >> ((c > 0) - (c < 0) + 1)) & 1u) != 0;
-}
-
-// The element an Elem node of one index gives where reading it runs no
-// code and changes nothing: its array in the slot, its index a whole number
-// in a slot or a literal; null otherwise (the node's own fn reads it).
-[[gnu::always_inline]] inline const Variant* ElementInPlace(Runner& r, const CodeExpr& x) {
-    if (x.kind != CodeExpr::Elem || x.argCount != 1) return nullptr;
-    const Variant* var = r.slots_[x.slot];
-    const CodeExpr& i = *x.pa;
-    if (!var->IsArray() || (i.kind != CodeExpr::Slot && i.kind != CodeExpr::Lit)) return nullptr;
-    const FastR f = i.kind == CodeExpr::Slot ? NumberOf(*r.slots_[i.slot]) : FastR{i.iv, i.it};
-    if (f.t != vbInteger && f.t != vbLong) return nullptr;
-    const int32_t at = static_cast<int32_t>(f.v);
-    const Array& a = *var->array();
-    return &a.data[ElemOffset(a, &at, 1)];
-}
-
-// A value read where it is without running code or changing anything: a
-// slot's, a literal's, a name's variable, an element of a local array at a
-// whole number (ElementInPlace); null for any other node.
-[[gnu::always_inline]] inline const Variant* ReadInPlace(Runner& r, const CodeExpr& x) {
-    switch (x.kind) {
-    case CodeExpr::Slot: return r.slots_[x.slot];
-    case CodeExpr::Lit: return x.lit;
-    case CodeExpr::Name: return NodeVar(*r.interp_, x, static_cast<IdentExpr&>(*x.tree));
-    case CodeExpr::Elem: return ElementInPlace(r, x);
-    default: return nullptr;
-    }
-}
-
 // A comparison whose operands are not two texts read in place: the number
 // path, then the operands' values (the left one read in place where the
 // right one is read without running code, else copied first) by the rules
@@ -719,7 +685,7 @@ const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     Variant ta, tb;
     const Variant* a = &n.pa->fn(r, *n.pa, ta);
     const Variant* b = nullptr;
-    if (a != &ta && !n.pb->plain && n.pa->kind != CodeExpr::Lit && !(b = ElementInPlace(r, *n.pb))) {
+    if (a != &ta && !n.pb->plain && n.pa->kind != CodeExpr::Lit && !(b = ElementInPlace(r, *r.interp_, *n.pb))) {
         ta = *a;
         a = &ta;
     }
@@ -728,28 +694,23 @@ const Variant& NameValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
-// Whether a comparison's operand may be a text ReadInPlace reads: a slot,
-// a name, an element of a local array, a literal text.
-bool TextInPlace(const CodeExpr& x) {
-    switch (x.kind) {
-    case CodeExpr::Slot:
-    case CodeExpr::Name:
-    case CodeExpr::Elem: return true;
-    case CodeExpr::Lit: return x.lit->IsString();
-    default: return false;
-    }
-}
+// Whether a comparison's operand may be a text read in place: a node
+// ReadsInPlace takes, other than a literal that is no text.
+bool TextSide(const CodeExpr& x) { return ReadsInPlace(x) && (x.kind != CodeExpr::Lit || x.lit->IsString()); }
+
+// Whether x is a literal text of one character.
+bool OneCharText(const CodeExpr& x) { return x.kind == CodeExpr::Lit && x.lit->IsString() && x.lit->str().size() == 1; }
 
 // A comparison: two texts compared where they are (both read in place, one
 // after the other, nothing run in between), anything else CompareOther's.
-// (For operands TextInPlace takes: other comparisons are CompareOther's.)
+// (For operands TextSide takes: other comparisons are CompareOther's.)
+// OneChar: a side is a literal of one character (TextCompared).
+template <bool OneChar>
 const Variant& CompareValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    const Variant* a = ReadInPlace(r, *n.pa);
-    if (a && a->IsString())
-        if (const Variant* b = ReadInPlace(r, *n.pb); b && b->IsString()) {
-            tmp = Variant::Bool(TextCompared(n, a->str(), b->str()));
-            return tmp;
-        }
+    if (const int c = TextsCompared<false, false, OneChar>(r, *r.interp_, n); c >= 0) {
+        tmp = Variant::Bool(c != 0);
+        return tmp;
+    }
     return CompareOther(r, n, tmp);
 }
 
@@ -1661,7 +1622,10 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
         if (!n.ifn) n.ifn = LogicIntFor(n);
         if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)
-            n.fn = TextInPlace(*n.pa) && TextInPlace(*n.pb) ? CompareValue : CompareOther;
+            if (!TextSide(*n.pa) || !TextSide(*n.pb))
+                n.fn = CompareOther;
+            else
+                n.fn = OneCharText(*n.pa) || OneCharText(*n.pb) ? CompareValue<true> : CompareValue<false>;
         else
             n.fn = n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor ? LogicValue : CallsBinFor(n);
         n.compare = CompareOf(n);

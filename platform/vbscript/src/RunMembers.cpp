@@ -11,6 +11,7 @@
 
 #include "Code.h"
 #include "FastPath.h"
+#include "InPlace.h"
 #include "NumCode.h"
 #include <vbrt/Error.h>
 
@@ -158,31 +159,19 @@ VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& 
 
 // ------------------------------------------------------ in place
 
-// The value of a's node read where it is, when reading it runs no code: a
-// slot, a literal, a name that is a plain variable; else null.
-[[gnu::always_inline]] inline const Variant* InPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
-    if (a.kind == CodeExpr::Lit) return a.lit;
-    if (a.kind == CodeExpr::Slot) {
-        Variant unused;
-        return &a.fn(r, a, unused);
-    }
-    if (a.kind == CodeExpr::Name) return in.Holds(a.stamp) ? a.var : NameNodeVar(in, a);
-    return nullptr;
-}
-
 // The variable holding the object n's member is called on, read where it
 // is (no code runs), else null (Nothing, another value, an object that
 // only evaluating an expression gives, Me, the With object).
 [[gnu::always_inline]] inline const Variant* ObjectVar(CodeRunner& r, Interp& in, const CodeExpr& n) {
     if (!n.pa) return nullptr;
-    const Variant* v = InPlace(r, in, *n.pa);
+    const Variant* v = PlainInPlace(r, in, *n.pa);
     return v && v->IsObject() && v->object() ? v : nullptr;
 }
 
 // n's arguments read where they are, in at; false where one would run code.
 [[gnu::always_inline]] inline bool ArgsInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant** at) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i)
-        if (!(at[i] = InPlace(r, in, ArgOf(n, i)))) return false;
+        if (!(at[i] = PlainInPlace(r, in, ArgOf(n, i)))) return false;
     return true;
 }
 
@@ -338,10 +327,10 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         const CodeExpr& a = ArgOf(n, 0);
         if (c->id == kDictionaryItem) {
             // A dictionary's Item, its key read in place (a missing key added).
-            if (const Variant* key = InPlace(r, in, a)) return DictionaryItem(*p, *key);
+            if (const Variant* key = PlainInPlace(r, in, a)) return DictionaryItem(*p, *key);
         } else if (c->id == kDictionaryExists) {
             // A dictionary's Exists, its key read in place.
-            if (const Variant* key = InPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
+            if (const Variant* key = PlainInPlace(r, in, a)) return Variant::Bool(DictionaryHas(*p, *key));
             if (var) keep = *var;
             Variant t;
             return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
@@ -390,7 +379,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n);
 [[gnu::noinline]] FastR ExistsOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
-        if (const Variant* key = InPlace(r, in, ArgOf(n, 0)))
+        if (const Variant* key = PlainInPlace(r, in, ArgOf(n, 0)))
             return {DictionaryHas(*var->object(), *key) ? 1 : 0, vbBoolean};
     return MemberNumber(r, n);
 }
@@ -435,7 +424,8 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
 [[gnu::noinline]] FastR ItemOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n); var && var->object()->MemberKind() == &kDictionaryKind)
-        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberOf(DictionaryItem(*var->object(), *key));
+        if (const Variant* key = PlainInPlace(r, in, ArgOf(n, 0)))
+            return NumberOf(DictionaryItem(*var->object(), *key));
     return MemberNumber(r, n);
 }
 
@@ -460,7 +450,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     if (!c) return {0, 0};
     if (c->kind == &kDictionaryKind) {
         if ((c->id != kDictionaryExists && c->id != kDictionaryItem) || n.argCount != 1) return {0, 0};
-        const Variant* key = InPlace(r, in, ArgOf(n, 0));
+        const Variant* key = PlainInPlace(r, in, ArgOf(n, 0));
         if (!key) return {0, 0};
         // The site's number path from here on (the node is the body's own).
         const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
@@ -519,8 +509,9 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         InvokeFound(m, found, p, kind, ptrs);
 }
 
-// o.Name = v, Let or Set: the value first, then the object, as the tree.
-void Store(CodeRunner& r, const CodeOp& op) {
+// o.Name = v, Let or Set: the value first, then the object, as the tree
+// (out of line: RunMemberOp, which calls it, stays small).
+[[gnu::noinline]] void Store(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& n = *op.px;
     Interp& in = RunnerInterp(r);
     bool isSet = static_cast<AssignStmt&>(*op.stmt).isSet;
@@ -648,13 +639,18 @@ const Variant& NumberFirst(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return BuiltinValue<N>(r, n, tmp);
 }
 
-// Mid of a text from a number: its part made from the text read in place,
-// until that has given up too often; else the call.
-template <size_t N>
-const Variant& MidValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+// Mid(s, start[, length]), Left(s, length), Right(s, length): the part of
+// a text read in place (TextPart) made here, one byte in the shared block
+// for it, until that has given up too often; any other value, or an error
+// to raise, the built-in's way.
+template <Cut C, size_t N>
+const Variant& PartValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     if (n.misses < kNumberMisses) {
-        if (std::string_view part; MidInPlace(r, n, part)) {
-            tmp = Variant::String(part);
+        if (std::string_view part; TextPart<C>(r, RunnerInterp(r), n, part)) {
+            if (part.size() == 1)
+                tmp = Variant::OneByte(static_cast<unsigned char>(part[0]));
+            else
+                tmp = Variant::String(part);
             return tmp;
         }
         ++n.misses;
@@ -662,64 +658,20 @@ const Variant& MidValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return BuiltinValue<N>(r, n, tmp);
 }
 
-// Which part of a text a built-in takes.
-enum class Cut : uint8_t { Mid, Left, Right };
-
-// Mid(s, start[, length]), Left(s, length), Right(s, length) where s is read
-// in place (a slot, a literal, a name's variable) and the numbers by their
-// number paths (which run no code): the part of a text taken here, one byte
-// in the shared block for it; any other value, or an error to raise, the
-// built-in's way.
-template <Cut C, size_t N>
-const Variant& PartValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
-    Interp& in = RunnerInterp(r);
-    auto& id = static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
-    if (in.Resolve(id) == NameKind::Builtin) {
-        const Variant* s = InPlace(r, in, n.pb[n.argv[0]]);
-        const CodeExpr& first = n.pb[n.argv[1]];
-        const FastR f = first.ifn(r, first);
-        FastR len{INT32_MAX, vbLong};
-        if constexpr (N == 3) {
-            const CodeExpr& count = n.pb[n.argv[2]];
-            len = count.ifn(r, count);
-        }
-        auto whole = [](const FastR& x) { return x.t == vbInteger || x.t == vbLong; };
-        if (s && s->IsString() && whole(f) && whole(len) && f.v >= (C == Cut::Mid ? 1 : 0) && len.v >= 0) {
-            const std::string& t = s->str();
-            size_t at = 0, k = std::min(static_cast<size_t>(f.v), t.size());
-            if constexpr (C == Cut::Mid) {
-                at = static_cast<size_t>(f.v - 1);
-                k = at >= t.size() ? 0 : std::min(static_cast<size_t>(len.v), t.size() - at);
-            } else if constexpr (C == Cut::Right) {
-                at = t.size() - k;
-            }
-            if (k == 1)
-                tmp = Variant::OneByte(static_cast<unsigned char>(t[at]));
-            else
-                tmp = Variant::String(std::string_view(t.data() + (k ? at : 0), k));
-            return tmp;
-        }
-    }
-    return BuiltinValue<N>(r, n, tmp);
-}
-
-// The PartValue of a Builtin node that calls Mid, Left or Right with a text
-// read in place and numbers whose number paths read slots, names and
-// literals only; null for any other.
+// The PartValue of a Builtin node b calls: Mid from numbers that have number
+// paths (MidOfNumbersNode), Left or Right of a text read in place and a
+// length whose number path reads slots, names and literals only; null for
+// any other.
 CodeExpr::Fn PartOf(const ProcCode& code, const CodeExpr& n, const Builtin* b) {
-    static const Builtin* const kMid = FindBuiltin("mid");
+    if (MidOfNumbersNode(n)) return n.argCount == 2 ? PartValue<Cut::Mid, 2> : PartValue<Cut::Mid, 3>;
     static const Builtin* const kLeft = FindBuiltin("left");
     static const Builtin* const kRight = FindBuiltin("right");
     auto read = [](const CodeExpr& x) {
         return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Name || x.kind == CodeExpr::Lit;
     };
-    if (!b || n.argCount < 2 || !read(code.exprs[static_cast<size_t>(n.argv[0])])) return nullptr;
-    for (int32_t i = 1; i < n.argCount; ++i) {
-        const CodeExpr& x = code.exprs[static_cast<size_t>(n.argv[i])];
-        if (!x.ifn || !(read(x) || (x.kind == CodeExpr::Bin && read(*x.pa) && read(*x.pb)))) return nullptr;
-    }
-    if (b->fn == kMid->fn) return n.argCount == 2 ? PartValue<Cut::Mid, 2> : PartValue<Cut::Mid, 3>;
-    if (n.argCount != 2) return nullptr;
+    if (!b || n.argCount != 2 || !read(code.exprs[static_cast<size_t>(n.argv[0])])) return nullptr;
+    const CodeExpr& k = code.exprs[static_cast<size_t>(n.argv[1])];
+    if (!k.ifn || !(read(k) || (k.kind == CodeExpr::Bin && read(*k.pa) && read(*k.pb)))) return nullptr;
     if (b->fn == kLeft->fn) return PartValue<Cut::Left, 2>;
     if (b->fn == kRight->fn) return PartValue<Cut::Right, 2>;
     return nullptr;
@@ -745,7 +697,7 @@ const Variant& DefaultMemberValue(CodeRunner& r, const CodeExpr& n, const Varian
         // A dictionary's item, its key read in place (the dictionary held
         // where reading the key runs code).
         const CodeExpr& a = ArgOf(n, 0);
-        if (const Variant* key = InPlace(r, in, a)) {
+        if (const Variant* key = PlainInPlace(r, in, a)) {
             tmp = DictionaryItem(*obj.object(), *key);
             return tmp;
         }
@@ -770,7 +722,7 @@ namespace {
     Interp& in = RunnerInterp(r);
     const Variant* v = in.Holds(n.stamp) ? n.var : NameNodeVar(in, n);
     if (v && v->IsObject() && v->object() && IsDictionary(*v->object()))
-        if (const Variant* key = InPlace(r, in, ArgOf(n, 0))) return NumberOf(DictionaryItem(*v->object(), *key));
+        if (const Variant* key = PlainInPlace(r, in, ArgOf(n, 0))) return NumberOf(DictionaryItem(*v->object(), *key));
     return NameElementNumber(r, n);
 }
 
@@ -792,7 +744,7 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) 
     // A dictionary's item with its key read in place: reading it again (where
     // it is no number) finds what this read found, or added.
     if (n.argCount != 1 || !obj.object() || !IsDictionary(*obj.object())) return {0, 0};
-    const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
+    const Variant* key = PlainInPlace(r, RunnerInterp(r), ArgOf(n, 0));
     if (!key) return {0, 0};
     // The site's number path from here on (the node is the body's own).
     const_cast<CodeExpr&>(n).ifn = DictionaryElementNumber;
@@ -801,7 +753,7 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) 
 
 bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v) {
     if (n.argCount != 1 || v.IsObject() || !IsDictionary(d)) return false;
-    const Variant* key = InPlace(r, RunnerInterp(r), ArgOf(n, 0));
+    const Variant* key = PlainInPlace(r, RunnerInterp(r), ArgOf(n, 0));
     if (!key) return false;
     DictionarySetItem(d, *key, std::move(v));
     return true;
@@ -822,8 +774,6 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
         case 3: n.fn = NumberFirst<3>; break;
         default: break;
         }
-    } else if (MidOfNumbersNode(n)) {
-        n.fn = n.argCount == 2 ? MidValue<2> : MidValue<3>;
     }
     n.pb = code.exprs.data();
     // The last argument that may run code (the values before it read in
