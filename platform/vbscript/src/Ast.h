@@ -292,6 +292,12 @@ struct UnaryExpr : Expr {
 struct NewExpr : Expr {
     std::string name, lower;
     Variant Eval(Interp& in) override;
+    // The script class the name meant when last looked up (null: none, or
+    // the language's RegExp), kept while the interpreter's epoch is
+    // classEpoch (classes are added and dropped only as the epoch changes).
+    ClassDef* cls = nullptr;
+    uint64_t classEpoch = 0;
+    ClassDef* ClassIn(Interp& in);
 };
 
 inline IdentExpr* AsIdent(Expr* e) { return e->kind == ExprKind::Ident ? static_cast<IdentExpr*>(e) : nullptr; }

@@ -100,6 +100,12 @@ struct CodeExpr {
         SelfCall, // the function calling itself by its name
         Member, // a member of an object read or called (RunMembers.cpp)
         Builtin, // a built-in called by the CallExpr tree (RunMembers.cpp)
+        Is, // a Is b (compareTrue 1), or Not (a Is b) (compareTrue 0) (RunObjects.cpp)
+        New, // New C of the NewExpr tree (RunObjects.cpp)
+        // o.Item(x) or o.Exists(x) of the CallExpr tree, x an element or a
+        // call (a's o's node, x the argument's): a dictionary's with x's
+        // value, anything else the tree's (RunObjects.cpp).
+        Keyed,
         Tree // the syntax tree's own evaluation of tree
     };
     Kind kind = Tree;
@@ -155,6 +161,7 @@ struct CodeExpr {
     // a call's argument or a value stored adds (delta) in place, without the
     // call of ifn, where the slot holds an Integer or Long.
     bool slotStep = false;
+    bool stepSmall = false; // the literal an Integer
     int64_t delta = 0;
 };
 
@@ -193,10 +200,19 @@ struct CodeOp {
         // Select Case: the value of x compared with the Cases of
         // ProcCode::selects[c], to the block of the first that matches, else
         // to target (Case Else's block or the end).
-        Select
+        Select,
+        // Set name = value of x (slot: the procedure's own variable, else
+        // the AssignStmt's name as StoreName finds it) (RunObjects.cpp).
+        SetVar
     };
     Kind kind = Stmt;
     Kind orig = Stmt;
+    // A StoreElem's: its value is a slot, a literal or an element of a local
+    // array at a slot or a literal, stored into an element of a local array
+    // at a slot or a literal (Let), which runs no code: done in place where
+    // the values are not objects or arrays (else the general way); 2 where
+    // the value, the array or the index is a name's variable besides.
+    uint8_t quickElem = 0;
     int32_t x = -1, b = -1, c = -1;
     const CodeExpr* px = nullptr;
     const CodeExpr* pb = nullptr;
@@ -297,6 +313,10 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // A MemberCallBuiltins op run.
 void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op);
+// Object statements and expressions (RunObjects.cpp): an Is or New node
+// bound, a SetVar op run.
+void BindObjectNode(CodeExpr& n);
+void RunSetOp(CodeRunner& r, const CodeOp& op);
 // A Select op of code run (RunSelect.cpp), slots the frame's: the op to go
 // on with.
 size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots);

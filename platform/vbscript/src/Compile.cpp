@@ -97,8 +97,8 @@ private:
             return AssignElement(a, *c);
         }
         auto* id = AsIdent(a.target.get());
-        if (!id || a.isSet || a.appendOperand) return TreeStatement(a);
-        int32_t at = Emit(OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
+        if (!id || a.appendOperand) return TreeStatement(a);
+        int32_t at = Emit(a.isSet ? CodeOp::SetVar : OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
         int32_t x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
         op.slot = id->slot;
@@ -295,14 +295,40 @@ private:
         default: break;
         }
         if (auto* b = dynamic_cast<BinaryExpr*>(&e)) return BinaryOf(b->op, *b->l, *b->r);
+        if (auto* is = dynamic_cast<IsExpr*>(&e)) return IsOf(*is, true);
         if (auto* u = dynamic_cast<UnaryExpr*>(&e)) {
+            if (auto* is = u->isNot ? dynamic_cast<IsExpr*>(Unparen(u->operand.get())) : nullptr)
+                return IsOf(*is, false);
             CodeExpr n;
             n.kind = u->isNot ? CodeExpr::Not : CodeExpr::Neg;
             n.a = ExprOf(*u->operand);
             return Node(n);
         }
         if (auto* ch = dynamic_cast<ChainExpr*>(&e)) return ChainOf(*ch);
+        if (dynamic_cast<NewExpr*>(&e)) {
+            CodeExpr n;
+            n.kind = CodeExpr::New;
+            n.tree = &e;
+            return Node(n);
+        }
         return TreeNode(e);
+    }
+
+    static Expr* Unparen(Expr* e) {
+        while (e->kind == ExprKind::Paren) e = static_cast<ParenExpr*>(e)->inner.get();
+        return e;
+    }
+
+    // a Is b, or (same false) Not (a Is b).
+    int32_t IsOf(IsExpr& is, bool same) {
+        int32_t a = ExprOf(*is.l);
+        int32_t b = ExprOf(*is.r);
+        CodeExpr n;
+        n.kind = CodeExpr::Is;
+        n.a = a;
+        n.b = b;
+        n.compareTrue = same ? 1 : 0;
+        return Node(n);
     }
 
     int32_t BinaryOf(BinOp op, Expr& l, Expr& r) {
@@ -334,7 +360,7 @@ private:
     }
 
     int32_t CallOf(CallExpr& ce) {
-        if (auto* m = AsMember(ce.target.get())) return DirectArgs(ce) ? MemberOf(*m, &ce.args) : TreeNode(ce);
+        if (auto* m = AsMember(ce.target.get())) return DirectArgs(ce) ? MemberOf(*m, &ce.args) : KeyedOf(ce, *m);
         auto* id = AsIdent(ce.target.get());
         if (!id) return TreeNode(ce);
         CodeExpr n;
@@ -394,6 +420,20 @@ private:
         else
             n.a = ExprOf(*m.obj);
         if (args) ArgsOf(n, *args, true);
+        return Node(n);
+    }
+
+    // o.Item(x) or o.Exists(x), x an element or a call, o no With object
+    // nor Me (else the tree's).
+    int32_t KeyedOf(CallExpr& ce, MemberExpr& m) {
+        if (ce.args.size() != 1 || ce.args[0]->kind != ExprKind::Call || !m.obj || dynamic_cast<MeExpr*>(m.obj.get()) ||
+            (m.lower != "item" && m.lower != "exists"))
+            return TreeNode(ce);
+        CodeExpr n;
+        n.kind = CodeExpr::Keyed;
+        n.tree = &ce;
+        n.a = ExprOf(*m.obj);
+        ArgsOf(n, ce.args, true);
         return Node(n);
     }
 
@@ -536,6 +576,27 @@ private:
     }
 };
 
+// Whether n is read where it is as an index: a slot, or an Integer or Long literal.
+bool QuickIndex(const CodeExpr& n) {
+    return n.kind == CodeExpr::Slot || (n.kind == CodeExpr::Lit && (n.it == vbInteger || n.it == vbLong));
+}
+
+// Whether a StoreElem op reads its value and finds its element without
+// running code (CodeOp::quickElem): 1 where all it reads are slots and
+// literals, 2 where names too.
+uint8_t QuickElemStore(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const CodeExpr& t = *op.pb;
+    if (t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet) return 0;
+    const CodeExpr& i = *t.argp[0];
+    if (op.slot < 0 && t.kind != CodeExpr::Call) return 0;
+    if (!QuickIndex(i) && i.kind != CodeExpr::Name) return 0;
+    const bool elem = x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa);
+    if (!elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Lit && x.kind != CodeExpr::Name) return 0;
+    const bool names = op.slot < 0 || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;
+    return names ? 2 : 1;
+}
+
 // The nodes are where they stay: linked and bound.
 void Link(ProcCode& code) {
     for (int32_t a : code.args) code.argNodes.push_back(&code.exprs[static_cast<size_t>(a)]);
@@ -590,6 +651,8 @@ void Link(ProcCode& code) {
         default: break;
         }
     }
+    for (CodeOp& op : code.ops)
+        if (op.kind == CodeOp::StoreElem) op.quickElem = QuickElemStore(op);
     BuildRegions(code);
     for (CodeOp& op : code.ops)
         if (op.kind == CodeOp::JumpIfNot && op.px->compare != CodeExpr::kNoCompare) op.kind = CodeOp::JumpIfNotCompare;

@@ -923,7 +923,7 @@ Variant NewExpr::Eval(Interp& in) {
     // The language's own RegExp, also where the script declares a class so
     // named.
     if (lower == "regexp") return Variant::Obj(NewRegExp());
-    ClassDef* d = in.FindClass(lower);
+    ClassDef* d = ClassIn(in);
     if (!d) RaiseNamed(506, name);
     Ref<ClassInstance> inst(new ClassInstance(&in, d));
     if (d->init) {
@@ -931,6 +931,14 @@ Variant NewExpr::Eval(Interp& in) {
         in.CallProc(d->init, inst.get(), none);
     }
     return Variant::Obj(inst);
+}
+
+ClassDef* NewExpr::ClassIn(Interp& in) {
+    if (classEpoch != in.epoch) {
+        cls = lower == "regexp" ? nullptr : in.FindClass(lower);
+        classEpoch = in.epoch;
+    }
+    return cls;
 }
 
 // ------------------------------------------------------------ statements

@@ -29,8 +29,10 @@ template <class T>
     }
 }
 
-inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
-inline int64_t IntValue(const Variant& v) { return v.type() == vbInteger ? v.integerValue() : v.longValue(); }
+[[gnu::always_inline]] inline bool IntLike(VarType t) { return t == vbInteger || t == vbLong; }
+[[gnu::always_inline]] inline int64_t IntValue(const Variant& v) {
+    return v.type() == vbInteger ? v.integerValue() : v.longValue();
+}
 // Integer when both operands were Integer and it fits, else Long, else Double.
 [[gnu::always_inline]] inline Variant IntOrLong(int64_t r, bool small) {
     if (small && r >= -32768 && r <= 32767) return Variant::Integer(static_cast<int16_t>(r));

@@ -71,9 +71,10 @@ constexpr uint8_t kNumberMisses = 64;
 [[gnu::always_inline]] inline FastR TryStepNumber(CodeRunner& r, const CodeExpr& x) {
     if (x.slotStep) {
         const Variant& v = SlotOf(r, x.pa->slot);
-        if (IntLike(v.type()))
-            if (FastR f = FitInteger(IntValue(v) + x.delta, v.type() == vbInteger && x.pb->it == vbInteger); f.t)
-                return f;
+        const VarType t = v.type();
+        // (an Integer or a Long is its whole word)
+        if (IntLike(t))
+            if (FastR f = FitInteger(v.currencyScaled() + x.delta, t == vbInteger && x.stepSmall); f.t) return f;
     }
     return TryNumber(r, x);
 }
@@ -193,6 +194,10 @@ public:
             case CodeOp::ProcCall:
             case CodeOp::MemberCallBuiltins:
             case CodeOp::Select: at = Region(op); break;
+            case CodeOp::SetVar:
+                RunSetOp(*this, op);
+                ++at;
+                break;
             default: __builtin_unreachable();
             }
         }
@@ -344,7 +349,15 @@ public:
     // A number path's value (its word is the Variant's).
     static Variant IntVariant(FastR f) { return Variant::OfWord(static_cast<VarType>(f.t), f.v); }
 
-    void StoreElem(const CodeOp& op);
+    // An element assigned (CodeOp::StoreElem): in place where the op's value
+    // and element are read where they are, else the general way.
+    [[gnu::always_inline]] void StoreElem(const CodeOp& op) {
+        if (op.quickElem && StoreElemInPlace(op)) return;
+        StoreElemUsual(op);
+    }
+    bool StoreElemInPlace(const CodeOp& op);
+    bool StoreElemNamed(const CodeOp& op);
+    void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
     bool StepPast(const CodeOp& op, const CodeOp& check);
     size_t ForInit(const CodeOp& op, size_t pc);
@@ -1023,7 +1036,9 @@ template <BinOp Op>
 // How an operator reads an operand: through its ifn, or in place where it
 // is a slot, a name or a literal number (Held: a name whose variable is
 // known to be the one its node keeps).
-enum class Read : uint8_t { Any, Slot, Name, Lit, Held };
+// (Divisor: a literal that is neither 0 nor -1, the right operand of a
+// division or remainder, which then needs no check of either.)
+enum class Read : uint8_t { Any, Slot, Name, Lit, Held, Divisor };
 
 constexpr Read HeldOf(Read k) { return k == Read::Name ? Read::Held : k; }
 
@@ -1039,33 +1054,79 @@ template <Read K>
     return n.ifn(r, n);
 }
 
+// An operand's word and type as its variable holds them, of any type (a
+// literal's number; an operand read through its ifn, what that gives).
+template <Read K>
+[[gnu::always_inline]] inline FastR OperandWord(Runner& r, const CodeExpr& n) {
+    if constexpr (K == Read::Slot) {
+        const Variant& v = *r.slots_[n.slot];
+        return {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    }
+    if constexpr (K == Read::Name || K == Read::Held) {
+        const Variant* v = K == Read::Name ? NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*n.tree)) : n.var;
+        return v ? FastR{v->currencyScaled(), static_cast<int32_t>(v->type())} : FastR{0, 0};
+    }
+    if constexpr (K == Read::Lit || K == Read::Divisor) return {n.iv, n.it};
+    return n.ifn(r, n);
+}
+
+// Whether the types a and b are both Integer or Long (one compare for both).
+[[gnu::always_inline]] inline bool BothIntLike(int32_t a, int32_t b) {
+    static_assert(vbInteger == 2 && vbLong == 3);
+    return (static_cast<uint32_t>(a ^ 2) | static_cast<uint32_t>(b ^ 2)) <= 1;
+}
+
+// Add, Sub or Mul of two Integers (small) or of Integers and Longs, x and y
+// their values: an Integer where both are Integers and it fits, else a
+// Long where it fits, else none (the general rules make it a Double). The
+// operation overflows in the operands' own width or not at all (two
+// Integers' result always fits a Long).
+template <BinOp Op>
+[[gnu::always_inline]] inline FastR IntArith(int64_t x, int64_t y, bool small) {
+    auto over = [](auto a, auto b, auto& out) {
+        if constexpr (Op == BinOp::Add) return __builtin_add_overflow(a, b, &out);
+        if constexpr (Op == BinOp::Sub) return __builtin_sub_overflow(a, b, &out);
+        return __builtin_mul_overflow(a, b, &out);
+    };
+    if (small) {
+        int16_t v;
+        if (!over(static_cast<int16_t>(x), static_cast<int16_t>(y), v)) return {v, vbInteger};
+        return {Op == BinOp::Add ? x + y : Op == BinOp::Sub ? x - y : x * y, vbLong};
+    }
+    int32_t v;
+    if (!over(static_cast<int32_t>(x), static_cast<int32_t>(y), v)) return {v, vbLong};
+    return {0, 0};
+}
+
 template <BinOp Op, Read L, Read R>
 [[gnu::always_inline]] inline FastR BinIntOn(Runner& r, const CodeExpr& n) {
-    FastR x = OperandNumber<L>(r, *n.pa);
-    if (!x.t) return x;
-    FastR y = OperandNumber<R>(r, *n.pb);
-    if (R != Read::Lit && !y.t) return y;
-    static_assert(vbInteger == 2 && vbLong == 3);
-    if (((x.t | y.t) & ~1) != 2) {
-        // Not both Integer or Long.
-        if (x.t == vbBoolean || y.t == vbBoolean) return {0, 0};
+    // (an operand read through its ifn gives a number, a Boolean or none;
+    // one read in place any type, told apart below: two Integers or Longs
+    // by their types alone)
+    FastR x = OperandWord<L>(r, *n.pa);
+    if (L == Read::Any ? !x.t : R == Read::Any && !IsNumberType(static_cast<unsigned>(x.t))) return {0, 0};
+    FastR y = OperandWord<R>(r, *n.pb);
+    if (!BothIntLike(x.t, y.t)) [[unlikely]] {
+        // A Double with a number (a Boolean or any other value: the general rules).
+        if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return {0, 0};
         return DoubleOp<Op>(x, y);
     }
-    bool small = x.t == vbInteger && y.t == vbInteger;
+    const bool small = (x.t | y.t) == vbInteger;
     switch (Op) {
-    case BinOp::Add: return FitInteger(x.v + y.v, small);
-    case BinOp::Sub: return FitInteger(x.v - y.v, small);
-    case BinOp::Mul: return FitInteger(x.v * y.v, small);
+    case BinOp::Add:
+    case BinOp::Sub:
+    case BinOp::Mul: return IntArith<Op>(x.v, y.v, small);
+    // (a remainder, and a quotient by anything but -1, fits the operands' width)
     case BinOp::Mod:
-        if (y.v == 0) return {0, 0};
-        if (y.v == -1) return FitInteger(0, small);
-        return FitInteger(static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small);
+        if (R != Read::Divisor && y.v == 0) return {0, 0};
+        if (R != Read::Divisor && y.v == -1) return {0, small ? vbInteger : vbLong};
+        return {static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small ? vbInteger : vbLong};
     case BinOp::IntDiv:
-        if (y.v == 0) return {0, 0};
-        if (y.v == -1) return FitInteger(-x.v, small);
-        return FitInteger(static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small);
+        if (R != Read::Divisor && y.v == 0) return {0, 0};
+        if (R != Read::Divisor && y.v == -1) return FitInteger(-x.v, small);
+        return {static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small ? vbInteger : vbLong};
     case BinOp::Div:
-        if (y.v == 0) return {0, 0};
+        if (R != Read::Divisor && y.v == 0) return {0, 0};
         return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
     default: return {Comparison(Op, x.v, y.v), vbBoolean};
     }
@@ -1124,6 +1185,10 @@ Read ReadOf(const CodeExpr& n) {
 template <Read L>
 CodeExpr::IntFn BinIntRight(BinOp op, Read right) {
     switch (right) {
+    case Read::Divisor:
+        return op == BinOp::Mod   ? BinInt<BinOp::Mod, L, Read::Divisor>
+            : op == BinOp::IntDiv ? BinInt<BinOp::IntDiv, L, Read::Divisor>
+                                  : BinInt<BinOp::Div, L, Read::Divisor>;
     case Read::Slot: return BinIntOf<L, Read::Slot>(op);
     case Read::Name: return BinIntOf<L, Read::Name>(op);
     case Read::Lit: return BinIntOf<L, Read::Lit>(op);
@@ -1135,6 +1200,9 @@ CodeExpr::IntFn BinIntRight(BinOp op, Read right) {
 // are slots, names or literals.
 CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
     Read right = ReadOf(*n.pb);
+    if (right == Read::Lit && (n.op == BinOp::Mod || n.op == BinOp::IntDiv || n.op == BinOp::Div) &&
+        (n.pb->it == vbInteger || n.pb->it == vbLong) && n.pb->iv != 0 && n.pb->iv != -1)
+        right = Read::Divisor;
     switch (ReadOf(*n.pa)) {
     case Read::Slot: return BinIntRight<Read::Slot>(n.op, right);
     case Read::Name: return BinIntRight<Read::Name>(n.op, right);
@@ -1416,8 +1484,10 @@ template <size_t Count, bool Inline>
                 ValueArg(f, code, a, i);
             continue;
         }
-        Variant* v = a.kind == CodeExpr::Slot ? slots_[a.slot] : NameArg(a);
-        if (!v) [[unlikely]] {
+        Variant* v;
+        if (a.kind == CodeExpr::Slot) {
+            v = slots_[a.slot];
+        } else if (v = NameArg(a); !v) [[unlikely]] {
             // No variable (a constant): its value, as the tree passes it.
             ValueArg(f, code, a, i);
             continue;
@@ -1516,11 +1586,100 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     op.global = g;
 }
 
+// An index of a quick element store (CodeOp::quickElem) read where it is:
+// false where a slot holds no Integer or Long.
+[[gnu::always_inline]] inline bool IndexInPlace(Variant* const* slots, const CodeExpr& n, int32_t& at) {
+    if (n.kind == CodeExpr::Lit) {
+        at = static_cast<int32_t>(n.iv);
+        return true;
+    }
+    const Variant& v = *slots[n.slot];
+    if (v.type() != vbInteger && v.type() != vbLong) return false;
+    at = static_cast<int32_t>(v.currencyScaled());
+    return true;
+}
+
+// A StoreElem op whose value and element are read where they are
+// (CodeOp::quickElem): the value copied into the element where neither is
+// an object or an array, so that nothing runs and no old value ends with
+// code of its own; an index out of bounds raises 9 as the general way
+// does, the value's first. False, with nothing done, for anything else (an
+// index of another kind, an array shared with another variable, no array).
+[[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
+    if (op.quickElem == 2) return StoreElemNamed(op);
+    const CodeExpr& x = *op.px;
+    const Variant* src;
+    int32_t at;
+    if (x.kind == CodeExpr::Slot) {
+        src = slots_[x.slot];
+    } else if (x.kind == CodeExpr::Lit) {
+        src = x.lit;
+    } else {
+        const Variant* from = slots_[x.slot];
+        if (!from->IsArray() || !IndexInPlace(slots_, *x.pa, at)) return false;
+        const Array& a = *from->array();
+        src = &a.data[ElemOffset(a, &at, 1)];
+    }
+    if (src->IsObject() || src->IsArray()) return false;
+    Variant* var = slots_[op.slot];
+    if (!var->IsArray() || !IndexInPlace(slots_, *op.pb->argp[0], at)) return false;
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    dst = *src;
+    return true;
+}
+
+// The variable a slot, a literal or a name of a quick element store
+// stands for (a name's where reading it runs no code, else null).
+[[gnu::always_inline]] inline const Variant* PlainOperand(Interp& in, Variant* const* slots, const CodeExpr& n) {
+    if (n.kind == CodeExpr::Slot) return slots[n.slot];
+    if (n.kind == CodeExpr::Lit) return n.lit;
+    return NodeVar(in, n, static_cast<IdentExpr&>(*n.tree));
+}
+
+// The same where the value, the array or the index is a name's variable
+// (CodeOp::quickElem 2): the array a variable written in place (no
+// constant), the index an Integer or a Long.
+[[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const CodeExpr& t = *op.pb;
+    const Variant* src;
+    int32_t at;
+    if (x.kind == CodeExpr::Elem) {
+        const Variant* from = slots_[x.slot];
+        if (!from->IsArray() || !IndexInPlace(slots_, *x.pa, at)) return false;
+        const Array& a = *from->array();
+        src = &a.data[ElemOffset(a, &at, 1)];
+    } else if (src = PlainOperand(*interp_, slots_, x); !src) {
+        return false;
+    }
+    if (src->IsObject() || src->IsArray()) return false;
+    Variant* var;
+    if (op.slot >= 0) {
+        var = slots_[op.slot];
+    } else {
+        var = const_cast<Variant*>(NodeVar(*interp_, t));
+        if (!var || (t.global && t.global->isConst)) return false;
+    }
+    if (!var->IsArray()) return false;
+    const Variant* index = PlainOperand(*interp_, slots_, *t.argp[0]);
+    if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
+    at = static_cast<int32_t>(index->currencyScaled());
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    dst = *src;
+    return true;
+}
+
 // An element assigned, as the tree assigns it: the value, then the array's
 // variable and the indexes, then an object's default value (Let), and only
 // then the element itself found (whatever ran before may have made the
 // array anew), its old value ended after the new one is in.
-void CodeRunner::StoreElem(const CodeOp& op) {
+void CodeRunner::StoreElemUsual(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
     auto& a = static_cast<AssignStmt&>(*op.stmt);
@@ -1632,6 +1791,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
             (n.pb->it == vbInteger || n.pb->it == vbLong)) {
             n.slotStep = true;
+            n.stepSmall = n.pb->it == vbInteger;
             n.delta = n.op == BinOp::Add ? n.pb->iv : -n.pb->iv;
         }
         n.compareTrue =
@@ -1676,6 +1836,9 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         // (its iv is its own: it keeps no number program)
         n.ifn = NumBuiltinFor(n);
         break;
+    case CodeExpr::Is:
+    case CodeExpr::New:
+    case CodeExpr::Keyed: BindObjectNode(n); break;
     case CodeExpr::Tree: n.fn = TreeValue; break;
     }
 }

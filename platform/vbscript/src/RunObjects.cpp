@@ -1,0 +1,157 @@
+// Object statements and expressions in a compiled body (Code.h): Set of a
+// name, a Is b (and Not (a Is b)), New C, a dictionary's Item or Exists of
+// a key that takes evaluating. Each evaluates what the tree
+// evaluates, in the tree's order, and raises what the tree raises: a Set of
+// a value that is no object is 424 before the name is looked at, an Is of
+// an operand that is no object 424 once both are evaluated.
+#include "Code.h"
+
+namespace vbscript {
+
+namespace {
+
+[[gnu::always_inline]] inline Variant* const* SlotsOf(CodeRunner& r) {
+    return reinterpret_cast<RunnerState&>(r).slots_;
+}
+
+// The value of x's node where it is, when reading it runs no code: a slot,
+// a literal, a name that is a plain variable; else null.
+[[gnu::always_inline]] inline const Variant* ObjectInPlace(CodeRunner& r, const CodeExpr& x) {
+    switch (x.kind) {
+    case CodeExpr::Slot: return SlotsOf(r)[x.slot];
+    case CodeExpr::Lit: return x.lit;
+    case CodeExpr::Name: return NameNodeVar(RunnerInterp(r), x);
+    default: return nullptr;
+    }
+}
+
+// Whether n, an Is node, is true of a and b (both objects).
+[[gnu::always_inline]] inline bool IsTrue(const CodeExpr& n, const Variant& a, const Variant& b) {
+    return (a.object() == b.object()) == (n.compareTrue != 0);
+}
+
+// a Is b as a truth value without a Variant, where both operands are read
+// in place and hold objects (Nothing among them); none otherwise (the
+// node's value then evaluates them, and raises what they raise).
+FastR IsNumber(CodeRunner& r, const CodeExpr& n) {
+    const Variant* a = ObjectInPlace(r, *n.pa);
+    if (!a || !a->IsObject()) return {0, 0};
+    const Variant* b = ObjectInPlace(r, *n.pb);
+    if (!b || !b->IsObject()) return {0, 0};
+    return {IsTrue(n, *a, *b) ? 1 : 0, vbBoolean};
+}
+
+// The same for a slot Is Nothing (or Nothing Is a slot), the commonest.
+FastR SlotIsNothingNumber(CodeRunner& r, const CodeExpr& n) {
+    const Variant& a = *SlotsOf(r)[n.slot];
+    if (!a.IsObject()) return {0, 0};
+    return {(a.object() == nullptr) == (n.compareTrue != 0) ? 1 : 0, vbBoolean};
+}
+
+// a Is b: the left operand, then the right one (the left copied first
+// where evaluating the right one may run code that changes it).
+const Variant& IsValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Variant ta, tb;
+    const Variant* a = &n.pa->fn(r, *n.pa, ta);
+    if (a != &ta && !n.pb->plain) {
+        ta = *a;
+        a = &ta;
+    }
+    const Variant& b = n.pb->fn(r, *n.pb, tb);
+    if (!a->IsObject() || !b.IsObject()) Raise(424);
+    tmp = Variant::Bool(IsTrue(n, *a, b));
+    return tmp;
+}
+
+// New C of a script class: the instance made and its Class_Initialize run
+// in a frame of its own, as a call of it with no arguments runs; the
+// language's RegExp, a class that does not exist (506) and a
+// Class_Initialize with parameters the tree's way.
+const Variant& NewValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Interp& in = RunnerInterp(r);
+    auto& e = static_cast<NewExpr&>(*n.tree);
+    ClassDef* d = e.ClassIn(in);
+    if (!d || (d->init && !d->init->params.empty())) {
+        tmp = e.Eval(in);
+        return tmp;
+    }
+    Ref<ClassInstance> inst(new ClassInstance(&in, d));
+    if (Proc* p = d->init) {
+        ProcCode& code = *CodeOf(*p);
+        CallFrame cf(in, p, inst.get(), code.slots, code.firstImplicit);
+        if (!in.CallRoom()) Raise(28);
+        RunCallKept(in, cf.f, code);
+    }
+    tmp = Variant::Obj(inst);
+    return tmp;
+}
+
+// o.Item(x) or o.Exists(x) where o is a variable holding a dictionary,
+// whose members of those names take the key's value: the object held while
+// x is evaluated (which may run code), then the item (a missing key added,
+// as Item adds it) or whether there is one. Any other object, or an o that
+// is no variable read in place, the tree's call.
+const Variant& KeyedValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Interp& in = RunnerInterp(r);
+    auto& ce = static_cast<CallExpr&>(*n.tree);
+    if (const Variant* var = ObjectInPlace(r, *n.pa); var && var->IsObject() && var->object())
+        if (Object* p = var->object(); IsDictionary(*p)) {
+            const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*ce.target), p);
+            if (c && c->kind == &kDictionaryKind && (c->id == kDictionaryItem || c->id == kDictionaryExists)) {
+                const bool item = c->id == kDictionaryItem;
+                const Variant keep = *var;
+                const CodeExpr& a = *n.argp[0];
+                Variant t;
+                const Variant& key = a.fn(r, a, t);
+                if (item)
+                    tmp = DictionaryItem(*p, key);
+                else
+                    tmp = Variant::Bool(DictionaryHas(*p, key));
+                return tmp;
+            }
+        }
+    return ce.EvalRef(in, tmp);
+}
+
+} // namespace
+
+void BindObjectNode(CodeExpr& n) {
+    switch (n.kind) {
+    case CodeExpr::Is: {
+        n.fn = IsValue;
+        n.ifn = IsNumber;
+        auto nothing = [](const CodeExpr& x) {
+            return x.kind == CodeExpr::Lit && x.lit->IsObject() && !x.lit->object();
+        };
+        if (n.pa->kind == CodeExpr::Slot && nothing(*n.pb)) {
+            n.slot = n.pa->slot;
+            n.ifn = SlotIsNothingNumber;
+        } else if (n.pb->kind == CodeExpr::Slot && nothing(*n.pa)) {
+            n.slot = n.pb->slot;
+            n.ifn = SlotIsNothingNumber;
+        }
+        break;
+    }
+    case CodeExpr::New: n.fn = NewValue; break;
+    default: n.fn = KeyedValue; break;
+    }
+}
+
+// Set name = value: the value, which must be an object (424), then the
+// variable the name means written, its old value ending after the new one
+// is in (Class_Terminate of an object it held last runs then); a name that
+// is no plain variable (a property of Me's class, a constant, a name not
+// yet a variable) the tree's way.
+void RunSetOp(CodeRunner& r, const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    Variant v;
+    if (const Variant& got = x.fn(r, x, v); &got != &v) v = got;
+    if (!v.IsObject()) Raise(424);
+    if (Variant* dst = op.slot >= 0 ? SlotsOf(r)[op.slot] : StoreNameTarget(r, op)) {
+        *dst = std::move(v);
+        return;
+    }
+    static_cast<AssignStmt&>(*op.stmt).Store(RunnerInterp(r), std::move(v));
+}
+
+} // namespace vbscript

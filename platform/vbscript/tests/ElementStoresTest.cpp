@@ -1,0 +1,169 @@
+// Assignments to an element of a procedure's own array (or of an array
+// parameter, which is the caller's variable): the value and the element read
+// where they are, each kind of value copied, and every case that takes the
+// general way (indexes of other kinds, shared arrays, objects, a variable
+// that is no array) and errors, with and without On Error Resume Next.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScriptOutput.h"
+
+namespace element_stores {
+
+using script_output::Case;
+
+class ElementStores : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ElementStores, Prints) { EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code; }
+
+// A swap of elements of an array passed by reference and the values it meets.
+const Case kValues[] = {
+    {"SwapsEveryKindOfValue",
+     "Sub Swap(ByRef a, i, j)\n  Dim t\n  t = a(i): a(i) = a(j): a(j) = t\nEnd Sub\n"
+     "Sub Show(a)\n  Dim k, s\n  For k = 0 To UBound(a): s = s & TypeName(a(k)) & \":\" & a(k) & \" \": Next\n"
+     "  Out.Echo s\nEnd Sub\n"
+     "Dim v(7)\nv(0) = 1: v(1) = 100000: v(2) = 2.5: v(3) = \"text\": v(4) = True: v(5) = Null\n"
+     "v(6) = CDate(\"2001-02-03\")\n"
+     "For n = 0 To 6: Swap v, n, n + 1: Next\nShow v\nSwap v, 3, 3\nShow v",
+     "Long:100000 Double:2.5 String:text Boolean:True Null: Date:2/3/2001 Empty: Integer:1 \n"
+     "Long:100000 Double:2.5 String:text Boolean:True Null: Date:2/3/2001 Empty: Integer:1 \n"},
+    {"LiteralsAndSlotsStored",
+     // literal indexes and values, an element copied into another element,
+     // a local's value, an Integer index and a Long one
+     "Sub Fill()\n  Dim a(3), x, i\n  x = \"s\"\n  i = CLng(2)\n"
+     "  a(0) = 7: a(1) = \"lit\": a(i) = a(0): a(3) = x\n  x = \"changed\"\n"
+     "  a(CInt(1)) = a(1) & \"!\"\n  Out.Echo a(0), a(1), a(2), a(3), TypeName(a(2))\nEnd Sub\nFill",
+     "7 lit! 7 s Integer\n"},
+    {"IndexesOfOtherKinds",
+     // Doubles rounded half to even, a text and a Boolean converted, Empty as 0
+     "Sub Run()\n  Dim a(4), i, j\n  For Each i In Array(0.5, 1.5, 2.5, \"3\", False, Empty)\n"
+     "    j = i\n    a(j) = \"at \" & i: a(4) = a(j)\n    Out.Echo a(4)\n  Next\n"
+     "  Out.Echo a(0), a(1), a(2), a(3)\nEnd Sub\nRun",
+     "at 0.5\nat 1.5\nat 2.5\nat 3\nat False\nat \nat   at 2.5 at 3\n"},
+    {"TypesChangeMidLoop",
+     // the index and the value turn from numbers to texts and back
+     "Sub Run()\n  Dim a(3), k, i, v\n  For k = 1 To 6\n"
+     "    If k Mod 2 = 0 Then i = CStr(k Mod 4): v = \"t\" & k Else i = k Mod 4: v = k\n"
+     "    a(i) = v: a(0) = a(i)\n  Next\n  Out.Echo a(0), a(1), a(2), a(3)\nEnd Sub\nRun",
+     "t6 5 t6 3\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Values, ElementStores, ::testing::ValuesIn(kValues),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Where an element store takes the general way: what the tree does.
+const Case kGeneral[] = {
+    {"SharedArrayCopiedFirst",
+     "Sub Run()\n  Dim a(2), b, c\n  a(0) = 1: a(1) = 2\n  b = a\n  a(0) = a(1): b(1) = 9\n"
+     "  c = b: c(2) = c(1)\n  Out.Echo a(0), a(1), b(0), b(1), c(2), TypeName(b(2))\nEnd Sub\nRun",
+     "2 2 1 9 9 Empty\n"},
+    {"ObjectsAndArraysAsValuesOrElements",
+     "Class Box\n  Public Default Property Get V(): V = \"boxed\": End Property\nEnd Class\n"
+     "Class Ender\n  Private Sub Class_Terminate(): Out.Echo \"ended\": End Sub\nEnd Class\n"
+     "Sub Run()\n  Dim a(2), b(1), o\n  Set o = New Box\n  b(0) = \"in b\"\n"
+     "  a(0) = o: Out.Echo TypeName(a(0)), a(0)\n"
+     "  Set a(1) = New Ender\n  Out.Echo \"before\"\n  a(1) = 5\n  Out.Echo \"after\", a(1)\n"
+     "  a(2) = b: b(0) = \"changed\"\n  Out.Echo a(2)(0)\n  a(0) = a(2): a(2) = 1\n"
+     "  Out.Echo TypeName(a(0)), a(0)(0), a(2)\nEnd Sub\nRun",
+     "String boxed\nbefore\nended\nafter 5\nin b\nVariant() in b 1\n"},
+    {"ElementPassedByReferenceWhileStored",
+     "Sub Put(ByRef a, ByRef x)\n  a(1) = 9: Out.Echo x\n  x = 4: a(0) = a(1)\n  Out.Echo a(0), a(1)\nEnd Sub\n"
+     "Sub Run()\n  Dim v(1)\n  v(1) = 3\n  Put v, v(1)\n  Out.Echo v(0), v(1)\nEnd Sub\nRun",
+     "9\n4 4\n4 4\n"},
+    {"VariableThatIsNoArray",
+     "Sub Run()\n  Dim a, s\n  On Error Resume Next\n  a = 5\n  a(0) = 1\n  Out.Echo Err.Number, a\n  Err.Clear\n"
+     "  s = \"text\": a = Array(1, 2): a(1) = s: a = Empty\n  a(0) = s\n  Out.Echo Err.Number, TypeName(a)\n"
+     "End Sub\nRun",
+     "13 5\n13 Empty\n"},
+    {"DynamicArrayErasedAndRedimmed",
+     "Sub Run()\n  Dim a(), i\n  On Error Resume Next\n  i = 0\n  a(i) = 1\n  Out.Echo Err.Number\n  Err.Clear\n"
+     "  ReDim a(2)\n  a(i) = 1: a(2) = a(i)\n  Erase a\n  a(i) = 2\n  Out.Echo Err.Number\nEnd Sub\nRun",
+     "9\n9\n"},
+};
+INSTANTIATE_TEST_SUITE_P(General, ElementStores, ::testing::ValuesIn(kGeneral),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The same where the array, its index or the value is a name's variable: a
+// global array written at the top level and in procedures, a field's array
+// in a method, a constant index, a function's value, an array shared with
+// another variable, a global that is no array, an index of another kind.
+const Case kNamed[] = {
+    {"GlobalArrayAtTopLevel",
+     "Const K = 2\n"
+     "Function F(): F = \"called\": End Function\n"
+     "Dim arr(4), i, x, b, s, m\n"
+     "x = \"x0\"\n"
+     "For i = 0 To 3\n"
+     "  arr(i) = x: x = i * 10\n"
+     "Next\n"
+     "arr(K) = x: arr(4) = F\n"
+     "b = arr: arr(0) = \"changed\": b(1) = arr(0)\n"
+     "Out.Echo arr(0), arr(1), arr(2), arr(3), arr(4), b(0), b(1)\n"
+     "For Each s In Array(1.5, \"3\", Empty, 7)\n"
+     "  On Error Resume Next\n"
+     "  i = s: arr(i) = \"at \" & s\n"
+     "  Out.Echo Err.Number, arr(0), arr(2), arr(3)\n"
+     "  Err.Clear\n"
+     "Next\n"
+     "m = 5\n"
+     "For i = 0 To 1\n"
+     "  m(i) = i\n"
+     "  Out.Echo Err.Number, m\n"
+     "  Err.Clear\n"
+     "Next\n"
+     "On Error GoTo 0\n",
+     "changed 0 30 20 called x0 changed\n0 changed at 1.5 20\n0 changed at 1.5 at 3\n0 at  at 1.5 at 3\n9 at  at 1.5 "
+     "at 3\n13 5\n13 5\n"},
+    {"FieldsAndGlobalsInProcedures",
+     "Class Bag\n"
+     "  Private items(2)\n"
+     "  Public Sub Put(k, v)\n"
+     "    Dim j\n"
+     "    For j = 0 To k: items(j) = v: Next\n"
+     "    items(k) = v\n"
+     "  End Sub\n"
+     "  Public Function Show(): Show = items(0) & \",\" & items(1) & \",\" & items(2): End Function\n"
+     "End Class\n"
+     "Dim g(3), n\n"
+     "Sub Fill(v)\n"
+     "  Dim k\n"
+     "  For k = 0 To 3\n"
+     "    g(k) = v: g(n) = k\n"
+     "  Next\n"
+     "End Sub\n"
+     "Set o = New Bag\n"
+     "o.Put 1, \"a\": o.Put 2, 5\n"
+     "Out.Echo o.Show()\n"
+     "n = 1: Fill \"v\"\n"
+     "Out.Echo g(0), g(1), g(2), g(3)\n"
+     "n = 9\n"
+     "On Error Resume Next\n"
+     "Fill \"w\"\n"
+     "Out.Echo Err.Number, g(0), g(1), g(2), g(3)\n",
+     "5,5,5\nv 3 v v\n9 w 3 v v\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Named, ElementStores, ::testing::ValuesIn(kNamed),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// An index out of bounds, of the value read or of the element written: 9 at
+// the statement, or passed over under On Error Resume Next (in the caller too).
+const Case kErrors[] = {
+    {"OutOfBoundsEndsTheScript", "Sub Run()\n  Dim a(2), i\n  i = 1\n  a(i) = 4\n  i = 3\n  a(0) = a(i)\nEnd Sub\nRun",
+     "error 9 at 6:3"},
+    {"OutOfBoundsWrittenEndsTheScript", "Sub Run()\n  Dim a(2), i\n  i = -1\n  a(i) = \"x\"\nEnd Sub\nRun",
+     "error 9 at 4:3"},
+    {"OutOfBoundsResumed",
+     "Sub Run()\n  Dim a(2), i, j\n  On Error Resume Next\n  i = 5: j = 1\n  a(j) = 7\n  a(j) = a(i)\n"
+     "  Out.Echo Err.Number, a(j)\n  Err.Clear\n  a(i) = a(j)\n  Out.Echo Err.Number, a(j)\nEnd Sub\nRun",
+     "9 7\n9 7\n"},
+    {"OutOfBoundsResumedByTheCaller",
+     "Sub Swap(ByRef a, i, j)\n  Dim t\n  t = a(i): a(i) = a(j): a(j) = t\n  Out.Echo \"not here\"\nEnd Sub\n"
+     "Sub Run()\n  Dim v(2), n\n  On Error Resume Next\n  v(0) = \"x\": v(1) = \"y\"\n"
+     "  For n = 0 To 2\n    Swap v, n, n + 1\n    Out.Echo n, Err.Number, v(0), v(1), v(2)\n    Err.Clear\n  Next\n"
+     "End Sub\nRun",
+     "not here\n0 0 y x \nnot here\n1 0 y  x\n2 9 y  x\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Errors, ElementStores, ::testing::ValuesIn(kErrors),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace element_stores

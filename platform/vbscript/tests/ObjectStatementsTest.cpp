@@ -1,0 +1,378 @@
+// Object statements run by compiled bodies (each body here has a loop of
+// its own, so it is compiled at its first run): Set of every kind of name
+// from every kind of value, Is and Not ... Is, New. What a script sees is
+// what the syntax tree gives for the same statements: the same values, the
+// same Class_Initialize and Class_Terminate order, the same errors where
+// they happen.
+#include <gtest/gtest.h>
+
+#include "ScriptOutput.h"
+
+namespace object_statements {
+
+using script_output::Case;
+
+class ObjectStatements : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ObjectStatements, Prints) {
+    EXPECT_EQ(script_output::Printed(GetParam().code, nullptr, true), GetParam().out) << GetParam().code;
+}
+
+const Case kCases[] = {
+    // Set of a local from New, a variable, an element, a method's value, a
+    // field read, Nothing; of a global from a procedure; a default property
+    // read by Let of the object Set.
+    {"SetTargetsAndSources",
+     "Class Node\n"
+     "  Public NextRec, tag\n"
+     "  Public Function Self(): Set Self = Me: End Function\n"
+     "  Public Default Property Get Value(): Value = \"v\" & tag: End Property\n"
+     "End Class\n"
+     "Dim g\n"
+     "Sub T()\n"
+     "  Dim a, b, arr(1), i, s\n"
+     "  For i = 1 To 2\n"
+     "    Set a = New Node: a.tag = i\n"
+     "    Set b = a\n"
+     "    Set arr(0) = b\n"
+     "    Set b = arr(0).Self()\n"
+     "    Set a.NextRec = New Node: a.NextRec.tag = \"n\" & i\n"
+     "    Set b = a.NextRec\n"
+     "    Set g = b\n"
+     "    Set arr(1) = Nothing\n"
+     "    Set b = arr(1)\n"
+     "    s = s & a.tag & \" \" & g.tag & \" \" & TypeName(b) & \" \" & a & \" \" & (arr(0) Is a) & \";\"\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n"
+     "Out.Echo g.tag, TypeName(g)\n",
+     "1 n1 Nothing v1 True;2 n2 Nothing v2 True;\n"
+     "n2 Node\n"},
+    // Set of a name that is a Property Set of Me's class, of a field by its
+    // bare name, of a function's value, of a name not declared, of a ByRef
+    // parameter (the caller's variable) and of a ByVal one (not).
+    {"SetNamesOfEveryKind",
+     "Class Box\n"
+     "  Private inner\n"
+     "  Public other\n"
+     "  Property Set Held(o): Set inner = o: End Property\n"
+     "  Property Get Held(): Set Held = inner: End Property\n"
+     "  Sub Fill(o)\n"
+     "    Dim k\n"
+     "    For k = 1 To 1\n"
+     "      Set Held = o\n"
+     "      Set other = o\n"
+     "    Next\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Function Pick(o)\n"
+     "  Dim k\n"
+     "  For k = 1 To 1: Set Pick = o: Next\n"
+     "End Function\n"
+     "Sub Swap(ByRef x, ByVal y)\n"
+     "  Dim k\n"
+     "  For k = 1 To 1\n"
+     "    Set x = y\n"
+     "    Set y = Nothing\n"
+     "  Next\n"
+     "End Sub\n"
+     "Dim a, b, i\n"
+     "Set a = New Box: Set b = New Box\n"
+     "For i = 1 To 1\n"
+     "  a.Fill b\n"
+     "  Set c = Pick(a)\n"
+     "Next\n"
+     "Out.Echo a.Held Is b, a.other Is b, c Is a, TypeName(c)\n"
+     "Swap a, b\n"
+     "Out.Echo a Is b, TypeName(b)\n",
+     "True True True Box\n"
+     "True Box\n"},
+    // Class_Terminate when the last reference goes: each record of a list
+    // walked by Set p = p.NextRec ends as p leaves it, an object replaced by
+    // New ends after the new one's Class_Initialize.
+    {"TerminateOrder",
+     "Dim log\n"
+     "Class Rec\n"
+     "  Public NextRec, id\n"
+     "  Private Sub Class_Initialize(): log = log & \"+\": End Sub\n"
+     "  Private Sub Class_Terminate(): log = log & \"-\" & id: End Sub\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim head, p, i, r\n"
+     "  Set head = Nothing\n"
+     "  For i = 1 To 3\n"
+     "    Set r = New Rec: r.id = i\n"
+     "    Set r.NextRec = head\n"
+     "    Set head = r\n"
+     "  Next\n"
+     "  Set r = Nothing\n"
+     "  log = log & \"|\"\n"
+     "  Set p = head\n"
+     "  Set head = Nothing\n"
+     "  Do While Not p Is Nothing\n"
+     "    log = log & \"[\" & p.id\n"
+     "    Set p = p.NextRec\n"
+     "    log = log & \"]\"\n"
+     "  Loop\n"
+     "  log = log & \"|\"\n"
+     "  Set p = New Rec: p.id = \"a\"\n"
+     "  Set p = New Rec: p.id = \"b\"\n"
+     "  log = log & \"|\"\n"
+     "End Sub\n"
+     "T\n"
+     "Out.Echo log\n",
+     "+++|[3-3][2-2][1-1]|++-a|-b\n"},
+    // A value that is no object (424, the variable kept), a member missing
+    // (438), a member of Nothing (91), a class that does not exist (506), a
+    // constant (501), each resumed.
+    {"SetErrorsResumed",
+     "Class C\n"
+     "  Public f\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim x, y, i, s, n\n"
+     "  On Error Resume Next\n"
+     "  Set y = New C: y.f = 7\n"
+     "  For i = 1 To 2\n"
+     "    Set x = y\n"
+     "    Set x = 5: s = s & Err.Number & \":\" & TypeName(x) & \" \": Err.Clear\n"
+     "    Set x = y.f: s = s & Err.Number & \" \": Err.Clear\n"
+     "    Set x = y.Missing: s = s & Err.Number & \" \": Err.Clear\n"
+     "    Set n = Nothing\n"
+     "    Set x = n.f: s = s & Err.Number & \":\" & TypeName(x) & \" \": Err.Clear\n"
+     "    Set x = New Nowhere: s = s & Err.Number & \" \": Err.Clear\n"
+     "    Set vbCrLf = y: s = s & Err.Number & \" \": Err.Clear\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "424:C 424 438 91:C 506 501 424:C 424 438 91:C 506 501 \n"},
+    // An error of a Set in a compiled procedure has the statement's line and column.
+    {"SetErrorLine",
+     "Sub T()\n"
+     "  Dim x, i\n"
+     "  For i = 1 To 3\n"
+     "    Set x = New RegExp\n"
+     "    If i = 2 Then Set x = i\n"
+     "  Next\n"
+     "End Sub\n"
+     "T\n",
+     "error 424 at 5:19"},
+    // Is, Not ... Is and Not (... Is ...) of objects and Nothing; the left
+    // operand taken before a call on the right clears its variable.
+    {"IsComparisons",
+     "Class C\n"
+     "  Public id\n"
+     "End Class\n"
+     "Dim g\n"
+     "Function Clear()\n"
+     "  Set Clear = g\n"
+     "  Set g = Nothing\n"
+     "End Function\n"
+     "Sub T()\n"
+     "  Dim a, b, n, i, s\n"
+     "  Set a = New C: Set b = New C: Set n = Nothing\n"
+     "  For i = 1 To 2\n"
+     "    s = s & (a Is b) & (a Is a) & (Not a Is b) & (Not (a Is a)) & (n Is Nothing) & (Nothing Is n) & \" \"\n"
+     "    If Not a Is Nothing Then s = s & \"A\"\n"
+     "    If b Is a Then s = s & \"B\"\n"
+     "    Set g = a\n"
+     "    s = s & (g Is Clear()) & TypeName(g) & \" \"\n"
+     "    Set b = a\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "FalseTrueTrueFalseTrueTrue ATrueNothing TrueTrueFalseFalseTrueTrue ABTrueNothing \n"},
+    // Is of an operand that turns from an object to values and back within
+    // one loop: 424 where it is no object, resumed.
+    {"IsOfValuesResumed",
+     "Sub T()\n"
+     "  Dim v, o, i, s\n"
+     "  On Error Resume Next\n"
+     "  Set o = New RegExp\n"
+     "  For i = 1 To 4\n"
+     "    If i = 1 Then Set v = o\n"
+     "    If i = 2 Then v = 5\n"
+     "    If i = 3 Then v = Empty\n"
+     "    If i = 4 Then Set v = Nothing\n"
+     "    s = s & i & \":\" & (v Is o)\n"
+     "    s = s & Err.Number & \" \": Err.Clear\n"
+     "    If Not v Is Nothing Then s = s & \"in \"\n"
+     "    s = s & Err.Number & \" \": Err.Clear\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "1:True0 in 0 424 424 424 424 4:False0 0 \n"},
+    // An error of Is at the top level has the statement's line and column.
+    {"IsErrorLine",
+     "Dim a, i\n"
+     "Set a = Nothing\n"
+     "For i = 1 To 3\n"
+     "  If i = 3 Then a = 1\n"
+     "  If a Is Nothing Then Out.Echo i\n"
+     "Next\n",
+     "1\n"
+     "2\n"
+     "error 424 at 5:3"},
+    // Class_Initialize runs for each New; one that raises leaves the variable
+    // as it was, resumed.
+    {"NewRunsInitializeEachTime",
+     "Dim made\n"
+     "Class K\n"
+     "  Public n\n"
+     "  Private Sub Class_Initialize(): made = made + 1: n = made: End Sub\n"
+     "End Class\n"
+     "Class Bad\n"
+     "  Private Sub Class_Initialize(): Err.Raise 5: End Sub\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim k, i, s\n"
+     "  On Error Resume Next\n"
+     "  For i = 1 To 3\n"
+     "    Set k = New K\n"
+     "    s = s & k.n\n"
+     "    Set k = New Bad\n"
+     "    s = s & \" \" & Err.Number & TypeName(k) & \" \": Err.Clear\n"
+     "  Next\n"
+     "  Out.Echo s, made\n"
+     "End Sub\n"
+     "T\n",
+     "1 5K 2 5K 3 5K  3\n"},
+    // New of a class ExecuteGlobal defines only after the first pass.
+    {"ClassDefinedLater",
+     "Sub T()\n"
+     "  Dim o, i, s\n"
+     "  On Error Resume Next\n"
+     "  For i = 1 To 3\n"
+     "    Set o = Nothing\n"
+     "    Set o = New Later\n"
+     "    s = s & Err.Number & TypeName(o) & \" \": Err.Clear\n"
+     "    If i = 1 Then ExecuteGlobal \"Class Later\" & vbCrLf & \"Public n\" & vbCrLf & \"End Class\"\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "506Nothing 0Later 0Later \n"},
+    // Set of a name Execute declares later, of a function ExecuteGlobal
+    // defines anew.
+    {"LateBoundNames",
+     "Function Make(): Set Make = New RegExp: End Function\n"
+     "Sub T()\n"
+     "  Dim i, s\n"
+     "  For i = 1 To 3\n"
+     "    Set o = Make()\n"
+     "    s = s & TypeName(o) & \" \"\n"
+     "    If i = 1 Then ExecuteGlobal \"Class Q: End Class\" & vbCrLf & \"Function Make(): Set Make = New Q: End "
+     "Function\"\n"
+     "    If i = 2 Then Execute \"Dim o\"\n"
+     "  Next\n"
+     "  Out.Echo s, TypeName(o)\n"
+     "End Sub\n"
+     "T\n"
+     "Out.Echo TypeName(o)\n",
+     "IRegExp2 Q Q  Q\n"
+     "Empty\n"},
+    // One Set p = p.NextRec site meeting two classes, Set of a dictionary's
+    // item by Item and by default member, Set of Me and of a field in a method.
+    {"SiteMeetsSeveralKinds",
+     "Class A\n"
+     "  Public NextRec, tag\n"
+     "End Class\n"
+     "Class B\n"
+     "  Public NextRec, tag\n"
+     "  Public Default Property Get V(): V = \"b\" & tag: End Property\n"
+     "  Function Link(n)\n"
+     "    Dim i, p\n"
+     "    For i = 1 To n\n"
+     "      Set p = Me\n"
+     "      Set NextRec = p.NextRec\n"
+     "    Next\n"
+     "    Set Link = p\n"
+     "  End Function\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim d, p, i, s, m, x\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  Set p = New A: p.tag = 1\n"
+     "  Set p.NextRec = New B: p.NextRec.tag = 2\n"
+     "  Set p.NextRec.NextRec = New A: p.NextRec.NextRec.tag = 3\n"
+     "  Set p.NextRec.NextRec.NextRec = Nothing\n"
+     "  d.Add \"k\", p.NextRec\n"
+     "  Do Until p Is Nothing\n"
+     "    s = s & p.tag\n"
+     "    Set p = p.NextRec\n"
+     "  Loop\n"
+     "  For i = 1 To 2\n"
+     "    Set m = d.Item(\"k\"): s = s & \" \" & m.tag & m\n"
+     "    Set m = d(\"k\"): x = d(\"k\")\n"
+     "    Set m = m.Link(2)\n"
+     "    s = s & \" \" & TypeName(m) & x & TypeName(m.NextRec)\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "123 2b2 Bb2A 2b2 Bb2A\n"},
+    // Item and Exists of a key that is an element or a call: a dictionary's
+    // (a missing key added, an index out of range resumed, the dictionary
+    // held while a call for the key replaces its variable), and a class's
+    // members of those names, which take the element by reference.
+    {"KeyedByElements",
+     "Class Shelf\n"
+     "  Function Item(k): k = k & \"!\": Item = \"s\" & k: End Function\n"
+     "  Function Exists(k): Exists = \"e\" & k: End Function\n"
+     "End Class\n"
+     "Dim names(2), d, e\n"
+     "Function Swap()\n"
+     "  Set d = e\n"
+     "  Swap = \"a\"\n"
+     "End Function\n"
+     "Sub T()\n"
+     "  Dim loc(1), i, s, o, sh\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "  d.Add \"a\", \"A\": d.Add \"b\", \"B\": e.Add \"a\", \"E\"\n"
+     "  names(0) = \"a\": names(1) = \"b\": names(2) = \"z\"\n"
+     "  loc(0) = \"b\": loc(1) = \"a\"\n"
+     "  Set sh = New Shelf\n"
+     "  On Error Resume Next\n"
+     "  For i = 0 To 2\n"
+     "    s = s & d.Item(names(i)) & d.Exists(loc(i Mod 2)) & d.Exists(names(i)) & \"|\"\n"
+     "    s = s & sh.Item(names(i)) & sh.Exists(loc(i Mod 2)) & \"|\"\n"
+     "    s = s & d.Item(names(i + 1)) & Err.Number & \" \": Err.Clear\n"
+     "  Next\n"
+     "  s = s & d.Count & d.Item(Swap()) & d.Item(names(0)) & d.Count & \" \" & names(0) & names(2)\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "ATrueTrue|sa!eb|B0 BTrueTrue|sb!ea|0 TrueTrue|sz!eb|3A2 a!z!\n"},
+    // New of a class ExecuteGlobal defines anew with more members: the
+    // next pass makes the new class's instances.
+    {"ClassRedefined",
+     "Class K\n"
+     "  Public a\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim o, i, s\n"
+     "  On Error Resume Next\n"
+     "  For i = 1 To 2\n"
+     "    Set o = New K\n"
+     "    o.a = 1: o.b = 2\n"
+     "    s = s & Err.Number & \" \": Err.Clear\n"
+     "    Set o = o.Self\n"
+     "    s = s & Err.Number & TypeName(o) & \" \": Err.Clear\n"
+     "    If i = 1 Then ExecuteGlobal \"Class K\" & vbCrLf & \"Public a, b\" & vbCrLf & \"Function Self(): Set Self = "
+     "Me: End Function\" & vbCrLf & \"End Class\"\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "T\n",
+     "438 438K 0 0K \n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace object_statements

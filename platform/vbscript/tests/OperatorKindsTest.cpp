@@ -1,0 +1,181 @@
+// The number paths of +, -, * and the other operators in a compiled body,
+// for each way an operand is read (a local, a global's name, a literal, an
+// element or a call): the type and value of each result at the edges of
+// Integer and Long (promotion to Long, to Double), and operands that are no
+// Integer or Long (Doubles, Booleans, texts, Empty, Null), which the general
+// rules take.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScriptOutput.h"
+
+namespace operator_kinds {
+
+using script_output::Case;
+
+class OperatorKinds : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OperatorKinds, Prints) { EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code; }
+
+// Show prints each result's type and value; the pairs are the operands.
+#define OPERATOR_KINDS_PAIRS                                                                                           \
+    "Function Show(v)\n  If IsNull(v) Then Show = \"Null\" Else Show = TypeName(v) & \":\" & v\nEnd Function\n"        \
+    "Dim pairs\n"                                                                                                      \
+    "pairs = Array(32767, 1, -32768, 1, -32768, -1, 181, 181, 182, 182, 2147483647, 1, -2147483647 - 1, 1, "           \
+    "65536, 32768, CLng(2), CInt(3), 2.5, 1, True, 1, \"3\", 1, Empty, 1, Null, 1, 1, 2147483647, -1, -32768)\n"
+
+const Case kKinds[] = {
+    {"TwoLocals",
+     OPERATOR_KINDS_PAIRS
+     "Sub Run(a, b)\n  Dim s, d, m\n  s = a + b: d = a - b: m = a * b\n"
+     "  Out.Echo Show(s), Show(d), Show(m)\n  s = b - a: m = b * a\n  Out.Echo Show(s), Show(m)\nEnd Sub\n"
+     "For k = 0 To UBound(pairs) Step 2: Run pairs(k), pairs(k + 1): Next",
+     "Long:32768 Integer:32766 Integer:32767\nInteger:-32766 Integer:32767\n"
+     "Long:-32767 Long:-32769 Long:-32768\nLong:32769 Long:-32768\nLong:-32769 Long:-32767 Long:32768\n"
+     "Long:32767 Long:32768\nInteger:362 Integer:0 Integer:32761\nInteger:0 Integer:32761\n"
+     "Integer:364 Integer:0 Long:33124\nInteger:0 Long:33124\n"
+     "Double:2147483648 Long:2147483646 Long:2147483647\nLong:-2147483646 Long:2147483647\n"
+     "Long:-2147483647 Double:-2147483649 Long:-2147483648\nDouble:2147483649 Long:-2147483648\n"
+     "Long:98304 Long:32768 Double:2147483648\nLong:-32768 Double:2147483648\nLong:5 Long:-1 Long:6\n"
+     "Long:1 Long:6\nDouble:3.5 Double:1.5 Double:2.5\nDouble:-1.5 Double:2.5\n"
+     "Integer:0 Integer:-2 Integer:-1\nInteger:2 Integer:-1\nDouble:4 Double:2 Double:3\n"
+     "Double:-2 Double:3\nInteger:1 Integer:-1 Integer:0\nInteger:1 Integer:0\nNull Null Null\nNull Null\n"
+     "Double:2147483648 Long:-2147483646 Long:2147483647\nLong:2147483646 Long:2147483647\n"
+     "Long:-32769 Long:32767 Long:32768\nLong:-32767 Long:32768\n"},
+    {"GlobalsAndLiterals",
+     // a global's name with a local, literals of each kind on the right
+     OPERATOR_KINDS_PAIRS
+     "Dim g\n"
+     "Sub Run(b)\n  Dim s, d, m, l\n  s = g + b: d = g - b: m = g * b\n  Out.Echo Show(s), Show(d), Show(m)\n"
+     "  s = b + 1: d = b - 32767: m = b * 65536: l = b * 2.5\n  Out.Echo Show(s), Show(d), Show(m), Show(l)\n"
+     "  s = b \\ 2: d = b Mod 3: m = b / 4: l = b < 2\n  Out.Echo Show(s), Show(d), Show(m), Show(l)\nEnd Sub\n"
+     "For k = 0 To UBound(pairs) Step 2: g = pairs(k): Run pairs(k + 1): Next",
+     "Long:32768 Integer:32766 Integer:32767\nInteger:2 Integer:-32766 Long:65536 Double:2.5\n"
+     "Integer:0 Integer:1 Double:0.25 Boolean:True\nLong:-32767 Long:-32769 Long:-32768\n"
+     "Integer:2 Integer:-32766 Long:65536 Double:2.5\nInteger:0 Integer:1 Double:0.25 Boolean:True\n"
+     "Long:-32769 Long:-32767 Long:32768\nInteger:0 Integer:-32768 Long:-65536 Double:-2.5\n"
+     "Integer:0 Integer:-1 Double:-0.25 Boolean:True\nInteger:362 Integer:0 Integer:32761\n"
+     "Integer:182 Integer:-32586 Long:11862016 Double:452.5\n"
+     "Integer:90 Integer:1 Double:45.25 Boolean:False\nInteger:364 Integer:0 Long:33124\n"
+     "Integer:183 Integer:-32585 Long:11927552 Double:455\n"
+     "Integer:91 Integer:2 Double:45.5 Boolean:False\nDouble:2147483648 Long:2147483646 Long:2147483647\n"
+     "Integer:2 Integer:-32766 Long:65536 Double:2.5\nInteger:0 Integer:1 Double:0.25 Boolean:True\n"
+     "Long:-2147483647 Double:-2147483649 Long:-2147483648\n"
+     "Integer:2 Integer:-32766 Long:65536 Double:2.5\nInteger:0 Integer:1 Double:0.25 Boolean:True\n"
+     "Long:98304 Long:32768 Double:2147483648\nLong:32769 Long:1 Double:2147483648 Double:81920\n"
+     "Long:16384 Long:2 Double:8192 Boolean:False\nLong:5 Long:-1 Long:6\n"
+     "Integer:4 Integer:-32764 Long:196608 Double:7.5\nInteger:1 Integer:0 Double:0.75 Boolean:False\n"
+     "Double:3.5 Double:1.5 Double:2.5\nInteger:2 Integer:-32766 Long:65536 Double:2.5\n"
+     "Integer:0 Integer:1 Double:0.25 Boolean:True\nInteger:0 Integer:-2 Integer:-1\n"
+     "Integer:2 Integer:-32766 Long:65536 Double:2.5\nInteger:0 Integer:1 Double:0.25 Boolean:True\n"
+     "Double:4 Double:2 Double:3\nInteger:2 Integer:-32766 Long:65536 Double:2.5\n"
+     "Integer:0 Integer:1 Double:0.25 Boolean:True\nInteger:1 Integer:-1 Integer:0\n"
+     "Integer:2 Integer:-32766 Long:65536 Double:2.5\nInteger:0 Integer:1 Double:0.25 Boolean:True\n"
+     "Null Null Null\nInteger:2 Integer:-32766 Long:65536 Double:2.5\n"
+     "Integer:0 Integer:1 Double:0.25 Boolean:True\nDouble:2147483648 Long:-2147483646 Long:2147483647\n"
+     "Double:2147483648 Long:2147450880 Double:140737488289792 Double:5368709117.5\n"
+     "Long:1073741823 Long:1 Double:536870911.75 Boolean:False\nLong:-32769 Long:32767 Long:32768\n"
+     "Long:-32767 Long:-65535 Long:-2147483648 Double:-81920\n"
+     "Long:-16384 Long:-2 Double:-8192 Boolean:True\n"},
+    {"ElementsAndCalls",
+     // operands read through their own number paths: an element of a local
+     // array, a call's value, an expression of its own
+     OPERATOR_KINDS_PAIRS
+     "Function Id(x): Id = x: End Function\n"
+     "Sub Run(a, b)\n  Dim v(1), s, d, m\n  v(0) = a: v(1) = b\n  s = v(0) + v(1): d = Id(a) - b: m = (a + 0) * v(1)\n"
+     "  Out.Echo Show(s), Show(d), Show(m)\nEnd Sub\n"
+     "For k = 0 To UBound(pairs) Step 2: Run pairs(k), pairs(k + 1): Next",
+     "Long:32768 Integer:32766 Integer:32767\nLong:-32767 Long:-32769 Long:-32768\n"
+     "Long:-32769 Long:-32767 Long:32768\nInteger:362 Integer:0 Integer:32761\n"
+     "Integer:364 Integer:0 Long:33124\nDouble:2147483648 Long:2147483646 Long:2147483647\n"
+     "Long:-2147483647 Double:-2147483649 Long:-2147483648\nLong:98304 Long:32768 Double:2147483648\n"
+     "Long:5 Long:-1 Long:6\nDouble:3.5 Double:1.5 Double:2.5\nInteger:0 Integer:-2 Integer:-1\n"
+     "Double:4 Double:2 Double:3\nInteger:1 Integer:-1 Integer:0\nNull Null Null\n"
+     "Double:2147483648 Long:-2147483646 Long:2147483647\nLong:-32769 Long:32767 Long:32768\n"},
+    {"LocalStepped",
+     // a local plus or minus an Integer or a Long literal, computed in place
+     "Function Show(v)\n"
+     "  If IsNull(v) Then Show = \"Null\" Else Show = TypeName(v) & \":\" & v\n"
+     "End Function\n"
+     "Sub Run(b)\n"
+     "  Dim s, d, l, m\n"
+     "  s = b + 1: d = b - 1: l = b + 40000: m = b - 40000\n"
+     "  Out.Echo Show(s), Show(d), Show(l), Show(m)\n"
+     "End Sub\n"
+     "For Each v In Array(CInt(32767), CInt(-32768), 2147483647, -2147483647 - 1, CLng(5), 1.5, \"2\", Empty, True, "
+     "Null)\n"
+     "  Run v\n"
+     "Next\n",
+     "Long:32768 Integer:32766 Long:72767 Long:-7233\n"
+     "Integer:-32767 Long:-32769 Long:7232 Long:-72768\n"
+     "Double:2147483648 Long:2147483646 Double:2147523647 Long:2147443647\n"
+     "Long:-2147483647 Double:-2147483649 Long:-2147443648 Double:-2147523648\n"
+     "Long:6 Long:4 Long:40005 Long:-39995\n"
+     "Double:2.5 Double:0.5 Double:40001.5 Double:-39998.5\n"
+     "Double:3 Double:1 Double:40002 Double:-39998\n"
+     "Integer:1 Integer:-1 Long:40000 Long:-40000\n"
+     "Integer:0 Integer:-2 Long:39999 Long:-40001\n"
+     "Null Null Null Null\n"},
+};
+// Whole-number division and remainder where the quotient leaves the
+// operands' width (by -1) or there is none (by 0), and with Doubles rounded.
+const Case kDivisions[] = {
+    {"DivisionsAtTheEdges",
+     "Sub Run(a, b)\n  Dim q, r\n  On Error Resume Next\n"
+     "  q = a \\ b: If Err.Number Then q = \"err\" & Err.Number: Err.Clear\n"
+     "  r = a Mod b: If Err.Number Then r = \"err\" & Err.Number: Err.Clear\n"
+     "  Out.Echo TypeName(q) & \":\" & q, TypeName(r) & \":\" & r\nEnd Sub\n"
+     "Dim pairs\npairs = Array(CInt(-32768), -1, CInt(-32768), CInt(-1), -2147483647 - 1, -1, CInt(7), CInt(-1), 7, "
+     "CLng(2), CInt(-7), CInt(2), 7, 0, CInt(32767), CInt(-32768), 2147483647, -2147483647 - 1, 7.5, 2, 9, 2.5)\n"
+     "For k = 0 To UBound(pairs) Step 2: Run pairs(k), pairs(k + 1): Next",
+     "Long:32768 Integer:0\nLong:32768 Integer:0\nDouble:2147483648 Long:0\nInteger:-7 Integer:0\nLong:3 Long:1\n"
+     "Integer:-3 Integer:-1\nString:err11 String:err11\nInteger:0 Integer:32767\nLong:0 Long:2147483647\n"
+     "Long:4 Long:0\nLong:4 Long:1\n"},
+    {"LiteralDivisors",
+     // a literal on the right: none of its checks of 0 and -1 left to the run
+     "Sub Run(a)\n"
+     "  Dim q, r, h, n, e\n"
+     "  On Error Resume Next\n"
+     "  q = a \\ 7: r = a Mod -3: h = a / 2: n = a \\ -1\n"
+     "  e = a Mod 0: If Err.Number Then e = \"err\" & Err.Number: Err.Clear\n"
+     "  Out.Echo TypeName(q) & \":\" & q, TypeName(r) & \":\" & r, TypeName(h) & \":\" & h, TypeName(n) & \":\" & n, "
+     "e\n"
+     "End Sub\n"
+     "For Each v In Array(CInt(-32768), 32767, -2147483647 - 1, 2147483647, CInt(-20), 2.5, \"9\", True, Empty)\n"
+     "  Run v\n"
+     "Next\n",
+     "Integer:-4681 Integer:-2 Double:-16384 Long:32768 err11\n"
+     "Integer:4681 Integer:1 Double:16383.5 Integer:-32767 err11\n"
+     "Long:-306783378 Long:-2 Double:-1073741824 Double:2147483648 err11\n"
+     "Long:306783378 Long:1 Double:1073741823.5 Long:-2147483647 err11\n"
+     "Integer:-2 Integer:-2 Double:-10 Integer:20 err11\n"
+     "Long:0 Long:2 Double:1.25 Long:-2 err11\n"
+     "Long:1 Long:0 Double:4.5 Long:-9 err11\n"
+     "Integer:0 Integer:-1 Double:-0.5 Integer:1 err11\n"
+     "Integer:0 Integer:0 Double:0 Integer:0 err11\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Divisions, OperatorKinds, ::testing::ValuesIn(kDivisions),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OperatorKinds, ::testing::ValuesIn(kKinds),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A loop whose operands change type between its runs: the number path of
+// each operator gives the general rules' result each time.
+const Case kChanging[] = {
+    {"TypesChangeMidLoop",
+     "Sub Run()\n  Dim a, b, s, k, vals\n  vals = Array(1, 32767, 2147483647, 1.5, \"2\", True, Empty, CLng(7), Null)\n"
+     "  b = 1\n  For k = 0 To UBound(vals)\n    a = vals(k)\n    s = a + b: b = s - a\n"
+     "    If IsNull(s) Then Out.Echo \"Null\" Else Out.Echo TypeName(s), s, TypeName(b), b\n    If IsNull(b) Then b = "
+     "1\n"
+     "  Next\nEnd Sub\nRun",
+     "Integer 2 Integer 1\nLong 32768 Long 1\nDouble 2147483648 Double 1\nDouble 2.5 Double 1\nDouble 3 Double 1\n"
+     "Double 0 Double 1\nDouble 1 Double 1\nDouble 8 Double 1\nNull\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Changing, OperatorKinds, ::testing::ValuesIn(kChanging),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+#undef OPERATOR_KINDS_PAIRS
+
+} // namespace operator_kinds
