@@ -19,7 +19,8 @@ constexpr size_t kRegs = 250;
 // The op of comparison op among the six that start at first (Lt, Gt, Le,
 // Ge, Eq, Ne in that order, as the comparisons and the branches are).
 NumOp::Code Comparison(BinOp op, NumOp::Code first) {
-    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5 && NumOp::NotNe - NumOp::NotLt == 5);
+    static_assert(NumOp::Ne - NumOp::Lt == 5 && NumOp::BrNe - NumOp::BrLt == 5 && NumOp::NotNe - NumOp::NotLt == 5 &&
+                  NumOp::CmpNe - NumOp::CmpLt == 5);
     int k;
     switch (op) {
     case BinOp::Lt: k = 0; break;
@@ -120,6 +121,13 @@ public:
             return Computed(static_cast<NumOp::Code>(c), 0, a,
                             [&] { return Emit(static_cast<NumOp::Code>(c), 0, a, 0); });
         }
+        case CodeExpr::Not: {
+            if (!region_ || !n.ifn) return -1;
+            int a = LogicOperand(*n.pa);
+            if (a < 0) return -1;
+            ++work_;
+            return Computed(NumOp::Not, 0, a, [&] { return Emit(NumOp::Not, 0, a, 0); });
+        }
         case CodeExpr::Neg: {
             if (!n.ifn) return -1;
             int a = Reg(*n.pa);
@@ -137,7 +145,7 @@ public:
             case BinOp::Div: c = NumOp::Div; break;
             case BinOp::Mod: c = NumOp::Mod; break;
             case BinOp::IntDiv: c = NumOp::IntDiv; break;
-            default: return -1; // a comparison only as the whole expression
+            default: return region_ ? LogicReg(n) : -1; // a comparison only as the whole expression or in logic
             }
             int a = Reg(*n.pa);
             if (a < 0) return -1;
@@ -185,6 +193,40 @@ public:
             if (consts_[i].v == f.v && consts_[i].t == f.t) return static_cast<int>(i);
         consts_.push_back(f);
         return static_cast<int>(consts_.size() - 1);
+    }
+
+    // The register of And, Or, Xor of n's operands, -1 where n is none of
+    // those or an operand cannot be computed here. Both operands are
+    // computed before either is looked at, as the general rules evaluate
+    // both.
+    int LogicReg(const CodeExpr& n) {
+        if (n.op != BinOp::And && n.op != BinOp::Or && n.op != BinOp::Xor) return -1;
+        const NumOp::Code c = n.op == BinOp::And ? NumOp::And : n.op == BinOp::Or ? NumOp::Or : NumOp::Xor;
+        int a = LogicOperand(*n.pa);
+        if (a < 0) return -1;
+        int b = LogicOperand(*n.pb);
+        if (b < 0) return -1;
+        ++work_;
+        return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
+    }
+    // The register of an operand of logic: a comparison's Boolean, any other
+    // node's number.
+    int LogicOperand(const CodeExpr& n) {
+        if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge) return Reg(n);
+        if (!n.ifn) return -1;
+        int a = Reg(*n.pa);
+        if (a < 0) return -1;
+        int b = Reg(*n.pb);
+        if (b < 0) return -1;
+        ++work_;
+        const NumOp::Code c = Comparison(n.op, NumOp::CmpLt);
+        return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
+    }
+    // Whether a condition n is one of truth values LogicReg computes (a
+    // comparison alone is a branch of its own).
+    static bool LogicCondition(const CodeExpr& n) {
+        return n.kind == CodeExpr::Not ||
+            (n.kind == CodeExpr::Bin && (n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor));
     }
 
     // The ops from start to end (a run of ops each of which it takes) as a
@@ -290,6 +332,8 @@ private:
     // the names it reads and writes too, unless it reads a parameter or an
     // element (namesShared_: built again without). Nothing but the
     // region's own ops changes them while it runs.
+    // (Logic is a region's only: an expression's program of it would take
+    // longer than the logic nodes' own number paths, its entry and loads.)
     bool region_ = false;
     bool keepNames_ = true;
     bool othersWritten_ = false; // a parameter, a name or an element written
@@ -613,6 +657,13 @@ private:
         case CodeOp::JumpIf:
         case CodeOp::JumpIfNot: {
             const CodeExpr& n = *op.px;
+            if (LogicCondition(n)) {
+                int a = Reg(n);
+                if (a < 0) return false;
+                Emit(op.kind == CodeOp::JumpIf ? NumOp::BrTrue : NumOp::BrFalse, 0, a, 0);
+                jumpTo(op.target);
+                return true;
+            }
             if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge || !n.ifn) return false;
             int a = Reg(*n.pa);
             if (a < 0) return false;

@@ -4,6 +4,7 @@
 #include "NumCode.h"
 
 #include "LoopCode.h"
+#include "NumLogic.h"
 #include "NumOps.h"
 
 #include <vbrt/vbrt.h>
@@ -526,13 +527,15 @@ namespace {
 
 // Whether register reg (a byte offset) of region p holds a number however
 // the run goes: a literal's, or the result of an operator (which gives
-// none but numbers), as against a load's (of any type).
+// none but numbers, or a comparison's or a logic operator's Boolean, stored
+// as plainly), as against a load's (of any type).
 bool NumberRegister(const NumProg& p, uint16_t reg) {
     const size_t k = reg / sizeof(FastR);
     if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
     if (k - p.literals >= p.ops.size()) return false; // a variable's (NumProg::homes)
     const NumOp::Code c = p.ops[k - p.literals].code;
-    return c >= NumOp::Add && c <= NumOp::Neg;
+    return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
+        (c >= NumOp::CmpLt && c <= NumOp::CmpNe);
 }
 
 // Whether op is an operator whose result next, of the same statement (so
@@ -865,7 +868,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&move,
                                           &&forCheckHome,
                                           &&forStepHome,
-                                          &&exit};
+                                          &&exit,
+                                          VB_NUM_LOGIC_LABELS};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -916,7 +920,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Exit + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::CmpNe + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -1029,6 +1033,8 @@ exit:
     VB_NUM_LOAD_COMPARES(slotCmp, VB_NUM_LOAD_SLOT)
     VB_NUM_LOAD_COMPARES(nameCmp, VB_NUM_LOAD_NAME)
     VB_NUM_LOAD_COMPARES(elemCmp, VB_NUM_LOAD_ELEM)
+    VB_NUM_LOGIC_OPS
+    VB_NUM_TRUTH_OPS
 jmp:
     VB_NUM_GO(op->jump);
 forInit:

@@ -74,7 +74,23 @@ struct NumOp {
         Move, // d = register a (a number)
         ForCheckHome, // ForCheck of a loop whose counter is kept in register a
         ForStepHome, // ForStep of the same
-        Exit // the region left for the op pc
+        Exit, // the region left for the op pc
+        // Logic (NumLogic.h): d = a And b, a Or b, a Xor b (Booleans,
+        // Integers and Longs), Not a; a region's jumps where register a's
+        // truth holds, or does not; the comparisons of an operand of those,
+        // their Boolean in d.
+        And,
+        Or,
+        Xor,
+        Not,
+        BrTrue,
+        BrFalse,
+        CmpLt,
+        CmpGt,
+        CmpLe,
+        CmpGe,
+        CmpEq,
+        CmpNe
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of

@@ -11,6 +11,7 @@
 #include "LoopCode.h"
 #include "NumCode.h"
 #include "NumFunc.h"
+#include "NumLogic.h"
 #include "NumOps.h"
 #include "Operators.h"
 
@@ -1784,6 +1785,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             n.ifn = BinIntFor(n);
         else
             n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
+        if (!n.ifn) n.ifn = LogicIntFor(n);
         if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)
             if (!TextSide(*n.pa) || !TextSide(*n.pb))
                 n.fn = CompareOther;
@@ -1806,7 +1808,10 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         n.fn = UnaryValue;
         if (n.pa->ifn) n.ifn = NegInt;
         break;
-    case CodeExpr::Not: n.fn = UnaryValue; break;
+    case CodeExpr::Not:
+        n.fn = UnaryValue;
+        n.ifn = LogicIntFor(n);
+        break;
     case CodeExpr::Elem:
         n.fn = ElementValue;
         if (n.argCount >= 1) n.pa = &code.exprs[static_cast<size_t>(n.argv[0])];
