@@ -836,7 +836,9 @@ struct UsualAfterGiveUp {
 // where the run gives up, the call made as usual. False, with nothing done,
 // where the number function is not tried (the call site then makes the
 // call, in a function of its own: the usual calls' frames on the native
-// stack stay as small as they were).
+// stack stay as small as they were). The call sites test NumberTried
+// first, so that the calls of a function whose number runs are no longer
+// tried make no native call more.
 template <size_t Count>
 [[gnu::noinline]] bool NumberCall(Runner& r, const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                   Variant& out) {
@@ -863,7 +865,9 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
-        if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, p, nullptr, *p->code, tmp)) return tmp;
+        if (n.callMode == CodeExpr::NumberCall && NumberTried(*p->code) &&
+            NumberCall<Count>(r, n, p, nullptr, *p->code, tmp))
+            return tmp;
         r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
@@ -929,7 +933,8 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         tmp = n.tree->Eval(*r.interp_);
         return tmp;
     }
-    if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, r.frame_->proc, r.frame_->me, *r.body_, tmp))
+    if (n.callMode == CodeExpr::NumberCall && NumberTried(*r.body_) &&
+        NumberCall<Count>(r, n, r.frame_->proc, r.frame_->me, *r.body_, tmp))
         return tmp;
     r.CallOf<Count, !CallArgs>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
     return tmp;
