@@ -95,8 +95,16 @@ public:
 
     [[gnu::always_inline]] void Run() {
         // The loops' states, taken only for a body that has loops (and given
-        // back when the runner ends).
-        if (body_->loops > 0) TakeLoops();
+        // back when the runner ends): one a run that ended gave back, in place.
+        if (body_->loops > 0) {
+            auto& spare = body_->spareLoops;
+            if (spare.empty()) [[unlikely]] {
+                TakeLoops();
+            } else {
+                loops_ = spare.back().release();
+                spare.pop_back();
+            }
+        }
         const CodeOp* at = ops_;
         for (;;) {
             try {
@@ -115,8 +123,10 @@ public:
         }
     }
 
-    // A block of the body's loop states: one a run that ended gave back, else
-    // a new one (with room kept to give it back without allocating).
+    // (the spare blocks have room for every block made: no allocation)
+    [[gnu::noinline]] void GiveLoops() { body_->spareLoops.emplace_back(loops_); }
+    // A new block of the body's loop states, where no run that ended gave
+    // one back (with room kept to give it back without allocating).
     [[gnu::noinline]] void TakeLoops() {
         auto& spare = body_->spareLoops;
         if (spare.empty()) {
@@ -126,7 +136,6 @@ public:
         loops_ = spare.back().release();
         spare.pop_back();
     }
-    [[gnu::noinline]] void GiveLoops() { body_->spareLoops.emplace_back(loops_); }
 
     static const CodeExpr& Arg(const CodeExpr& n, size_t i) { return *n.argp[i]; }
 
