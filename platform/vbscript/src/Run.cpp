@@ -95,8 +95,16 @@ public:
 
     [[gnu::always_inline]] void Run() {
         // The loops' states, taken only for a body that has loops (and given
-        // back when the runner ends).
-        if (body_->loops > 0) TakeLoops();
+        // back when the runner ends): one a run that ended gave back, in place.
+        if (body_->loops > 0) {
+            auto& spare = body_->spareLoops;
+            if (spare.empty()) [[unlikely]] {
+                TakeLoops();
+            } else {
+                loops_ = spare.back().release();
+                spare.pop_back();
+            }
+        }
         const CodeOp* at = ops_;
         for (;;) {
             try {
@@ -115,8 +123,10 @@ public:
         }
     }
 
-    // A block of the body's loop states: one a run that ended gave back, else
-    // a new one (with room kept to give it back without allocating).
+    // (the spare blocks have room for every block made: no allocation)
+    [[gnu::noinline]] void GiveLoops() { body_->spareLoops.emplace_back(loops_); }
+    // A new block of the body's loop states, where no run that ended gave
+    // one back (with room kept to give it back without allocating).
     [[gnu::noinline]] void TakeLoops() {
         auto& spare = body_->spareLoops;
         if (spare.empty()) {
@@ -126,7 +136,6 @@ public:
         loops_ = spare.back().release();
         spare.pop_back();
     }
-    [[gnu::noinline]] void GiveLoops() { body_->spareLoops.emplace_back(loops_); }
 
     static const CodeExpr& Arg(const CodeExpr& n, size_t i) { return *n.argp[i]; }
 
@@ -836,7 +845,9 @@ struct UsualAfterGiveUp {
 // where the run gives up, the call made as usual. False, with nothing done,
 // where the number function is not tried (the call site then makes the
 // call, in a function of its own: the usual calls' frames on the native
-// stack stay as small as they were).
+// stack stay as small as they were). The call sites test NumberTried
+// first, so that the calls of a function whose number runs are no longer
+// tried make no native call more.
 template <size_t Count>
 [[gnu::noinline]] bool NumberCall(Runner& r, const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                   Variant& out) {
@@ -863,7 +874,9 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     }
     if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
-        if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, p, nullptr, *p->code, tmp)) return tmp;
+        if (n.callMode == CodeExpr::NumberCall && NumberTried(*p->code) &&
+            NumberCall<Count>(r, n, p, nullptr, *p->code, tmp))
+            return tmp;
         r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
@@ -929,7 +942,8 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         tmp = n.tree->Eval(*r.interp_);
         return tmp;
     }
-    if (n.callMode == CodeExpr::NumberCall && NumberCall<Count>(r, n, r.frame_->proc, r.frame_->me, *r.body_, tmp))
+    if (n.callMode == CodeExpr::NumberCall && NumberTried(*r.body_) &&
+        NumberCall<Count>(r, n, r.frame_->proc, r.frame_->me, *r.body_, tmp))
         return tmp;
     r.CallOf<Count, !CallArgs>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
     return tmp;

@@ -33,7 +33,9 @@ TEST_P(NumberFunctions, Prints) {
 // redefined; a recursion of many variables deeper than the register stack
 // holds; variables copied from one to another, of each type, and an Empty
 // one copied and returned, straight or from the branches of an If, at the
-// bottom of a recursion too.
+// bottom of a recursion too; the calls of a function whose runs gave up too
+// often to be tried again, from itself and from another function, with
+// their errors resumed and their types as before.
 const Case kCases[] = {
     {"Recursions",
      "Function Fib(n)\n"
@@ -469,6 +471,33 @@ const Case kCases[] = {
      "Out.Echo Down(3), TypeName(Down(3)), TypeName(Down(0)), Pick(1, 2, 3.5), Pick(0, 2, 3.5), TypeName(Pick(0, 2, "
      "Empty))\n",
      "3 Integer Empty 2 3.5 Empty\n"},
+    {"RunsNoLongerTried",
+     "Function Sum(n, d)\n"
+     "  If n = 0 Then\n"
+     "    Sum = 100 \\ d\n"
+     "  Else\n"
+     "    Sum = Sum(n - 1, d) + n\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Outer(n, d)\n"
+     "  Outer = Sum(n, d) * 2\n"
+     "End Function\n"
+     "On Error Resume Next\n"
+     "e = 0\n"
+     "For i = 1 To 70\n"
+     "  r = Empty\n"
+     "  r = Outer(3, 0)\n"
+     "  If Err.Number = 11 And IsEmpty(r) Then e = e + 1\n"
+     "  Err.Clear\n"
+     "Next\n"
+     "On Error GoTo 0\n"
+     "Out.Echo e, Sum(3, 4), TypeName(Sum(3, 4)), Outer(300, 1), TypeName(Outer(300, 1)), Outer(3, \"5\"), "
+     "Outer(2, 2.5)\n"
+     "On Error Resume Next\n"
+     "r = Outer(2, 0)\n"
+     "Out.Echo Err.Number, IsEmpty(r), Outer(1, 50)\n",
+     "70 31 Integer 90500 Long 52 106\n"
+     "11 True 6\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Calls, NumberFunctions, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
