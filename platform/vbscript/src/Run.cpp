@@ -1670,9 +1670,23 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         if (!var || (t.global && t.global->isConst)) return false;
     }
     if (!var->IsArray()) return false;
-    const Variant* index = PlainOperand(*interp_, slots_, *t.argp[0]);
-    if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
-    at = static_cast<int32_t>(index->currencyScaled());
+    const CodeExpr& i = *t.argp[0];
+    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Name ||
+        (i.kind == CodeExpr::Lit && (i.it == vbInteger || i.it == vbLong))) {
+        const Variant* index = PlainOperand(*interp_, slots_, i);
+        if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
+        at = static_cast<int32_t>(index->currencyScaled());
+    } else {
+        // An index computed by its number path (no code runs): a Double
+        // rounded as the general way rounds it, with its overflow (6).
+        const FastR f = TryNumber(*this, i);
+        if (f.t == vbInteger || f.t == vbLong)
+            at = static_cast<int32_t>(f.v);
+        else if (f.t == vbDouble)
+            at = ToLong(Variant::Double(DoubleOf(f)));
+        else
+            return false;
+    }
     Array& arr = *var->array();
     if (arr.refs - arr.pins > 1) return false;
     Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
