@@ -1605,6 +1605,30 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     return true;
 }
 
+// The element of a local array a quick element store's value reads (an
+// Elem node at an index read in place): null where the slot holds no array
+// or the index no Integer or Long; an index out of bounds raises 9.
+[[gnu::always_inline]] inline const Variant* LocalElementIn(Variant* const* slots, const CodeExpr& x) {
+    const Variant* from = slots[x.slot];
+    int32_t at;
+    if (!from->IsArray() || !IndexInPlace(slots, *x.pa, at)) return nullptr;
+    const Array& a = *from->array();
+    return &a.data[ElemOffset(a, &at, 1)];
+}
+
+// src copied into element at of the array in var (an array) where the
+// array is shared with no other variable and the element holds no object
+// or array; false, with nothing done, else. An index out of bounds
+// raises 9.
+[[gnu::always_inline]] inline bool CopyIntoElement(Variant& var, int32_t at, const Variant& src) {
+    Array& arr = *var.array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    dst = src;
+    return true;
+}
+
 // A StoreElem op whose value and element are read where they are
 // (CodeOp::quickElem): the value copied into the element where neither is
 // an object or an array, so that nothing runs and no old value ends with
@@ -1620,21 +1644,13 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         src = slots_[x.slot];
     } else if (x.kind == CodeExpr::Lit) {
         src = x.lit;
-    } else {
-        const Variant* from = slots_[x.slot];
-        if (!from->IsArray() || !IndexInPlace(slots_, *x.pa, at)) return false;
-        const Array& a = *from->array();
-        src = &a.data[ElemOffset(a, &at, 1)];
+    } else if (src = LocalElementIn(slots_, x); !src) {
+        return false;
     }
     if (src->IsObject() || src->IsArray()) return false;
     Variant* var = slots_[op.slot];
     if (!var->IsArray() || !IndexInPlace(slots_, *op.pb->argp[0], at)) return false;
-    Array& arr = *var->array();
-    if (arr.refs - arr.pins > 1) return false;
-    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
-    if (dst.IsObject() || dst.IsArray()) return false;
-    dst = *src;
-    return true;
+    return CopyIntoElement(*var, at, *src);
 }
 
 // The variable a slot, a literal or a name of a quick element store
@@ -1646,18 +1662,15 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 }
 
 // The same where the value, the array or the index is a name's variable
-// (CodeOp::quickElem 2): the array a variable written in place (no
-// constant), the index an Integer or a Long.
+// (CodeOp::quickElem 2), or the index one an operator computes: the array a
+// variable written in place (no constant), the index an Integer or a Long
+// (a computed Double rounded).
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
     const Variant* src;
-    int32_t at;
     if (x.kind == CodeExpr::Elem) {
-        const Variant* from = slots_[x.slot];
-        if (!from->IsArray() || !IndexInPlace(slots_, *x.pa, at)) return false;
-        const Array& a = *from->array();
-        src = &a.data[ElemOffset(a, &at, 1)];
+        if (src = LocalElementIn(slots_, x); !src) return false;
     } else if (src = PlainOperand(*interp_, slots_, x); !src) {
         return false;
     }
@@ -1671,6 +1684,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     }
     if (!var->IsArray()) return false;
     const CodeExpr& i = *t.argp[0];
+    int32_t at;
     if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Name ||
         (i.kind == CodeExpr::Lit && (i.it == vbInteger || i.it == vbLong))) {
         const Variant* index = PlainOperand(*interp_, slots_, i);
@@ -1687,12 +1701,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         else
             return false;
     }
-    Array& arr = *var->array();
-    if (arr.refs - arr.pins > 1) return false;
-    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
-    if (dst.IsObject() || dst.IsArray()) return false;
-    dst = *src;
-    return true;
+    return CopyIntoElement(*var, at, *src);
 }
 
 // An element assigned, as the tree assigns it: the value, then the array's

@@ -567,17 +567,9 @@ void SwitchImpl::PostGc(Line& l, long type, int result, const std::string& msg) 
 void SwitchImpl::Far(const std::string& channel, const std::string& event, std::map<std::string, std::string> details) {
     {
         std::lock_guard<std::mutex> lk(farMu_);
-        FarEvent f;
-        f.seq = ++farSeq_;
-        f.time = Now();
-        f.channel = channel;
-        f.event = event;
+        FarEvent f = FarEntry(channel, event);
         f.details = std::move(details);
-        far_.push_back(std::move(f));
-        if (far_.size() > kFarEventsKept) {
-            EndFarEntry(far_.front());
-            far_.pop_front();
-        }
+        KeepFar(std::move(f));
     }
     farCv_.notify_all();
 }
@@ -586,11 +578,7 @@ void SwitchImpl::Far(const std::string& channel, const char* event,
                      std::initializer_list<std::pair<const char*, std::string_view>> details) {
     {
         std::lock_guard<std::mutex> lk(farMu_);
-        FarEvent f;
-        f.seq = ++farSeq_;
-        f.time = Now();
-        f.channel = channel;
-        f.event = event;
+        FarEvent f = FarEntry(channel, event);
         for (const auto& [key, value] : details) {
             if (spareFarNodes_.empty()) {
                 f.details.emplace(key, value);
@@ -602,13 +590,26 @@ void SwitchImpl::Far(const std::string& channel, const char* event,
             node.mapped() = value;
             f.details.insert(std::move(node));
         }
-        far_.push_back(std::move(f));
-        if (far_.size() > kFarEventsKept) {
-            EndFarEntry(far_.front());
-            far_.pop_front();
-        }
+        KeepFar(std::move(f));
     }
     farCv_.notify_all();
+}
+
+FarEvent SwitchImpl::FarEntry(const std::string& channel, std::string_view event) {
+    FarEvent f;
+    f.seq = ++farSeq_;
+    f.time = Now();
+    f.channel = channel;
+    f.event = event;
+    return f;
+}
+
+void SwitchImpl::KeepFar(FarEvent&& f) {
+    far_.push_back(std::move(f));
+    if (far_.size() > kFarEventsKept) {
+        EndFarEntry(far_.front());
+        far_.pop_front();
+    }
 }
 
 void SwitchImpl::EndFarEntry(FarEvent& f) {

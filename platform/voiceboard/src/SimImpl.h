@@ -563,6 +563,12 @@ private:
     std::vector<FarDetails::node_type> spareFarNodes_;
     size_t spareFarWanted_ = 0; // fixed when the switch is made
     void EndFarEntry(FarEvent& f); // farMu_ held: its nodes become spares
+    // A new entry of the far end's log: its number, time, channel and event
+    // (farMu_ held).
+    FarEvent FarEntry(const std::string& channel, std::string_view event);
+    // f put at the log's end, its oldest entry let go past the entries kept
+    // (farMu_ held).
+    void KeepFar(FarEvent&& f);
     // Makes spare nodes and blocks (at most a batch) while fewer are spare
     // than wanted; true when it made some.
     bool FillSpareFarNodes();
