@@ -590,10 +590,13 @@ uint8_t QuickElemStore(const CodeOp& op) {
     if (t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet) return 0;
     const CodeExpr& i = *t.argp[0];
     if (op.slot < 0 && t.kind != CodeExpr::Call) return 0;
-    if (!QuickIndex(i) && i.kind != CodeExpr::Name) return 0;
+    // (an index of another kind computed by its number path, which reads
+    // variables and literals only)
+    const bool computed = !QuickIndex(i) && i.kind != CodeExpr::Name;
+    if (computed && !i.ifn) return 0;
     const bool elem = x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa);
     if (!elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Lit && x.kind != CodeExpr::Name) return 0;
-    const bool names = op.slot < 0 || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;
+    const bool names = op.slot < 0 || computed || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;
     return names ? 2 : 1;
 }
 

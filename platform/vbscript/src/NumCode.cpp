@@ -398,8 +398,8 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     name:                                                                                                              \
     if (!UnaryOp<code>(VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                                             \
     VB_NUM_NEXT;
-// Sqr and Abs of a Double (the commonest case) computed in place, any other
-// operand out of line.
+// Sqr, Abs, Int and Fix of a Double (the commonest case) computed in place,
+// any other operand out of line.
 #define VB_NUM_UNARY_DOUBLE(name, code, ok, f)                                                                         \
     name : {                                                                                                           \
         const FastR& x = VB_NUM_REG(op->a);                                                                            \
@@ -413,8 +413,8 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
 #define VB_NUM_UNARY_OPS                                                                                               \
     VB_NUM_UNARY_DOUBLE(sqr, NumOp::Sqr, DoubleOf(x) >= 0, std::sqrt)                                                  \
     VB_NUM_UNARY_DOUBLE(abs, NumOp::Abs, true, std::fabs)                                                              \
-    VB_NUM_UNARY(intOf, NumOp::Int)                                                                                    \
-    VB_NUM_UNARY(fix, NumOp::Fix)                                                                                      \
+    VB_NUM_UNARY_DOUBLE(intOf, NumOp::Int, true, std::floor)                                                           \
+    VB_NUM_UNARY_DOUBLE(fix, NumOp::Fix, true, std::trunc)                                                             \
     VB_NUM_UNARY(sgn, NumOp::Sgn)                                                                                      \
     VB_NUM_UNARY(cdbl, NumOp::CDbl)                                                                                    \
     VB_NUM_UNARY(clng, NumOp::CLng)                                                                                    \

@@ -1676,8 +1676,9 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 }
 
 // The same where the value, the array or the index is a name's variable
-// (CodeOp::quickElem 2): the array a variable written in place (no
-// constant), the index an Integer or a Long.
+// (CodeOp::quickElem 2), or the index one an operator computes: the array a
+// variable written in place (no constant), the index an Integer or a Long
+// (a computed Double rounded).
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
@@ -1696,9 +1697,25 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         if (!var || (t.global && t.global->isConst)) return false;
     }
     if (!var->IsArray()) return false;
-    const Variant* index = PlainOperand(*interp_, slots_, *t.argp[0]);
-    if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
-    return CopyIntoElement(*var, static_cast<int32_t>(index->currencyScaled()), *src);
+    const CodeExpr& i = *t.argp[0];
+    int32_t at;
+    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Name ||
+        (i.kind == CodeExpr::Lit && (i.it == vbInteger || i.it == vbLong))) {
+        const Variant* index = PlainOperand(*interp_, slots_, i);
+        if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
+        at = static_cast<int32_t>(index->currencyScaled());
+    } else {
+        // An index computed by its number path (no code runs): a Double
+        // rounded as the general way rounds it, with its overflow (6).
+        const FastR f = TryNumber(*this, i);
+        if (f.t == vbInteger || f.t == vbLong)
+            at = static_cast<int32_t>(f.v);
+        else if (f.t == vbDouble)
+            at = ToLong(Variant::Double(DoubleOf(f)));
+        else
+            return false;
+    }
+    return CopyIntoElement(*var, at, *src);
 }
 
 // An element assigned, as the tree assigns it: the value, then the array's

@@ -145,6 +145,89 @@ const Case kNamed[] = {
 INSTANTIATE_TEST_SUITE_P(Named, ElementStores, ::testing::ValuesIn(kNamed),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// An index computed by its number path (an operator of variables and
+// literals), read in place: Integers, Longs and Doubles rounded half to even;
+// a kind it does not compute (a text, Null), a Double beyond a Long (6), a
+// division by zero (11) and a bound passed (9) as the general way has them;
+// an array shared with another variable, one made anew by ReDim in the loop
+// and a procedure's own array.
+const Case kComputed[] = {
+    {"TopLevelIndexesOfEveryKind",
+     "Dim w(7), i, x, s\n"
+     "For i = 1 To 20\n"
+     "  x = i * 3\n"
+     "  w(i Mod 8) = x\n"
+     "  w((i + 3) Mod 8) = w(i Mod 8) - 1\n"
+     "Next\n"
+     "s = \"\"\n"
+     "For i = 0 To 7: s = s & w(i) & \" \": Next\n"
+     "Out.Echo s\n"
+     "For i = 1 To 7\n"
+     "  w(i / 2) = \"h\" & i\n"
+     "Next\n"
+     "Out.Echo w(0), w(1), w(2), w(3), w(4)\n"
+     "i = 32767: w(i - 32767 + 1) = TypeName(i - 32767 + 1)\n"
+     "i = 2147483647: w(i - 2147483647 + 2) = TypeName(i - 2147483647 + 2)\n"
+     "Out.Echo w(1), w(2)",
+     "48 51 54 57 60 53 56 59 \nh1 h2 h5 h6 h7\nInteger Long\n"},
+    {"ErrorsAndFallbacks",
+     "Dim a(3), i, j, k, r\n"
+     "On Error Resume Next\n"
+     "For Each k In Array(1, \"2\", 2.5, 1E10, 9, Null, 0)\n"
+     "  j = k\n"
+     "  a(j * 1) = \"at \" & k\n"
+     "  Out.Echo TypeName(k), Err.Number, a(0), a(1), a(2), a(3)\n"
+     "  Err.Clear\n"
+     "Next\n"
+     "j = 0\n"
+     "a(i \\ j) = 1\n"
+     "Out.Echo Err.Number\n"
+     "Err.Clear\n"
+     "a(i Mod j) = 1\n"
+     "Out.Echo Err.Number\n"
+     "On Error GoTo 0\n"
+     "r = 5\n"
+     "For i = 1 To 3\n"
+     "  a(i - 1) = r\n"
+     "  r = r & \"!\"\n"
+     "Next\n"
+     "Out.Echo a(0), a(1), a(2), a(3)\n"
+     "j = 4\n"
+     "a(j - 1 + 1) = 1",
+     "Integer 0  at 1  \nString 0  at 1 at 2 \nDouble 0  at 1 at 2.5 \nDouble 6  at 1 at 2.5 \nInteger 9  at 1 at 2.5 "
+     "\nNull 94  at 1 at 2.5 \nInteger 0 at 0 at 1 at 2.5 \n11\n11\n5 5! 5!! \nerror 9 at 23:1"},
+    {"SharedRedimmedAndLocal",
+     "Dim a(2), b, i, v()\n"
+     "For i = 0 To 5\n"
+     "  a(i Mod 3) = i\n"
+     "  If i = 2 Then b = a\n"
+     "Next\n"
+     "Out.Echo a(0), a(1), a(2), b(0), b(1), b(2)\n"
+     "For i = 1 To 4\n"
+     "  ReDim Preserve v(i)\n"
+     "  v(i - 1) = i: v(i * 1) = -i\n"
+     "Next\n"
+     "Out.Echo UBound(v), v(0), v(1), v(2), v(3), v(4)\n"
+     "Sub Run(n)\n"
+     "  Dim t(3), k, s\n"
+     "  For k = 0 To n\n"
+     "    t(k Mod 4) = k\n"
+     "    t((k + 1) Mod 4) = t(k Mod 4)\n"
+     "  Next\n"
+     "  For k = 0 To 3: s = s & t(k) & \" \": Next\n"
+     "  Out.Echo s\n"
+     "  If n = 1 Then k = 9 Else k = 1\n"
+     "  t(k - 1) = 0\n"
+     "End Sub\n"
+     "Run 6\n"
+     "On Error Resume Next\n"
+     "Run 1\n"
+     "Out.Echo \"resumed\", Err.Number",
+     "3 4 5 0 1 2\n4 1 2 3 4 -4\n4 5 6 6 \n0 1 1  \nresumed 9\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Computed, ElementStores, ::testing::ValuesIn(kComputed),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // An index out of bounds, of the value read or of the element written: 9 at
 // the statement, or passed over under On Error Resume Next (in the caller too).
 const Case kErrors[] = {
