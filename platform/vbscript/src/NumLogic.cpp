@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "InPlace.h"
+
 namespace vbscript {
 
 namespace {
@@ -16,29 +18,6 @@ constexpr FastR kNone{0, 0};
     const unsigned t = v.type();
     if (t == vbBoolean || IsNumberType(t)) return {v.currencyScaled(), static_cast<int32_t>(t)};
     return kNone;
-}
-
-[[gnu::always_inline]] inline Variant* const* SlotsOf(CodeRunner& r) {
-    return reinterpret_cast<RunnerState&>(r).slots_;
-}
-
-// The element of one index an Elem node (of a local array) or a Call node
-// (of a name's array) reads, where it is: null where the variable is no
-// array of one dimension (or the name means a procedure), the index no
-// whole number or out of the bounds (the node's own path takes those).
-[[gnu::always_inline]] inline const Variant* ElementAt(CodeRunner& r, const CodeExpr& a) {
-    Interp& in = RunnerInterp(r);
-    Variant* const* slots = SlotsOf(r);
-    const Variant* var = a.kind == CodeExpr::Elem ? slots[a.slot] : in.Holds(a.stamp) ? a.var : NameNodeVar(in, a);
-    if (!var || !var->IsArray()) return nullptr;
-    const Array& arr = *var->array();
-    if (arr.count.size() != 1) return nullptr;
-    const CodeExpr& ix = *a.argp[0];
-    const FastR i = ix.kind == CodeExpr::Slot ? NumberOf(*slots[ix.slot]) : ix.ifn(r, ix);
-    if ((i.t & ~1) != 2) return nullptr; // vbInteger 2, vbLong 3
-    const auto at = static_cast<uint64_t>(i.v - arr.lbound[0]);
-    if (at >= static_cast<uint64_t>(arr.count[0])) return nullptr;
-    return &arr.data[static_cast<size_t>(at)];
 }
 
 // How an operand of a logic operator is read: a slot, a name, an element
@@ -58,13 +37,13 @@ Read ReadOf(const CodeExpr& a) {
 // is (a Boolean as well as a number), any other node by its number path.
 template <Read K>
 [[gnu::always_inline]] inline FastR Operand(CodeRunner& r, const CodeExpr& a) {
-    if constexpr (K == Read::Slot) return WordOf(*SlotsOf(r)[a.slot]);
+    if constexpr (K == Read::Slot) return WordOf(*RunnerSlots(r)[a.slot]);
     if constexpr (K == Read::Name) {
         const Variant* v = NameNodeVar(RunnerInterp(r), a);
         return v ? WordOf(*v) : kNone;
     }
     if constexpr (K == Read::Element)
-        if (const Variant* e = ElementAt(r, a)) return WordOf(*e);
+        if (const Variant* e = ElementInPlace(r, RunnerInterp(r), a)) return WordOf(*e);
     return a.ifn(r, a);
 }
 
