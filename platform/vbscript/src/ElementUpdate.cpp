@@ -14,6 +14,7 @@
 
 #include "Code.h"
 #include "FastPath.h"
+#include "InPlace.h"
 #include "Operators.h"
 
 namespace vbscript {
@@ -48,19 +49,12 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
     }
 }
 
-// The value of a leaf where it is, null where reading it would run code.
-[[gnu::always_inline]] inline const Variant* LeafValue(CodeRunner& r, const CodeExpr& x) {
-    if (x.kind == CodeExpr::Slot) return RunnerSlots(r)[x.slot];
-    if (x.kind == CodeExpr::Lit) return x.lit;
-    Interp& in = RunnerInterp(r);
-    return in.Holds(x.stamp) ? x.var : NameNodeVar(in, x);
-}
-
-// The same as a number (a literal's as its node keeps it), none where it
-// is no Integer, Long or Double or reading it would run code.
+// A leaf's value read in place (PlainInPlace) as a number (a literal's as
+// its node keeps it), none where it is no Integer, Long or Double or
+// reading it would run code.
 [[gnu::always_inline]] inline FastR LeafNumber(CodeRunner& r, const CodeExpr& x) {
     if (x.kind == CodeExpr::Lit) return {x.iv, x.it};
-    const Variant* v = LeafValue(r, x);
+    const Variant* v = PlainInPlace(r, RunnerInterp(r), x);
     return v ? NumberOf(*v) : FastR{0, 0};
 }
 
@@ -129,7 +123,7 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
         return IntLike(static_cast<VarType>(i.t)) && UpdateArray(*var, i.v, x.op, y);
     }
     if (op.slot >= 0 || !var->IsObject() || !var->object() || !IsDictionary(*var->object())) return false;
-    const Variant* key = LeafValue(r, *t.argp[0]);
+    const Variant* key = PlainInPlace(r, RunnerInterp(r), *t.argp[0]);
     return key && UpdateItem(*var->object(), *key, x.op, y);
 }
 
@@ -138,11 +132,11 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
 [[gnu::noinline]] bool UpdateMember(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& n = *op.px;
     const CodeExpr& x = *n.pb;
-    const Variant* o = LeafValue(r, *n.pa);
+    const Variant* o = PlainInPlace(r, RunnerInterp(r), *n.pa);
     if (!o || !o->IsObject() || !o->object() || !IsDictionary(*o->object())) return false;
     const FastR y = LeafNumber(r, *x.pb);
     if (!y.t) return false;
-    const Variant* key = LeafValue(r, *n.argp[0]);
+    const Variant* key = PlainInPlace(r, RunnerInterp(r), *n.argp[0]);
     return key && UpdateItem(*o->object(), *key, x.op, y);
 }
 

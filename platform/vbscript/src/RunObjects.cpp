@@ -5,25 +5,11 @@
 // a value that is no object is 424 before the name is looked at, an Is of
 // an operand that is no object 424 once both are evaluated.
 #include "Code.h"
+#include "InPlace.h"
 
 namespace vbscript {
 
 namespace {
-
-[[gnu::always_inline]] inline Variant* const* SlotsOf(CodeRunner& r) {
-    return reinterpret_cast<RunnerState&>(r).slots_;
-}
-
-// The value of x's node where it is, when reading it runs no code: a slot,
-// a literal, a name that is a plain variable; else null.
-[[gnu::always_inline]] inline const Variant* ObjectInPlace(CodeRunner& r, const CodeExpr& x) {
-    switch (x.kind) {
-    case CodeExpr::Slot: return SlotsOf(r)[x.slot];
-    case CodeExpr::Lit: return x.lit;
-    case CodeExpr::Name: return NameNodeVar(RunnerInterp(r), x);
-    default: return nullptr;
-    }
-}
 
 // Whether n, an Is node, is true of a and b (both objects).
 [[gnu::always_inline]] inline bool IsTrue(const CodeExpr& n, const Variant& a, const Variant& b) {
@@ -34,16 +20,16 @@ namespace {
 // in place and hold objects (Nothing among them); none otherwise (the
 // node's value then evaluates them, and raises what they raise).
 FastR IsNumber(CodeRunner& r, const CodeExpr& n) {
-    const Variant* a = ObjectInPlace(r, *n.pa);
+    const Variant* a = PlainInPlace(r, RunnerInterp(r), *n.pa);
     if (!a || !a->IsObject()) return {0, 0};
-    const Variant* b = ObjectInPlace(r, *n.pb);
+    const Variant* b = PlainInPlace(r, RunnerInterp(r), *n.pb);
     if (!b || !b->IsObject()) return {0, 0};
     return {IsTrue(n, *a, *b) ? 1 : 0, vbBoolean};
 }
 
 // The same for a slot Is Nothing (or Nothing Is a slot), the commonest.
 FastR SlotIsNothingNumber(CodeRunner& r, const CodeExpr& n) {
-    const Variant& a = *SlotsOf(r)[n.slot];
+    const Variant& a = *RunnerSlots(r)[n.slot];
     if (!a.IsObject()) return {0, 0};
     return {(a.object() == nullptr) == (n.compareTrue != 0) ? 1 : 0, vbBoolean};
 }
@@ -94,7 +80,7 @@ const Variant& NewValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
 const Variant& KeyedValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     Interp& in = RunnerInterp(r);
     auto& ce = static_cast<CallExpr&>(*n.tree);
-    if (const Variant* var = ObjectInPlace(r, *n.pa); var && var->IsObject() && var->object())
+    if (const Variant* var = PlainInPlace(r, RunnerInterp(r), *n.pa); var && var->IsObject() && var->object())
         if (Object* p = var->object(); IsDictionary(*p)) {
             const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*ce.target), p);
             if (c && c->kind == &kDictionaryKind && (c->id == kDictionaryItem || c->id == kDictionaryExists)) {
@@ -147,7 +133,7 @@ void RunSetOp(CodeRunner& r, const CodeOp& op) {
     Variant v;
     if (const Variant& got = x.fn(r, x, v); &got != &v) v = got;
     if (!v.IsObject()) Raise(424);
-    if (Variant* dst = op.slot >= 0 ? SlotsOf(r)[op.slot] : StoreNameTarget(r, op)) {
+    if (Variant* dst = op.slot >= 0 ? RunnerSlots(r)[op.slot] : StoreNameTarget(r, op)) {
         *dst = std::move(v);
         return;
     }
