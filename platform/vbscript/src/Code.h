@@ -14,6 +14,7 @@
 // from and, under On Error Resume Next, goes on where the tree would.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -72,22 +73,15 @@ struct NumFn;
 // is at hand, else in tmp); ifn, where the node only reads variables and
 // literals, its value as an Integer, Long, Double (its bits in v) or Boolean
 // without a Variant (t 0 where it is another, and fn then gives it).
+//
+// The fields are laid out by how often the run reads them: the first cache
+// line holds what evaluating a node of any kind reads (its functions, its
+// operands, its slot, a literal's number, the arguments), the second what
+// names and calls keep of their binding, the rest what only binding and a
+// few kinds of node read.
 struct CodeExpr {
     using Fn = const Variant& (*)(CodeRunner&, const CodeExpr&, Variant& tmp);
     using IntFn = FastR (*)(CodeRunner&, const CodeExpr&);
-    Fn fn = nullptr;
-    IntFn ifn = nullptr;
-    const CodeExpr* pa = nullptr;
-    const CodeExpr* pb = nullptr;
-    const int32_t* argv = nullptr;
-    const CodeExpr* const* argp = nullptr; // the arguments' nodes
-    union {
-        int64_t iv = 0; // a literal's number as ifn gives it (its type in it, else 0)
-        // Another node's number program (NumCode.h) where it is an expression
-        // a statement evaluates, which ifn runs.
-        const NumProg* prog;
-    };
-    int32_t it = 0;
     enum Kind : uint8_t {
         Slot, // the frame's slot (a procedure's own variable)
         Name, // any other name, read as the tree reads it
@@ -108,6 +102,34 @@ struct CodeExpr {
         Keyed,
         Tree // the syntax tree's own evaluation of tree
     };
+    // A Call's: how the procedure it means runs (kept with proc).
+    enum CallMode : uint8_t {
+        OtherCall, // no script procedure, or a wrong count of arguments
+        LeafCall, // a leaf function (LeafValue), computed in place where it can be
+        FrameCall, // its arguments bound straight into its frame
+        NumberCall // a FrameCall whose body is a number function (ProcCode::numFn)
+    };
+    // A comparison's: its operands are a slot and an Integer or Long
+    // literal (kSlotLit) or two slots (kSlots), which a condition compares
+    // in place where the slots hold Integers or Longs.
+    enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
+
+    // First cache line.
+    Fn fn = nullptr;
+    IntFn ifn = nullptr;
+    const CodeExpr* pa = nullptr;
+    const CodeExpr* pb = nullptr;
+    const CodeExpr* const* argp = nullptr; // the arguments' nodes
+    union {
+        int64_t iv = 0; // a literal's number as ifn gives it (its type in it, else 0)
+        // Another node's number program (NumCode.h) where it is an expression
+        // a statement evaluates, which ifn runs.
+        const NumProg* prog;
+    };
+    int32_t slot = -1;
+    // How many arguments (where they are in ProcCode::args: firstArg).
+    int32_t argCount = 0;
+    int32_t it = 0;
     Kind kind = Tree;
     BinOp op = BinOp::Add;
     // Evaluating it runs no code and cannot change a variable.
@@ -115,12 +137,8 @@ struct CodeExpr {
     // An argument of a call that is a variable's name (not in parentheses):
     // passed by reference.
     bool byRef = false;
-    int32_t a = -1, b = -1;
-    int32_t slot = -1;
-    // Where the arguments' nodes are in ProcCode::args, and how many.
-    int32_t firstArg = 0, argCount = 0;
-    const Variant* lit = nullptr;
-    Expr* tree = nullptr;
+
+    // Second cache line.
     // A Name's (or a Call's name's) variable, null where it is none, found
     // once and kept while the interpreter's curStamp or bindStamp is stamp.
     mutable const Variant* var = nullptr;
@@ -129,14 +147,9 @@ struct CodeExpr {
     // is a script procedure (a Call's: called without resolving its name).
     mutable Proc* proc = nullptr;
     mutable const GlobalVar* global = nullptr; // where var is a global's
+    const Variant* lit = nullptr;
+    Expr* tree = nullptr;
     mutable NameKind nameKind = NameKind::Undefined;
-    // A Call's: how the procedure it means runs (kept with proc).
-    enum CallMode : uint8_t {
-        OtherCall, // no script procedure, or a wrong count of arguments
-        LeafCall, // a leaf function (LeafValue), computed in place where it can be
-        FrameCall, // its arguments bound straight into its frame
-        NumberCall // a FrameCall whose body is a number function (ProcCode::numFn)
-    };
     mutable CallMode callMode = OtherCall;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
@@ -150,10 +163,6 @@ struct CodeExpr {
     // parameter) only once all the arguments are evaluated, as the tree
     // binds them.
     bool lateBind = false;
-    // A comparison's: its operands are a slot and an Integer or Long
-    // literal (kSlotLit) or two slots (kSlots), which a condition compares
-    // in place where the slots hold Integers or Longs.
-    enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
     CompareKind compare = kNoCompare;
     // Which of less, equal and greater (bits 0, 1, 2) make the comparison true.
     uint8_t compareTrue = 0;
@@ -162,8 +171,17 @@ struct CodeExpr {
     // call of ifn, where the slot holds an Integer or Long.
     bool slotStep = false;
     bool stepSmall = false; // the literal an Integer
+    int32_t a = -1;
+
+    // The rest: read while binding, and by few kinds of node.
+    int32_t b = -1;
+    int32_t firstArg = 0; // where the arguments' nodes are in ProcCode::args
+    const int32_t* argv = nullptr;
     int64_t delta = 0;
 };
+static_assert(sizeof(CodeExpr) <= 152, "a node is at most two cache lines and a part of a third");
+static_assert(offsetof(CodeExpr, byRef) < 64 && offsetof(CodeExpr, var) == 64,
+              "what every node's evaluation reads is in its first cache line, a name's binding in its second");
 
 // One operation of a compiled body.
 struct CodeOp {
