@@ -76,10 +76,11 @@ struct NumFn;
 //
 // The fields are laid out by how often the run reads them: the first cache
 // line holds what evaluating a node of any kind reads (its functions, its
-// operands, its slot, a literal's number, the arguments), the second what
-// names and calls keep of their binding, the rest what only binding and a
-// few kinds of node read.
-struct CodeExpr {
+// operands, its slot, a literal's number, the arguments, its kinds and
+// flags), the second what names and calls keep of their binding and what
+// binding and a few kinds of node read. A body's nodes are one vector, each
+// on a cache line of its own.
+struct alignas(64) CodeExpr {
     using Fn = const Variant& (*)(CodeRunner&, const CodeExpr&, Variant& tmp);
     using IntFn = FastR (*)(CodeRunner&, const CodeExpr&);
     enum Kind : uint8_t {
@@ -129,59 +130,55 @@ struct CodeExpr {
     int32_t slot = -1;
     // How many arguments (where they are in ProcCode::args: firstArg).
     int32_t argCount = 0;
-    int32_t it = 0;
+    uint8_t it = 0;
     Kind kind = Tree;
     BinOp op = BinOp::Add;
+    // What the name meant when var was found (below).
+    mutable NameKind nameKind = NameKind::Undefined;
+    mutable CallMode callMode = OtherCall;
+    // Times ifn gave none where the node's value was wanted (TryNumber).
+    mutable uint8_t misses = 0;
+    // Which of less, equal and greater (bits 0, 1, 2) make the comparison true.
+    uint8_t compareTrue = 0;
     // Evaluating it runs no code and cannot change a variable.
-    bool plain = false;
+    bool plain : 1 = false;
     // An argument of a call that is a variable's name (not in parentheses):
     // passed by reference.
-    bool byRef = false;
+    bool byRef : 1 = false;
+    // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a
+    // Call or Builtin node, which binds into the frame as a value only while
+    // its name means a script procedure or the built-in (an element of an
+    // array passed by reference is the tree's).
+    bool procArgs : 1 = false;
+    // A Member node's of a MemberCall op: a call among its arguments comes
+    // after a name, whose variable is bound (or copied, to a ByVal
+    // parameter) only once all the arguments are evaluated, as the tree
+    // binds them.
+    bool lateBind : 1 = false;
+    // A Bin's: it is a slot plus or minus an Integer or Long literal, which
+    // a call's argument or a value stored adds (delta) in place, without the
+    // call of ifn, where the slot holds an Integer or Long.
+    bool slotStep : 1 = false;
+    bool stepSmall : 1 = false; // the literal an Integer
+    CompareKind compare : 2 = kNoCompare;
 
     // Second cache line.
     // A Name's (or a Call's name's) variable, null where it is none, found
     // once and kept while the interpreter's curStamp or bindStamp is stamp.
     mutable const Variant* var = nullptr;
     mutable uint64_t stamp = 0;
-    // What the name meant when var was found, and the procedure where that
-    // is a script procedure (a Call's: called without resolving its name).
+    // The procedure the name meant where that is a script procedure (a
+    // Call's: called without resolving its name).
     mutable Proc* proc = nullptr;
     mutable const GlobalVar* global = nullptr; // where var is a global's
     const Variant* lit = nullptr;
     Expr* tree = nullptr;
-    mutable NameKind nameKind = NameKind::Undefined;
-    mutable CallMode callMode = OtherCall;
-    // Times ifn gave none where the node's value was wanted (TryNumber).
-    mutable uint8_t misses = 0;
-    // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a
-    // Call or Builtin node, which binds into the frame as a value only while
-    // its name means a script procedure or the built-in (an element of an
-    // array passed by reference is the tree's).
-    bool procArgs = false;
-    // A Member node's of a MemberCall op: a call among its arguments comes
-    // after a name, whose variable is bound (or copied, to a ByVal
-    // parameter) only once all the arguments are evaluated, as the tree
-    // binds them.
-    bool lateBind = false;
-    CompareKind compare = kNoCompare;
-    // Which of less, equal and greater (bits 0, 1, 2) make the comparison true.
-    uint8_t compareTrue = 0;
-    // A Bin's: it is a slot plus or minus an Integer or Long literal, which
-    // a call's argument or a value stored adds (delta) in place, without the
-    // call of ifn, where the slot holds an Integer or Long.
-    bool slotStep = false;
-    bool stepSmall = false; // the literal an Integer
-    int32_t a = -1;
-
-    // The rest: read while binding, and by few kinds of node.
-    int32_t b = -1;
+    int32_t a = -1, b = -1;
     int32_t firstArg = 0; // where the arguments' nodes are in ProcCode::args
-    const int32_t* argv = nullptr;
-    int64_t delta = 0;
+    int32_t delta = 0;
 };
-static_assert(sizeof(CodeExpr) <= 152, "a node is at most two cache lines and a part of a third");
-static_assert(offsetof(CodeExpr, byRef) < 64 && offsetof(CodeExpr, var) == 64,
-              "what every node's evaluation reads is in its first cache line, a name's binding in its second");
+static_assert(sizeof(CodeExpr) == 128, "a node is two cache lines");
+static_assert(offsetof(CodeExpr, var) == 64, "what every node's evaluation reads is in its first cache line");
 
 // One operation of a compiled body.
 struct CodeOp {
