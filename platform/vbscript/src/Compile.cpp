@@ -647,7 +647,8 @@ void Link(ProcCode& code) {
         case CodeOp::StoreElem: {
             BindProg(code, code.exprs[static_cast<size_t>(op.x)]);
             const CodeExpr& t = code.exprs[static_cast<size_t>(op.b)];
-            for (int32_t i = 0; i < t.argCount; ++i) BindProg(code, code.exprs[static_cast<size_t>(code.args[static_cast<size_t>(t.firstArg + i)])]);
+            for (int32_t i = 0; i < t.argCount; ++i)
+                BindProg(code, code.exprs[static_cast<size_t>(code.args[static_cast<size_t>(t.firstArg + i)])]);
             op.update = ElementUpdateOf(code, op);
             break;
         }
