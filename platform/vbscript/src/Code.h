@@ -133,33 +133,20 @@ struct alignas(64) CodeExpr {
     uint8_t it = 0;
     Kind kind = Tree;
     BinOp op = BinOp::Add;
-    // What the name meant when var was found (below).
-    mutable NameKind nameKind = NameKind::Undefined;
-    mutable CallMode callMode = OtherCall;
+    // An argument of a call that is a variable's name (not in parentheses):
+    // passed by reference.
+    bool byRef = false;
+    // A Bin's: it is a slot plus or minus an Integer or Long literal, which
+    // a call's argument or a value stored adds (delta) in place, without the
+    // call of ifn, where the slot holds an Integer or Long.
+    bool slotStep = false;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
     // Which of less, equal and greater (bits 0, 1, 2) make the comparison true.
     uint8_t compareTrue = 0;
     // Evaluating it runs no code and cannot change a variable.
     bool plain : 1 = false;
-    // An argument of a call that is a variable's name (not in parentheses):
-    // passed by reference.
-    bool byRef : 1 = false;
-    // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a
-    // Call or Builtin node, which binds into the frame as a value only while
-    // its name means a script procedure or the built-in (an element of an
-    // array passed by reference is the tree's).
-    bool procArgs : 1 = false;
-    // A Member node's of a MemberCall op: a call among its arguments comes
-    // after a name, whose variable is bound (or copied, to a ByVal
-    // parameter) only once all the arguments are evaluated, as the tree
-    // binds them.
-    bool lateBind : 1 = false;
-    // A Bin's: it is a slot plus or minus an Integer or Long literal, which
-    // a call's argument or a value stored adds (delta) in place, without the
-    // call of ifn, where the slot holds an Integer or Long.
-    bool slotStep : 1 = false;
-    bool stepSmall : 1 = false; // the literal an Integer
+    bool stepSmall : 1 = false; // a slotStep's literal an Integer
     CompareKind compare : 2 = kNoCompare;
 
     // Second cache line.
@@ -174,8 +161,27 @@ struct alignas(64) CodeExpr {
     const Variant* lit = nullptr;
     Expr* tree = nullptr;
     int32_t a = -1, b = -1;
-    int32_t firstArg = 0; // where the arguments' nodes are in ProcCode::args
-    int32_t delta = 0;
+    union {
+        // A node's with arguments: where they are in ProcCode::args (read
+        // while the body's nodes are linked and bound).
+        int32_t firstArg = 0;
+        // A slotStep Bin's (which has no arguments): the literal added.
+        int32_t delta;
+    };
+    // What the name meant when var was found, and a Call's how the
+    // procedure it means runs (kept with proc).
+    mutable NameKind nameKind = NameKind::Undefined;
+    mutable CallMode callMode = OtherCall;
+    // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a
+    // Call or Builtin node, which binds into the frame as a value only while
+    // its name means a script procedure or the built-in (an element of an
+    // array passed by reference is the tree's).
+    bool procArgs = false;
+    // A Member node's of a MemberCall op: a call among its arguments comes
+    // after a name, whose variable is bound (or copied, to a ByVal
+    // parameter) only once all the arguments are evaluated, as the tree
+    // binds them.
+    bool lateBind = false;
 };
 static_assert(sizeof(CodeExpr) == 128, "a node is two cache lines");
 static_assert(offsetof(CodeExpr, var) == 64, "what every node's evaluation reads is in its first cache line");
@@ -220,6 +226,19 @@ struct CodeOp {
         // the AssignStmt's name as StoreName finds it) (RunObjects.cpp).
         SetVar
     };
+    // First cache line: what running the common ops reads.
+    const CodeExpr* px = nullptr;
+    const CodeExpr* pb = nullptr;
+    // StoreName: the variable its name writes (null where writing it is not
+    // a plain store) and that variable's global, kept while the
+    // interpreter's curStamp or bindStamp is stamp.
+    mutable Variant* var = nullptr;
+    mutable uint64_t stamp = 0;
+    mutable const GlobalVar* global = nullptr;
+    vbscript::Stmt* stmt = nullptr;
+    int32_t slot = -1;
+    int32_t target = -1;
+    int32_t b = -1;
     Kind kind = Stmt;
     Kind orig = Stmt;
     // A StoreElem's: its value is a slot, a literal or an element of a local
@@ -235,32 +254,24 @@ struct CodeOp {
     // element where it is (UpdateElement) until its tries have failed
     // often (updateMisses counts them).
     bool update = false;
-    mutable uint8_t updateMisses = 0;
-    int32_t x = -1, b = -1, c = -1;
-    const CodeExpr* px = nullptr;
-    const CodeExpr* pb = nullptr;
-    int32_t slot = -1;
-    int32_t target = -1;
+
+    // The rest: the loops' ops, and what errors and the tree's statements read.
+    // ForInit: the loop's ForStep; ForStep: where the loop goes on (after its
+    // ForCheck, or the ForCheck itself where that starts a region).
+    int32_t alt = -1;
+    int32_t loop = -1; // the For loop's index (its state in a run)
+    int32_t x = -1, c = -1;
     // Where to go on after an error under On Error Resume Next.
     int32_t resume = -1;
     // Where Exit For / Exit Do from a statement run by the tree go (-1: the
     // procedure ends, as it does in the tree).
     int32_t exitFor = -1, exitDo = -1;
-    int32_t loop = -1; // the For loop's index (its state in a run)
-    // ForInit: the loop's ForStep; ForStep: where the loop goes on (after its
-    // ForCheck, or the ForCheck itself where that starts a region).
-    int32_t alt = -1;
     int line = 0, col = 0;
     // A Region's: the index of its region in ProcCode::regions.
     int32_t region = -1;
-    vbscript::Stmt* stmt = nullptr;
-    // StoreName: the variable its name writes (null where writing it is not
-    // a plain store) and that variable's global, kept while the
-    // interpreter's curStamp or bindStamp is stamp.
-    mutable Variant* var = nullptr;
-    mutable const GlobalVar* global = nullptr;
-    mutable uint64_t stamp = 0;
+    mutable uint8_t updateMisses = 0;
 };
+static_assert(offsetof(CodeOp, update) < 64, "what the common ops read is in an op's first cache line");
 
 // The state of one For loop while it runs.
 struct LoopState {
