@@ -4,19 +4,29 @@
 # other interpreters, each under one pinned core; prints the CPU time (user +
 # system, start-up included) of each run.
 #   platform/vbscript/bench/compare.sh [runs] [core] [loops...]
-# The script host is build/bin/hvscript, or $HVSCRIPT. An interpreter that is
-# not installed is left out.
+# $BENCH_DIR names another folder of bench/ to run the same way, such as
+# scripts (small whole programs written alike in each language); without loops
+# named, every NAME.vbs in it is run. The script host is build/bin/hvscript, or
+# $HVSCRIPT. An interpreter that is not installed, or a language a script has
+# no version in (there is no awk for the scripts with classes), is left out.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 hvscript=${HVSCRIPT:-$here/../../../build/bin/hvscript}
-cd "$here/loops"
+dir=${BENCH_DIR:-loops}
+cd "$here/$dir"
 runs=${1:-3}
 core=${2:-0}
 shift $(($# < 2 ? $# : 2))
-loops=${*:-int str call sort fib double class dict text local}
+if [ "$dir" = loops ]; then
+  loops=${*:-int str call sort fib double class dict text local}
+else
+  all=$(ls ./*.vbs | sed 's|^\./||; s|\.vbs$||')
+  loops=${*:-$all}
+fi
 run() { # name command file
   local name=$1 cmd=$2 file=$3
   command -v "${cmd%% *}" >/dev/null || return 0
+  [ -f "$file" ] || return 0
   for _ in $(seq "$runs"); do
     /usr/bin/time -f "$name $file %U %S" taskset -c "$core" $cmd "$file" 2>&1 >/dev/null |
       awk '{ printf "%-8s %-10s cpu %.2f s\n", $1, $2, $3 + $4 }'

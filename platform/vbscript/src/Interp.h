@@ -170,20 +170,36 @@ private:
         if (!spill_) spill_ = std::make_unique<SpillStore>();
     }
     [[gnu::noinline]] static void EndVariable(Variant& v) { v = Variant(); }
+    // v ended, its slot pointing at it again.
+    [[gnu::always_inline]] static void EndOne(Variant& v, Variant*& slot) {
+        slot = &v;
+        const VarType t = v.type();
+        if (t == vbEmpty) return;
+        // (the types below String are numbers, Null and dates: nothing to release)
+        if (t >= vbString && (v.IsString() || v.IsObject() || v.IsArray())) [[unlikely]]
+            EndVariable(v);
+        else
+            new (&v) Variant();
+    }
     // The first n variables ended, each slot pointing at its own again.
     [[gnu::always_inline]] void EndVariables(size_t n) {
-        Variant* const vars = own;
-        Variant** const to = slots;
-        for (size_t i = 0; i < n; ++i) {
-            Variant& v = vars[i];
-            to[i] = &v;
-            const VarType t = v.type();
-            if (t == vbEmpty) continue;
-            // (the types below String are numbers, Null and dates: nothing to release)
-            if (t >= vbString && (v.IsString() || v.IsObject() || v.IsArray())) [[unlikely]]
-                EndVariable(v);
-            else
-                new (&v) Variant();
+        // A frame of up to eight slots (most frames) without a loop: each
+        // case ends the variable k from the end and falls through to the
+        // next, so that they end first to last, as the loop ends them.
+        Variant* const vars = own + n;
+        Variant** const to = slots + n;
+        switch (n) {
+        case 8: EndOne(vars[-8], to[-8]); [[fallthrough]];
+        case 7: EndOne(vars[-7], to[-7]); [[fallthrough]];
+        case 6: EndOne(vars[-6], to[-6]); [[fallthrough]];
+        case 5: EndOne(vars[-5], to[-5]); [[fallthrough]];
+        case 4: EndOne(vars[-4], to[-4]); [[fallthrough]];
+        case 3: EndOne(vars[-3], to[-3]); [[fallthrough]];
+        case 2: EndOne(vars[-2], to[-2]); [[fallthrough]];
+        case 1: EndOne(vars[-1], to[-1]); [[fallthrough]];
+        case 0: return;
+        default:
+            for (size_t i = 0; i < n; ++i) EndOne(own[i], slots[i]);
         }
     }
     // End of a marked frame: all its variables, then what the marks say.

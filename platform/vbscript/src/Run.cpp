@@ -378,13 +378,15 @@ public:
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
-    // p called with the Count arguments of n; its value in out.
-    template <size_t Count, bool Inline = false>
+    // p called with the Count arguments of n; its value in out (Empty
+    // before where Fresh, and seen by nothing else until the call returns).
+    template <size_t Count, bool Inline = false, bool Fresh = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
     void ProcCall(const CodeOp& op);
     const CodeOp* CallStatement(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
-    static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
+    template <bool Fresh = false>
+    [[gnu::always_inline]] static void RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out);
     void ValueArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
     void ValueArgHere(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i);
     void HoldArg(Frame& f, const ProcCode& code, size_t i);
@@ -1408,7 +1410,9 @@ CodeExpr::Fn NameElement1For(const CodeExpr& n) {
 }
 
 // The same in the call node's own function (CallValue, SelfCallValue: one
-// function's entry and exit a call, not two).
+// function's entry and exit a call, not two); a Sub's call leaves out Empty
+// (as it is already where Fresh).
+template <bool Fresh>
 [[gnu::always_inline]] inline void CodeRunner::RunCalled(Interp& in, Frame& f, ProcCode& code, Variant& out) {
     {
         struct Entered {
@@ -1425,6 +1429,9 @@ CodeExpr::Fn NameElement1For(const CodeExpr& n) {
     }
     // (the function's value is a variable of its own, which no parameter
     // binds elsewhere, and out is the caller's: no check of one for the other)
+    if constexpr (Fresh) {
+        if (code.result < 0) return;
+    }
     out.~Variant();
     if (code.result >= 0)
         new (&out) Variant(std::move(f.own[static_cast<size_t>(code.result)]));
@@ -1480,7 +1487,7 @@ CodeExpr::Fn NameElement1For(const CodeExpr& n) {
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them; me is
 // null or the running call's (which keeps it alive).
-template <size_t Count, bool Inline>
+template <size_t Count, bool Inline, bool Fresh>
 [[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                                       Variant& out) {
     static_assert(Count <= Frame::kHeld);
@@ -1512,14 +1519,15 @@ template <size_t Count, bool Inline>
             ValueArg(f, code, a, i);
             continue;
         }
-        if (((code.byVal >> i) & 1) != 0 || v->type() == vbError)
-            f.own[i] = *v;
-        else
+        // (a parameter is ByRef unless declared otherwise: that case first)
+        if (((code.byVal >> i) & 1) == 0 && v->type() != vbError) [[likely]]
             f.Bind(i, v);
+        else
+            f.own[i] = *v;
     }
     if (!in.CallRoom()) Raise(28);
     if (Inline)
-        RunCalled(in, f, code, out);
+        RunCalled<Fresh>(in, f, code, out);
     else
         Called(in, f, code, out);
 }
@@ -1554,11 +1562,11 @@ template <size_t Count, bool Inline>
     Variant out;
     ProcCode& code = *CodeOf(*p);
     switch (n.argCount) {
-    case 0: CallOf<0, true>(n, p, me, code, out); break;
-    case 1: CallOf<1, true>(n, p, me, code, out); break;
-    case 2: CallOf<2, true>(n, p, me, code, out); break;
-    case 3: CallOf<3, true>(n, p, me, code, out); break;
-    default: CallOf<4, true>(n, p, me, code, out); break;
+    case 0: CallOf<0, true, true>(n, p, me, code, out); break;
+    case 1: CallOf<1, true, true>(n, p, me, code, out); break;
+    case 2: CallOf<2, true, true>(n, p, me, code, out); break;
+    case 3: CallOf<3, true, true>(n, p, me, code, out); break;
+    default: CallOf<4, true, true>(n, p, me, code, out); break;
     }
 }
 
@@ -1918,7 +1926,7 @@ Variant RunCall(Interp& in, Proc*, ClassInstance* me, Frame& f, ProcCode& code) 
 
 Variant RunCallKept(Interp& in, Frame& f, ProcCode& code) {
     Variant v;
-    CodeRunner::RunCalled(in, f, code, v);
+    CodeRunner::RunCalled<true>(in, f, code, v);
     return v;
 }
 
