@@ -113,7 +113,7 @@ struct ParenExpr : Expr {
     const Variant& EvalRef(Interp& in, Variant& tmp) override { return inner->EvalRef(in, tmp); }
 };
 
-enum class NameKind {
+enum class NameKind : uint8_t {
     Unresolved,
     Local,
     Implicit,

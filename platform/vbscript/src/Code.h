@@ -14,6 +14,7 @@
 // from and, under On Error Resume Next, goes on where the tree would.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -72,22 +73,16 @@ struct NumFn;
 // is at hand, else in tmp); ifn, where the node only reads variables and
 // literals, its value as an Integer, Long, Double (its bits in v) or Boolean
 // without a Variant (t 0 where it is another, and fn then gives it).
-struct CodeExpr {
+//
+// The fields are laid out by how often the run reads them: the first cache
+// line holds what evaluating a node of any kind reads (its functions, its
+// operands, its slot, a literal's number, the arguments, its kinds and
+// flags), the second what names and calls keep of their binding and what
+// binding and a few kinds of node read. A body's nodes are one vector, each
+// on a cache line of its own.
+struct alignas(64) CodeExpr {
     using Fn = const Variant& (*)(CodeRunner&, const CodeExpr&, Variant& tmp);
     using IntFn = FastR (*)(CodeRunner&, const CodeExpr&);
-    Fn fn = nullptr;
-    IntFn ifn = nullptr;
-    const CodeExpr* pa = nullptr;
-    const CodeExpr* pb = nullptr;
-    const int32_t* argv = nullptr;
-    const CodeExpr* const* argp = nullptr; // the arguments' nodes
-    union {
-        int64_t iv = 0; // a literal's number as ifn gives it (its type in it, else 0)
-        // Another node's number program (NumCode.h) where it is an expression
-        // a statement evaluates, which ifn runs.
-        const NumProg* prog;
-    };
-    int32_t it = 0;
     enum Kind : uint8_t {
         Slot, // the frame's slot (a procedure's own variable)
         Name, // any other name, read as the tree reads it
@@ -108,28 +103,6 @@ struct CodeExpr {
         Keyed,
         Tree // the syntax tree's own evaluation of tree
     };
-    Kind kind = Tree;
-    BinOp op = BinOp::Add;
-    // Evaluating it runs no code and cannot change a variable.
-    bool plain = false;
-    // An argument of a call that is a variable's name (not in parentheses):
-    // passed by reference.
-    bool byRef = false;
-    int32_t a = -1, b = -1;
-    int32_t slot = -1;
-    // Where the arguments' nodes are in ProcCode::args, and how many.
-    int32_t firstArg = 0, argCount = 0;
-    const Variant* lit = nullptr;
-    Expr* tree = nullptr;
-    // A Name's (or a Call's name's) variable, null where it is none, found
-    // once and kept while the interpreter's curStamp or bindStamp is stamp.
-    mutable const Variant* var = nullptr;
-    mutable uint64_t stamp = 0;
-    // What the name meant when var was found, and the procedure where that
-    // is a script procedure (a Call's: called without resolving its name).
-    mutable Proc* proc = nullptr;
-    mutable const GlobalVar* global = nullptr; // where var is a global's
-    mutable NameKind nameKind = NameKind::Undefined;
     // A Call's: how the procedure it means runs (kept with proc).
     enum CallMode : uint8_t {
         OtherCall, // no script procedure, or a wrong count of arguments
@@ -137,9 +110,68 @@ struct CodeExpr {
         FrameCall, // its arguments bound straight into its frame
         NumberCall // a FrameCall whose body is a number function (ProcCode::numFn)
     };
-    mutable CallMode callMode = OtherCall;
+    // A comparison's: its operands are a slot and an Integer or Long
+    // literal (kSlotLit) or two slots (kSlots), which a condition compares
+    // in place where the slots hold Integers or Longs.
+    enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
+
+    // First cache line.
+    Fn fn = nullptr;
+    IntFn ifn = nullptr;
+    const CodeExpr* pa = nullptr;
+    const CodeExpr* pb = nullptr;
+    const CodeExpr* const* argp = nullptr; // the arguments' nodes
+    union {
+        int64_t iv = 0; // a literal's number as ifn gives it (its type in it, else 0)
+        // Another node's number program (NumCode.h) where it is an expression
+        // a statement evaluates, which ifn runs.
+        const NumProg* prog;
+    };
+    int32_t slot = -1;
+    // How many arguments (where they are in ProcCode::args: firstArg).
+    int32_t argCount = 0;
+    uint8_t it = 0;
+    Kind kind = Tree;
+    BinOp op = BinOp::Add;
+    // An argument of a call that is a variable's name (not in parentheses):
+    // passed by reference.
+    bool byRef = false;
+    // A Bin's: it is a slot plus or minus an Integer or Long literal, which
+    // a call's argument or a value stored adds (delta) in place, without the
+    // call of ifn, where the slot holds an Integer or Long.
+    bool slotStep = false;
     // Times ifn gave none where the node's value was wanted (TryNumber).
     mutable uint8_t misses = 0;
+    // Which of less, equal and greater (bits 0, 1, 2) make the comparison true.
+    uint8_t compareTrue = 0;
+    // Evaluating it runs no code and cannot change a variable.
+    bool plain : 1 = false;
+    bool stepSmall : 1 = false; // a slotStep's literal an Integer
+    CompareKind compare : 2 = kNoCompare;
+
+    // Second cache line.
+    // A Name's (or a Call's name's) variable, null where it is none, found
+    // once and kept while the interpreter's curStamp or bindStamp is stamp.
+    mutable const Variant* var = nullptr;
+    mutable uint64_t stamp = 0;
+    // The procedure the name meant where that is a script procedure (a
+    // Call's: called without resolving its name).
+    mutable Proc* proc = nullptr;
+    mutable const GlobalVar* global = nullptr; // where var is a global's
+    const Variant* lit = nullptr;
+    Expr* tree = nullptr;
+    int32_t a = -1, b = -1;
+    union {
+        // A node's with arguments: where they are in ProcCode::args (read
+        // while the body's nodes are linked and bound).
+        int32_t firstArg = 0;
+        // A slotStep Bin's (which has no arguments): the literal added.
+        int32_t delta;
+    };
+    // What the name meant when var was found, and a Call's how the
+    // procedure it means runs (kept with proc).
+    mutable NameKind nameKind = NameKind::Undefined;
+    mutable CallMode callMode = OtherCall;
     // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a
     // Call or Builtin node, which binds into the frame as a value only while
     // its name means a script procedure or the built-in (an element of an
@@ -150,20 +182,9 @@ struct CodeExpr {
     // parameter) only once all the arguments are evaluated, as the tree
     // binds them.
     bool lateBind = false;
-    // A comparison's: its operands are a slot and an Integer or Long
-    // literal (kSlotLit) or two slots (kSlots), which a condition compares
-    // in place where the slots hold Integers or Longs.
-    enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
-    CompareKind compare = kNoCompare;
-    // Which of less, equal and greater (bits 0, 1, 2) make the comparison true.
-    uint8_t compareTrue = 0;
-    // A Bin's: it is a slot plus or minus an Integer or Long literal, which
-    // a call's argument or a value stored adds (delta) in place, without the
-    // call of ifn, where the slot holds an Integer or Long.
-    bool slotStep = false;
-    bool stepSmall = false; // the literal an Integer
-    int64_t delta = 0;
 };
+static_assert(sizeof(CodeExpr) == 128, "a node is two cache lines");
+static_assert(offsetof(CodeExpr, var) == 64, "what every node's evaluation reads is in its first cache line");
 
 // One operation of a compiled body.
 struct CodeOp {
@@ -205,6 +226,19 @@ struct CodeOp {
         // the AssignStmt's name as StoreName finds it) (RunObjects.cpp).
         SetVar
     };
+    // First cache line: what running the common ops reads.
+    const CodeExpr* px = nullptr;
+    const CodeExpr* pb = nullptr;
+    // StoreName: the variable its name writes (null where writing it is not
+    // a plain store) and that variable's global, kept while the
+    // interpreter's curStamp or bindStamp is stamp.
+    mutable Variant* var = nullptr;
+    mutable uint64_t stamp = 0;
+    mutable const GlobalVar* global = nullptr;
+    vbscript::Stmt* stmt = nullptr;
+    int32_t slot = -1;
+    int32_t target = -1;
+    int32_t b = -1;
     Kind kind = Stmt;
     Kind orig = Stmt;
     // A StoreElem's: its value is a slot, a literal or an element of a local
@@ -220,32 +254,24 @@ struct CodeOp {
     // element where it is (UpdateElement) until its tries have failed
     // often (updateMisses counts them).
     bool update = false;
-    mutable uint8_t updateMisses = 0;
-    int32_t x = -1, b = -1, c = -1;
-    const CodeExpr* px = nullptr;
-    const CodeExpr* pb = nullptr;
-    int32_t slot = -1;
-    int32_t target = -1;
+
+    // The rest: the loops' ops, and what errors and the tree's statements read.
+    // ForInit: the loop's ForStep; ForStep: where the loop goes on (after its
+    // ForCheck, or the ForCheck itself where that starts a region).
+    int32_t alt = -1;
+    int32_t loop = -1; // the For loop's index (its state in a run)
+    int32_t x = -1, c = -1;
     // Where to go on after an error under On Error Resume Next.
     int32_t resume = -1;
     // Where Exit For / Exit Do from a statement run by the tree go (-1: the
     // procedure ends, as it does in the tree).
     int32_t exitFor = -1, exitDo = -1;
-    int32_t loop = -1; // the For loop's index (its state in a run)
-    // ForInit: the loop's ForStep; ForStep: where the loop goes on (after its
-    // ForCheck, or the ForCheck itself where that starts a region).
-    int32_t alt = -1;
     int line = 0, col = 0;
     // A Region's: the index of its region in ProcCode::regions.
     int32_t region = -1;
-    vbscript::Stmt* stmt = nullptr;
-    // StoreName: the variable its name writes (null where writing it is not
-    // a plain store) and that variable's global, kept while the
-    // interpreter's curStamp or bindStamp is stamp.
-    mutable Variant* var = nullptr;
-    mutable const GlobalVar* global = nullptr;
-    mutable uint64_t stamp = 0;
+    mutable uint8_t updateMisses = 0;
 };
+static_assert(offsetof(CodeOp, update) < 64, "what the common ops read is in an op's first cache line");
 
 // The state of one For loop while it runs.
 struct LoopState {

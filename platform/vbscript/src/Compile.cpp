@@ -607,7 +607,6 @@ void Link(ProcCode& code) {
         n.argp = code.argNodes.data() + n.firstArg;
         if (n.a >= 0) n.pa = &code.exprs[static_cast<size_t>(n.a)];
         if (n.b >= 0) n.pb = &code.exprs[static_cast<size_t>(n.b)];
-        n.argv = code.args.data() + n.firstArg;
     }
     for (CodeExpr& n : code.exprs) BindNode(code, n);
     for (SelectCode& sel : code.selects)
@@ -648,7 +647,8 @@ void Link(ProcCode& code) {
         case CodeOp::StoreElem: {
             BindProg(code, code.exprs[static_cast<size_t>(op.x)]);
             const CodeExpr& t = code.exprs[static_cast<size_t>(op.b)];
-            for (int32_t i = 0; i < t.argCount; ++i) BindProg(code, code.exprs[static_cast<size_t>(t.argv[i])]);
+            for (int32_t i = 0; i < t.argCount; ++i)
+                BindProg(code, code.exprs[static_cast<size_t>(code.args[static_cast<size_t>(t.firstArg + i)])]);
             op.update = ElementUpdateOf(code, op);
             break;
         }

@@ -1005,10 +1005,10 @@ FastR NumberCallInt(Runner& r, const CodeExpr& n) {
 
 // Whether each index of n has a number path, and there are a few (none of
 // a call's a built-in's value, which a read given up would call again).
-bool NumberIndexes(const CodeExpr& n, const ProcCode& code) {
+bool NumberIndexes(const CodeExpr& n) {
     if (n.argCount < 1 || static_cast<size_t>(n.argCount) > kElemIndexes) return false;
     for (int32_t i = 0; i < n.argCount; ++i) {
-        const CodeExpr& x = code.exprs[static_cast<size_t>(n.argv[i])];
+        const CodeExpr& x = *n.argp[i];
         if (!x.ifn || (n.procArgs && x.kind == CodeExpr::Builtin)) return false;
     }
     return true;
@@ -1839,11 +1839,12 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         else
             n.fn = n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor ? LogicValue : CallsBinFor(n);
         n.compare = CompareOf(n);
+        // (not a Long's lowest subtracted, whose negation is no Long)
         if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
-            (n.pb->it == vbInteger || n.pb->it == vbLong)) {
+            (n.pb->it == vbInteger || n.pb->it == vbLong) && (n.op == BinOp::Add || n.pb->iv != INT32_MIN)) {
             n.slotStep = true;
             n.stepSmall = n.pb->it == vbInteger;
-            n.delta = n.op == BinOp::Add ? n.pb->iv : -n.pb->iv;
+            n.delta = static_cast<int32_t>(n.op == BinOp::Add ? n.pb->iv : -n.pb->iv);
         }
         n.compareTrue =
             static_cast<uint8_t>((Comparison(n.op, 0, 1) > 0 ? 1 : 0) | (Comparison(n.op, 0, 0) > 0 ? 2 : 0) |
@@ -1859,9 +1860,9 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         break;
     case CodeExpr::Elem:
         n.fn = ElementValue;
-        if (n.argCount >= 1) n.pa = &code.exprs[static_cast<size_t>(n.argv[0])];
+        if (n.argCount >= 1) n.pa = n.argp[0];
         if (n.argCount == 1) n.fn = SlotElement1For(n);
-        if (NumberIndexes(n, code)) n.ifn = ElementIntFor(n);
+        if (NumberIndexes(n)) n.ifn = ElementIntFor(n);
         break;
     case CodeExpr::Call:
         switch (n.argCount) {
@@ -1871,7 +1872,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         case 3: n.fn = n.procArgs ? CallValue<3, true> : CallValue<3>; break;
         default: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;
         }
-        if (NumberIndexes(n, code)) n.ifn = NameElementInt;
+        if (NumberIndexes(n)) n.ifn = NameElementInt;
         break;
     case CodeExpr::SelfCall:
         switch (n.argCount) {

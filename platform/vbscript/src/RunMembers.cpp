@@ -580,8 +580,8 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
 // write through them); a name that is no longer the built-in (a procedure
 // of that name defined since) the tree's way. An argument whose value is
 // in place is copied where a later one may run code that frees it. A
-// Builtin node's pb is the body's first node (its arguments' at argv from
-// there), its iv the last argument that may run code, its it 1 where the
+// Builtin node's pb is the body's first node, its iv the last argument
+// that may run code, its it 1 where the
 // count of arguments is one the built-in takes as a value.
 // A value read in place that stays where it is while later arguments run
 // code (as the tree reads it): a variable's or a literal's, not an array
@@ -593,7 +593,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
 template <size_t N>
 [[gnu::always_inline]] inline void ReadArgs(CodeRunner& r, const CodeExpr& n, Variant* temps, ArgList& ptrs) {
     for (size_t i = 0; i < N; ++i) {
-        const CodeExpr& a = n.pb[n.argv[i]];
+        const CodeExpr& a = *n.argp[i];
         const Variant* v = &a.fn(r, a, temps[i]);
         if (static_cast<int64_t>(i) < n.iv && v != &temps[i] && !Stays(a)) {
             temps[i] = *v;
@@ -662,15 +662,15 @@ const Variant& PartValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
 // paths (MidOfNumbersNode), Left or Right of a text read in place and a
 // length whose number path reads slots, names and literals only; null for
 // any other.
-CodeExpr::Fn PartOf(const ProcCode& code, const CodeExpr& n, const Builtin* b) {
+CodeExpr::Fn PartOf(const CodeExpr& n, const Builtin* b) {
     if (MidOfNumbersNode(n)) return n.argCount == 2 ? PartValue<Cut::Mid, 2> : PartValue<Cut::Mid, 3>;
     static const Builtin* const kLeft = FindBuiltin("left");
     static const Builtin* const kRight = FindBuiltin("right");
     auto read = [](const CodeExpr& x) {
         return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Name || x.kind == CodeExpr::Lit;
     };
-    if (!b || n.argCount != 2 || !read(code.exprs[static_cast<size_t>(n.argv[0])])) return nullptr;
-    const CodeExpr& k = code.exprs[static_cast<size_t>(n.argv[1])];
+    if (!b || n.argCount != 2 || !read(*n.argp[0])) return nullptr;
+    const CodeExpr& k = *n.argp[1];
     if (!k.ifn || !(read(k) || (k.kind == CodeExpr::Bin && read(*k.pa) && read(*k.pb)))) return nullptr;
     if (b->fn == kLeft->fn) return PartValue<Cut::Left, 2>;
     if (b->fn == kRight->fn) return PartValue<Cut::Right, 2>;
@@ -780,12 +780,12 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     // place are copied).
     n.iv = -1;
     for (int32_t i = 0; i < n.argCount; ++i)
-        if (!code.exprs[static_cast<size_t>(n.argv[i])].plain) n.iv = i;
+        if (!n.argp[i]->plain) n.iv = i;
     auto& id = static_cast<IdentExpr&>(*static_cast<CallExpr&>(*n.tree).target);
     const Builtin* b = FindBuiltin(id.lower);
     n.it = b && !(b->flags & Builtin::kStatement) && n.argCount >= b->minArgs && n.argCount <= b->maxArgs;
     if (n.it)
-        if (CodeExpr::Fn part = PartOf(code, n, b)) n.fn = part;
+        if (CodeExpr::Fn part = PartOf(n, b)) n.fn = part;
 }
 
 namespace {

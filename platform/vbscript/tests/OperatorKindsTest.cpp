@@ -26,6 +26,18 @@ TEST_P(OperatorKinds, Prints) { EXPECT_EQ(script_output::Printed(GetParam().code
     "65536, 32768, CLng(2), CInt(3), 2.5, 1, True, 1, \"3\", 1, Empty, 1, Null, 1, 1, 2147483647, -1, -32768)\n"
 
 const Case kKinds[] = {
+    {"SlotPlusMinusLongEdges",
+     // a local plus or minus a Long literal at the ends of Long's range,
+     // stored and as an argument (the lowest Long subtracted is no Long)
+     "Function Show(v)\n  Show = TypeName(v) & \":\" & v\nEnd Function\n"
+     "Sub Run(i)\n  Dim s, d\n  s = i - &H80000000: d = i + &H80000000\n"
+     "  Out.Echo Show(s), Show(d), Show(i - &H80000000), Show(i + &H7FFFFFFF), Show(i - &H7FFFFFFF)\nEnd Sub\n"
+     "Run 0: Run 5: Run -5: Run CInt(-1): Run 2147483647",
+     "Double:2147483648 Long:-2147483648 Double:2147483648 Long:2147483647 Long:-2147483647\n"
+     "Double:2147483653 Long:-2147483643 Double:2147483653 Double:2147483652 Long:-2147483642\n"
+     "Long:2147483643 Double:-2147483653 Long:2147483643 Long:2147483642 Double:-2147483652\n"
+     "Long:2147483647 Double:-2147483649 Long:2147483647 Long:2147483646 Long:-2147483648\n"
+     "Double:4294967295 Long:-1 Double:4294967295 Double:4294967294 Long:0\n"},
     {"TwoLocals",
      OPERATOR_KINDS_PAIRS
      "Sub Run(a, b)\n  Dim s, d, m\n  s = a + b: d = a - b: m = a * b\n"

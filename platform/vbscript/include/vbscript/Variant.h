@@ -484,7 +484,27 @@ int VarTypeOf(const Variant& v);
 
 // ---- operators (Null propagation, VBScript's result types)
 
-enum class BinOp { Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat, Eq, Ne, Lt, Gt, Le, Ge, And, Or, Xor, Eqv, Imp };
+enum class BinOp : uint8_t {
+    Add,
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    Pow,
+    Concat,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    And,
+    Or,
+    Xor,
+    Eqv,
+    Imp
+};
 
 Variant Binary(BinOp op, const Variant& a, const Variant& b);
 Variant Negate(const Variant& a);
