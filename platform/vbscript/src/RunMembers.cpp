@@ -413,7 +413,7 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
     if (n.pa && n.pa->kind == CodeExpr::Name)
         if (DictionaryBase* d = BoundDictionary(in, *n.pa))
             if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
-                if (d->SharedPlace(*key) != TextIndex::kNone) return {1, vbBoolean};
+                if (d->SharedPlace(*key) != DictionaryBase::kNone) return {1, vbBoolean};
                 return ExistsHashed(*d, *key);
             }
     return ExistsOther(r, n);
@@ -435,7 +435,7 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     if (n.pa && n.pa->kind == CodeExpr::Name)
         if (DictionaryBase* d = BoundDictionary(in, *n.pa))
             if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
-                if (size_t i = d->SharedPlace(*key); i != TextIndex::kNone) return NumberOf(d->ValueAt(i));
+                if (size_t i = d->SharedPlace(*key); i != DictionaryBase::kNone) return NumberOf(d->ValueAt(i));
                 return ItemHashedNumber(*d, *key);
             }
     return ItemOther(r, n);
@@ -732,7 +732,7 @@ FastR DictionaryElementNumber(CodeRunner& r, const CodeExpr& n) {
     const Interp& in = RunnerInterp(r);
     if (DictionaryBase* d = BoundDictionary(in, n))
         if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
-            if (size_t i = d->SharedPlace(*key); i != TextIndex::kNone) return NumberOf(d->ValueAt(i));
+            if (size_t i = d->SharedPlace(*key); i != DictionaryBase::kNone) return NumberOf(d->ValueAt(i));
             return ItemHashedNumber(*d, *key);
         }
     return DictionaryElementOther(r, n);
