@@ -236,26 +236,17 @@ public:
             Need(args, 1, 1);
             return Variant::Bool(Find(*args[0]) != KeyIndex::kNone);
         }
-        case kAdd: {
+        case kAdd:
             Need(args, 2, 2);
-            std::string buf;
-            KeyView k = View(*args[0], buf);
-            size_t h = HashOf(k);
-            if (index_.Find(k, h) != KeyIndex::kNone) Raise(457);
-            Append(k, h, *args[0], *args[1]);
+            Add(*args[0], *args[1]);
             return {};
-        }
         case kCount: return Variant::Long(static_cast<int32_t>(Count()));
         case kKeys: return ArrayOf(keys_);
         case kItems: return ArrayOf(values_);
-        case kRemove: {
+        case kRemove:
             Need(args, 1, 1);
-            std::string buf;
-            size_t i = index_.Find(View(*args[0], buf));
-            if (i == KeyIndex::kNone) Raise(32811);
-            Remove(i);
+            RemoveKey(*args[0]);
             return {};
-        }
         case kRemoveAll: {
             Forget();
             // Ended once the dictionary is empty (a Class_Terminate they run
@@ -279,6 +270,21 @@ public:
     }
 
     void Enumerate(std::vector<Variant>& out) override { out = Live(keys_); }
+
+    // d.Add key, item: a key there raises 457.
+    void Add(const Variant& key, const Variant& item) {
+        std::string buf;
+        KeyView k = View(key, buf);
+        size_t h = HashOf(k);
+        if (index_.Find(k, h) != KeyIndex::kNone) Raise(457);
+        Append(k, h, key, item);
+    }
+    // d.Remove key: a key not there raises 32811.
+    void RemoveKey(const Variant& key) {
+        size_t i = Find(key);
+        if (i == KeyIndex::kNone) Raise(32811);
+        Remove(i);
+    }
 
 private:
     // A key removed leaves a hole in keys_ and values_ (DictionaryBase):
@@ -550,6 +556,12 @@ Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
 extern const char kDictionaryKind = 0;
 extern const int kDictionaryExists = kExists;
 extern const int kDictionaryItem = kItem;
+extern const int kDictionaryAdd = kAdd;
+extern const int kDictionaryRemove = kRemove;
+
+void DictionaryAdd(Object& d, const Variant& key, const Variant& item) { static_cast<Dictionary&>(d).Add(key, item); }
+
+void DictionaryRemove(Object& d, const Variant& key) { static_cast<Dictionary&>(d).RemoveKey(key); }
 
 bool DictionaryHasHashed(Object& d, const Variant& key) {
     return static_cast<Dictionary&>(d).FindHashed(key) != KeyIndex::kNone;

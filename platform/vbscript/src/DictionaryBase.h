@@ -120,6 +120,12 @@ bool DictionaryHasHashed(Object& d, const Variant& key);
 Variant& DictionaryItemHashed(Object& d, const Variant& key);
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v);
 
+// d.Add key, item and d.Remove key (Dictionary.cpp), raising as the
+// members do, and those members' ids.
+void DictionaryAdd(Object& d, const Variant& key, const Variant& item);
+void DictionaryRemove(Object& d, const Variant& key);
+extern const int kDictionaryAdd, kDictionaryRemove;
+
 // d(key) read of a dictionary: its item, the key added where it is missing.
 [[gnu::always_inline]] inline const Variant& DictionaryItem(Object& d, const Variant& key) {
     auto& b = static_cast<DictionaryBase&>(d);
