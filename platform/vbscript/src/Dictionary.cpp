@@ -236,26 +236,17 @@ public:
             Need(args, 1, 1);
             return Variant::Bool(Find(*args[0]) != KeyIndex::kNone);
         }
-        case kAdd: {
+        case kAdd:
             Need(args, 2, 2);
-            std::string buf;
-            KeyView k = View(*args[0], buf);
-            size_t h = HashOf(k);
-            if (index_.Find(k, h) != KeyIndex::kNone) Raise(457);
-            Append(k, h, *args[0], *args[1]);
+            Add(*args[0], *args[1]);
             return {};
-        }
         case kCount: return Variant::Long(static_cast<int32_t>(Count()));
         case kKeys: return ArrayOf(keys_);
         case kItems: return ArrayOf(values_);
-        case kRemove: {
+        case kRemove:
             Need(args, 1, 1);
-            std::string buf;
-            size_t i = index_.Find(View(*args[0], buf));
-            if (i == KeyIndex::kNone) Raise(32811);
-            Remove(i);
+            RemoveKey(*args[0]);
             return {};
-        }
         case kRemoveAll: {
             Forget();
             // Ended once the dictionary is empty (a Class_Terminate they run
@@ -280,41 +271,54 @@ public:
 
     void Enumerate(std::vector<Variant>& out) override { out = Live(keys_); }
 
+    // d.Add key, item: a key there raises 457.
+    void Add(const Variant& key, const Variant& item) {
+        std::string buf;
+        KeyView k = View(key, buf);
+        size_t h = HashOf(k);
+        if (index_.Find(k, h) != KeyIndex::kNone) Raise(457);
+        Append(k, h, key, item);
+    }
+    // d.Remove key: a key not there raises 32811.
+    void RemoveKey(const Variant& key) {
+        size_t i = Find(key);
+        if (i == KeyIndex::kNone) Raise(32811);
+        Remove(i);
+    }
+
 private:
-    // Keys and items by position, in the order they were added; a key
-    // removed leaves a hole (Empty in both, IsHole in the index), so that a
-    // Remove moves nothing. The holes are squeezed out once they are half
-    // the positions (each position moved then paid for by a Remove).
-    std::vector<Variant> keys_; // and values_ (DictionaryBase)
+    // A key removed leaves a hole in keys_ and values_ (DictionaryBase):
+    // Empty in both, IsHole in the index, so that a Remove moves nothing.
+    // The holes are squeezed out once they are half the positions (each
+    // position moved then paid for by a Remove).
     size_t holes_ = 0;
     KeyIndex index_;
     bool textMode_ = false;
-    // The text of the look-up that found the key at last_ (DictionaryBase) is
-    // the key's own block, or one lastKey_ holds, so that it stays that text
-    // while it is kept: a look-up of that very text (If d.Exists(k) Then v =
-    // d(k)) takes it without hashing.
+    // The text (block) of the look-up that found the key at last_
+    // (DictionaryBase) is the key's own block, or one lastKey_ holds, so that
+    // it stays that text while it is kept: a look-up of that very text (If
+    // d.Exists(k) Then v = d(k)) takes it without hashing.
     Variant lastKey_;
 
     [[gnu::always_inline]] size_t Recent(const Variant& key) const { return RecentPlace(key); }
     // i found by key's own text (a key's own block, Shared).
     [[gnu::always_inline]] size_t FoundShared(size_t i, const Variant& key) {
-        lastText_ = key.str().data();
-        lastIsWhole_ = false;
+        lastText_ = key.block();
+        lastWhole_ = kNoWhole;
         return last_ = i;
     }
     // i found or added by key, whose text is held from here (or whose whole
-    // number is kept).
+    // number is kept). A key's own text found by its hash (its block noting
+    // another dictionary's position, or none) notes this one's again.
     size_t Found(size_t i, const Variant& key) {
-        lastIsWhole_ = false;
+        lastWhole_ = kNoWhole;
         if (key.IsString()) {
+            if (keys_[i].block() == key.block()) NoteAt(key, i);
             lastKey_ = key;
-            lastText_ = lastKey_.str().data();
+            lastText_ = lastKey_.block();
         } else {
             lastText_ = nullptr;
-            if (key.type() == vbInteger || key.type() == vbLong) {
-                lastIsWhole_ = true;
-                lastWhole_ = key.currencyScaled();
-            }
+            if (IsWhole(key)) lastWhole_ = key.currencyScaled();
         }
         return last_ = i;
     }
@@ -324,19 +328,20 @@ private:
     // i found or added by key, a whole number.
     [[gnu::always_inline]] size_t FoundWhole(size_t i, const Variant& key) {
         lastText_ = nullptr;
-        lastIsWhole_ = true;
         lastWhole_ = key.currencyScaled();
         return last_ = i;
     }
     void Forget() {
-        last_ = KeyIndex::kNone;
+        last_ = kNone;
         lastText_ = nullptr;
-        lastIsWhole_ = false;
+        lastWhole_ = kNoWhole;
         lastKey_ = Variant();
     }
-    // The position of a text key found by its text's address, or none.
+    // The position of a text key found by the position its block notes, or
+    // none.
     [[gnu::always_inline]] size_t Shared(const Variant& key) const {
-        return key.IsString() ? texts_.Find(key.str().data()) : KeyIndex::kNone;
+        const StrBlock* b = key.block();
+        return b && IsKeyAt(b, b->keyAt) ? b->keyAt : kNone;
     }
     // The position of key, or none.
     [[gnu::always_inline]] size_t Find(const Variant& key) {
@@ -438,7 +443,7 @@ private:
         keys_.push_back(key);
         values_.push_back(value);
         NoteSmall(key, keys_.size() - 1);
-        if (key.IsString()) texts_.Add(keys_.back().str().data(), keys_.size() - 1);
+        NoteAt(keys_.back(), keys_.size() - 1);
     }
     // d.Key(old) = new renames a key.
     Variant Rename(InvokeKind kind, ArgList& args) {
@@ -467,7 +472,6 @@ private:
         values_.clear();
         holes_ = 0;
         index_.Clear();
-        texts_.Clear();
         small_.clear();
     }
     // key, at position i, put in small_ where it is a whole number it keeps.
@@ -487,11 +491,9 @@ private:
             if (IsWhole(keys_[i]) && static_cast<uint64_t>(keys_[i].currencyScaled()) < small_.size())
                 small_[static_cast<size_t>(keys_[i].currencyScaled())] = static_cast<uint32_t>(i + 1);
     }
-    // The text keys' positions by their texts' addresses made again.
+    // The text keys' blocks noting their positions again.
     void IndexTexts() {
-        texts_.Empty();
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i].IsString()) texts_.Add(keys_[i].str().data(), i);
+        for (size_t i = 0; i < keys_.size(); ++i) NoteAt(keys_[i], i);
     }
     size_t Count() const { return keys_.size() - holes_; }
     // The key at position i taken out. Its key and item end once the
@@ -499,7 +501,6 @@ private:
     void Remove(size_t i) {
         Forget();
         Variant key = std::move(keys_[i]), value = std::move(values_[i]);
-        if (key.IsString()) texts_.Remove(key.str().data());
         if (IsWhole(key) && static_cast<uint64_t>(key.currencyScaled()) < small_.size())
             small_[static_cast<size_t>(key.currencyScaled())] = 0;
         index_.Erase(i);
@@ -555,6 +556,12 @@ Ref<Object> NewDictionary() { return Ref<Object>(new Dictionary); }
 extern const char kDictionaryKind = 0;
 extern const int kDictionaryExists = kExists;
 extern const int kDictionaryItem = kItem;
+extern const int kDictionaryAdd = kAdd;
+extern const int kDictionaryRemove = kRemove;
+
+void DictionaryAdd(Object& d, const Variant& key, const Variant& item) { static_cast<Dictionary&>(d).Add(key, item); }
+
+void DictionaryRemove(Object& d, const Variant& key) { static_cast<Dictionary&>(d).RemoveKey(key); }
 
 bool DictionaryHasHashed(Object& d, const Variant& key) {
     return static_cast<Dictionary&>(d).FindHashed(key) != KeyIndex::kNone;

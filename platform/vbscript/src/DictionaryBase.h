@@ -1,9 +1,10 @@
 // What the compiled member paths read of a Scripting.Dictionary in place:
-// its items by position, the key found or added last and its text keys by
-// their blocks' addresses and its whole-number keys from 0 up by their
-// numbers (Dictionary.cpp keeps them), so that a look-up of that very key
-// again (If d.Exists(k) Then n = n + d(k)), of a copy of a key's text
-// (k = keys(i), For Each k In d.Keys) or of such a number takes no call.
+// its keys and items by position, the key found or added last, the
+// position each text key's block notes (StrBlock::keyAt) and its
+// whole-number keys from 0 up by their numbers (Dictionary.cpp keeps them),
+// so that a look-up of that very key again (If d.Exists(k) Then n = n +
+// d(k)), of a copy of a key's text (k = keys(i), For Each k In d.Keys) or
+// of such a number takes no call and no hashing.
 #pragma once
 
 #include <algorithm>
@@ -14,122 +15,45 @@
 
 namespace vbscript {
 
-// The position of each text key by the address of its text (the key's own
-// block, which copies of the key share and which the dictionary holds while
-// the key is in it), so that a look-up with a copy of a key's text finds it
-// without hashing the text. Open addressing over a power of two of places,
-// at most half of them used.
-class TextIndex {
-public:
-    static constexpr size_t kNone = SIZE_MAX;
-    [[gnu::always_inline]] size_t Find(const char* text) const {
-        if (used_ == 0) return kNone;
-        for (size_t i = PlaceOf(text);; i = (i + 1) & mask_) {
-            const Place& p = places_[i];
-            if (p.text == text) return p.at;
-            if (!p.text) return kNone;
-        }
-    }
-    void Add(const char* text, size_t at) {
-        if ((used_ + 1) * 2 > places_.size()) Grow();
-        Put(text, at);
-        ++used_;
-    }
-    // Takes out text (where it is there), the places after it in its run moved
-    // back where their addresses let them.
-    void Remove(const char* text) {
-        size_t i = PlaceOf(text);
-        while (places_[i].text != text) {
-            if (!places_[i].text) return;
-            i = (i + 1) & mask_;
-        }
-        for (size_t j = (i + 1) & mask_; places_[j].text; j = (j + 1) & mask_) {
-            size_t home = PlaceOf(places_[j].text);
-            bool stays = i < j ? home > i && home <= j : home > i || home <= j;
-            if (!stays) {
-                places_[i] = places_[j];
-                i = j;
-            }
-        }
-        places_[i] = Place{nullptr, 0};
-        --used_;
-    }
-    void Clear() {
-        places_.clear();
-        used_ = 0;
-        mask_ = 0;
-    }
-    // Empties the places but keeps them, for an index made again at once
-    // with about as many texts (after a Remove): no block is given back and
-    // taken again, and no growing.
-    void Empty() {
-        std::fill(places_.begin(), places_.end(), Place{nullptr, 0});
-        used_ = 0;
-    }
-
-private:
-    struct Place {
-        const char* text;
-        size_t at;
-    };
-    std::vector<Place> places_;
-    size_t used_ = 0;
-    size_t mask_ = 0;
-    unsigned shift_ = 64;
-    [[gnu::always_inline]] size_t PlaceOf(const char* text) const {
-        return static_cast<size_t>((reinterpret_cast<uintptr_t>(text) * 0x9E3779B97F4A7C15u) >> shift_);
-    }
-    void Put(const char* text, size_t at) {
-        size_t i = PlaceOf(text);
-        while (places_[i].text) i = (i + 1) & mask_;
-        places_[i] = Place{text, at};
-    }
-    void Grow() {
-        std::vector<Place> old = std::move(places_);
-        size_t n = std::max<size_t>(16, old.size() * 2);
-        places_.assign(n, Place{nullptr, 0});
-        mask_ = n - 1;
-        shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(n));
-        for (const Place& p : old)
-            if (p.text) Put(p.text, p.at);
-    }
-};
-
 class DictionaryBase : public Object {
 public:
+    static constexpr size_t kNone = SIZE_MAX;
     // The position of key where it is the key the last look-up found: that
     // very text (its block), or the same whole number (an Integer's or a
     // Long's); else none.
     [[gnu::always_inline]] size_t RecentPlace(const Variant& key) const {
-        if (key.IsString()) return key.str().data() == lastText_ ? last_ : TextIndex::kNone;
+        if (key.IsString()) return key.block() == lastText_ ? Last() : kNone;
         return RecentWhole(key);
     }
     [[gnu::always_inline]] size_t RecentWhole(const Variant& key) const {
         const VarType t = key.type();
-        return (t == vbInteger || t == vbLong) && lastIsWhole_ && key.currencyScaled() == lastWhole_ ? last_
-                                                                                                     : TextIndex::kNone;
+        return (t == vbInteger || t == vbLong) && key.currencyScaled() == lastWhole_ ? Last() : kNone;
     }
     // The item of key where it is the key the last look-up found, else null.
     [[gnu::always_inline]] Variant* RecentItem(const Variant& key) {
         size_t i = RecentPlace(key);
-        return i != TextIndex::kNone ? &values_[i] : nullptr;
+        return i != kNone ? &values_[i] : nullptr;
     }
     // The position of a text key where its text is the one the last look-up
-    // found or a key's own block (which then is the one found last), or of
-    // a whole number found last or kept by its number, else none: no
-    // hashing of the key.
+    // found or a key's own block (at the position the block notes, which
+    // then is the one found last), or of a whole number found last or kept
+    // by its number, else none: no hashing of the key, and the same steps
+    // wherever the heap put the key's text.
     [[gnu::always_inline]] size_t SharedPlace(const Variant& key) {
         if (!key.IsString()) [[unlikely]]
             return WholePlace(key);
-        const char* t = key.str().data();
-        if (t == lastText_) return last_;
-        size_t i = texts_.Find(t);
-        if (i != TextIndex::kNone) {
-            lastText_ = t;
-            lastIsWhole_ = false;
-            last_ = i;
-        }
-        return i;
+        const StrBlock* b = key.block();
+        if (b == lastText_) return Last();
+        const size_t i = b->keyAt;
+        if (!IsKeyAt(b, i)) return kNone;
+        lastText_ = b;
+        lastWhole_ = kNoWhole;
+        return last_ = i;
+    }
+    // Whether the key at position i is the text of block b (a key's own
+    // block, which the key and its copies share).
+    [[gnu::always_inline]] bool IsKeyAt(const StrBlock* b, size_t i) const {
+        return i < keys_.size() && keys_[i].block() == b;
     }
     [[gnu::always_inline]] const Variant& ValueAt(size_t i) const { return values_[i]; }
     [[gnu::always_inline]] Variant& ItemAt(size_t i) { return values_[i]; }
@@ -137,13 +61,12 @@ public:
     // the one found last), else none.
     [[gnu::always_inline]] size_t WholePlace(const Variant& key) {
         const VarType t = key.type();
-        if (t != vbInteger && t != vbLong) return TextIndex::kNone;
+        if (t != vbInteger && t != vbLong) return kNone;
         const int64_t n = key.currencyScaled();
-        if (lastIsWhole_ && n == lastWhole_) return last_;
+        if (n == lastWhole_) return Last();
         const size_t i = SmallPlace(n);
-        if (i != TextIndex::kNone) {
+        if (i != kNone) {
             lastText_ = nullptr;
-            lastIsWhole_ = true;
             lastWhole_ = n;
             last_ = i;
         }
@@ -151,29 +74,44 @@ public:
     }
     // The position of the whole-number key n where small_ has it, else none.
     [[gnu::always_inline]] size_t SmallPlace(int64_t n) const {
-        if (static_cast<uint64_t>(n) >= small_.size()) return TextIndex::kNone;
+        if (static_cast<uint64_t>(n) >= small_.size()) return kNone;
         const uint32_t at = small_[static_cast<size_t>(n)];
-        return at ? at - 1 : TextIndex::kNone;
+        return at ? at - 1 : kNone;
     }
 
 protected:
-    // The items by position (the dictionary's own keys alongside).
-    std::vector<Variant> values_;
-    // The position of the key found or added last, and the text of the
-    // look-up that found it; last_ is a position wherever lastText_ is set.
+    // lastWhole_ where the key found last is no whole number (which are
+    // Integers and Longs, never this far out).
+    static constexpr int64_t kNoWhole = INT64_MIN;
+    // Keys and items by position, in the order they were added (a key
+    // removed leaves a hole, Empty in both: Dictionary.cpp).
+    std::vector<Variant> keys_, values_;
+    // The position of the key found or added last, and the text (block) of
+    // the look-up that found it or its whole number (an Integer and a Long
+    // of one number are one key); last_ is a position wherever either is
+    // set.
     size_t last_ = SIZE_MAX;
-    const char* lastText_ = nullptr;
-    // Where the key found last is a whole number (Integer or Long), that
-    // number (an Integer and a Long of one number are one key).
-    bool lastIsWhole_ = false;
-    int64_t lastWhole_ = 0;
-    // The text keys' positions by their blocks' addresses.
-    TextIndex texts_;
+    const StrBlock* lastText_ = nullptr;
+    int64_t lastWhole_ = kNoWhole;
     // The positions of whole-number keys from 0 up (added as an Integer or
     // a Long) by their numbers: position + 1 at small_[n], 0 where the
     // hashed index is to say (a key added otherwise, or none). Kept for
     // numbers below about twice the count of keys when they were added.
     std::vector<uint32_t> small_;
+
+    // A key's block notes its position i (where the dictionary keeps its
+    // text keys' own blocks).
+    static void NoteAt(const Variant& key, size_t i) {
+        if (const StrBlock* b = key.block()) b->keyAt = static_cast<uint32_t>(i);
+    }
+
+private:
+    // last_ where the text or the whole number found last matched: always a
+    // position then, which the callers' checks for none can rely on.
+    [[gnu::always_inline]] size_t Last() const {
+        if (last_ == kNone) __builtin_unreachable();
+        return last_;
+    }
 };
 
 // The look-ups past the key found last and the text index (Dictionary.cpp):
@@ -182,10 +120,16 @@ bool DictionaryHasHashed(Object& d, const Variant& key);
 Variant& DictionaryItemHashed(Object& d, const Variant& key);
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v);
 
+// d.Add key, item and d.Remove key (Dictionary.cpp), raising as the
+// members do, and those members' ids.
+void DictionaryAdd(Object& d, const Variant& key, const Variant& item);
+void DictionaryRemove(Object& d, const Variant& key);
+extern const int kDictionaryAdd, kDictionaryRemove;
+
 // d(key) read of a dictionary: its item, the key added where it is missing.
 [[gnu::always_inline]] inline const Variant& DictionaryItem(Object& d, const Variant& key) {
     auto& b = static_cast<DictionaryBase&>(d);
-    if (size_t i = b.SharedPlace(key); i != TextIndex::kNone) return b.ValueAt(i);
+    if (size_t i = b.SharedPlace(key); i != DictionaryBase::kNone) return b.ValueAt(i);
     return DictionaryItemHashed(d, key);
 }
 
@@ -193,13 +137,13 @@ void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v);
 // nothing runs before it does.
 [[gnu::always_inline]] inline Variant& DictionaryItemVar(Object& d, const Variant& key) {
     auto& b = static_cast<DictionaryBase&>(d);
-    if (size_t i = b.SharedPlace(key); i != TextIndex::kNone) return b.ItemAt(i);
+    if (size_t i = b.SharedPlace(key); i != DictionaryBase::kNone) return b.ItemAt(i);
     return DictionaryItemHashed(d, key);
 }
 
 // d.Exists(key): a copy of a key's text found in place.
 [[gnu::always_inline]] inline bool DictionaryHas(Object& d, const Variant& key) {
-    if (static_cast<DictionaryBase&>(d).SharedPlace(key) != TextIndex::kNone) return true;
+    if (static_cast<DictionaryBase&>(d).SharedPlace(key) != DictionaryBase::kNone) return true;
     return DictionaryHasHashed(d, key);
 }
 

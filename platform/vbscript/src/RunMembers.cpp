@@ -315,6 +315,54 @@ using InlineBody = MemberFound::InlineBody;
     return InvokeFound(m, found, p, kind, ptrs);
 }
 
+// An argument of a dictionary's statement that is a name or a slot: read
+// where it is, as the call would pass it by reference; a name that is no
+// plain variable (which the call passes as it does) gives false.
+[[gnu::always_inline]] inline bool VariableArg(CodeRunner& r, Interp& in, const CodeExpr& a, const Variant*& v) {
+    v = PlainInPlace(r, in, a);
+    return v || (a.kind != CodeExpr::Slot && a.kind != CodeExpr::Name);
+}
+
+// d.Add key, item and d.Remove key of a dictionary p (var the variable
+// that holds it, where there is one) run as statements without the call's
+// argument list: each argument read where it is, or evaluated in order (a
+// key copied where the item's evaluation may change where it is), the
+// dictionary held while they run code; false, with nothing done, where an
+// argument is a name the call is to pass.
+[[gnu::noinline]] bool DictionaryStatement(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant* var, Object* p,
+                                           int id) {
+    const CodeExpr& a = ArgOf(n, 0);
+    const Variant* key;
+    if (!VariableArg(r, in, a, key)) return false;
+    if (id == kDictionaryRemove) {
+        if (key) {
+            DictionaryRemove(*p, *key);
+            return true;
+        }
+        Variant hold, t;
+        if (var) hold = *var;
+        DictionaryRemove(*p, a.fn(r, a, t));
+        return true;
+    }
+    const CodeExpr& b = ArgOf(n, 1);
+    const Variant* item;
+    if (!VariableArg(r, in, b, item)) return false;
+    if (key && item) {
+        DictionaryAdd(*p, *key, *item);
+        return true;
+    }
+    Variant hold, kt, it;
+    if (var) hold = *var;
+    if (!key) {
+        const Variant& x = a.fn(r, a, kt);
+        if (&x != &kt) kt = x;
+        key = &kt;
+    }
+    if (!item) item = &b.fn(r, b, it);
+    DictionaryAdd(*p, *key, *item);
+    return true;
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
@@ -336,6 +384,9 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
             return Variant::Bool(DictionaryHas(*p, a.fn(r, a, t)));
         }
     }
+    if (c && c->kind == &kDictionaryKind && kind == InvokeKind::Method &&
+        ((c->id == kDictionaryAdd && n.argCount == 2) || (c->id == kDictionaryRemove && n.argCount == 1)))
+        if (DictionaryStatement(r, in, n, var, p, c->id)) return {};
     if (c && c->cls) {
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) return *f;
@@ -413,7 +464,7 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
     if (n.pa && n.pa->kind == CodeExpr::Name)
         if (DictionaryBase* d = BoundDictionary(in, *n.pa))
             if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
-                if (d->SharedPlace(*key) != TextIndex::kNone) return {1, vbBoolean};
+                if (d->SharedPlace(*key) != DictionaryBase::kNone) return {1, vbBoolean};
                 return ExistsHashed(*d, *key);
             }
     return ExistsOther(r, n);
@@ -435,7 +486,7 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     if (n.pa && n.pa->kind == CodeExpr::Name)
         if (DictionaryBase* d = BoundDictionary(in, *n.pa))
             if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
-                if (size_t i = d->SharedPlace(*key); i != TextIndex::kNone) return NumberOf(d->ValueAt(i));
+                if (size_t i = d->SharedPlace(*key); i != DictionaryBase::kNone) return NumberOf(d->ValueAt(i));
                 return ItemHashedNumber(*d, *key);
             }
     return ItemOther(r, n);
@@ -732,7 +783,7 @@ FastR DictionaryElementNumber(CodeRunner& r, const CodeExpr& n) {
     const Interp& in = RunnerInterp(r);
     if (DictionaryBase* d = BoundDictionary(in, n))
         if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
-            if (size_t i = d->SharedPlace(*key); i != TextIndex::kNone) return NumberOf(d->ValueAt(i));
+            if (size_t i = d->SharedPlace(*key); i != DictionaryBase::kNone) return NumberOf(d->ValueAt(i));
             return ItemHashedNumber(*d, *key);
         }
     return DictionaryElementOther(r, n);

@@ -156,6 +156,128 @@ const Case kKeys[] = {
      "57=v57 60- 63=v63 66=v66 69=v69 72=v72 75- 78- 81- 84- 87- 90- 93- 96- 99- 102=v102 1=v1 4- 7- 10- 13=v13 16- \n"
      "True dbl False far v7 False True v3 \n"
      "2 after four False 2\n"},
+    // Text keys that two dictionaries hold (each key's text noting its position
+    // in the one that added or found it last): read through copies from both,
+    // one removed and added again, a copy changed, most removed until the
+    // positions move down, then the other's taken out through the first's Keys.
+    {"TextKeysSharedByTwoDictionaries",
+     "Dim ks(19)\n"
+     "For i = 0 To 19: ks(i) = \"key\" & i: Next\n"
+     "Set a = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set b = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 19: k = ks(i): a.Add k, i: Next\n"
+     "For i = 19 To 0 Step -1: k = ks(i): b.Add k, i * 10: Next\n"
+     "s = \"\"\n"
+     "For i = 0 To 19 Step 4: s = s & a(ks(i)) & \",\" & b(ks(i)) & \" \": Next\n"
+     "Out.Echo s\n"
+     "k = ks(2): a.Remove k: a.Add k, 22\n"
+     "Out.Echo a.Exists(ks(2)), a(ks(2)), b(ks(2)), a.Count, Join(a.Keys, \",\")\n"
+     "k = ks(3): k = k & \"x\"\n"
+     "Out.Echo a.Exists(k), a.Exists(ks(3)), ks(3), a.Count\n"
+     "For i = 4 To 15: k = ks(i): a.Remove k: Next\n"
+     "s = \"\"\n"
+     "For i = 0 To 19\n"
+     "  If a.Exists(ks(i)) Then s = s & a(ks(i)) & \"/\" & a(\"key\" & i) & \" \" Else s = s & \"-\" & b(ks(i)) & \" "
+     "\"\n"
+     "Next\n"
+     "Out.Echo s, a.Count, b.Count\n"
+     "For Each k In a.Keys: b.Remove k: Next\n"
+     "Out.Echo Join(b.Keys, \",\"), b.Exists(ks(5)), b(ks(5)), b.Count\n",
+     "0,0 4,40 8,80 12,120 16,160 \n"
+     "True 22 20 20 "
+     "key0,key1,key3,key4,key5,key6,key7,key8,key9,key10,key11,key12,key13,key14,key15,key16,key17,key18,key19,key2\n"
+     "False True key3 20\n"
+     "0/0 1/1 22/22 3/3 -40 -50 -60 -70 -80 -90 -100 -110 -120 -130 -140 -150 16/16 17/17 18/18 19/19  8 20\n"
+     "key15,key14,key13,key12,key11,key10,key9,key8,key7,key6,key5,key4 True 50 12\n"},
+    // The same texts as keys compared without case and with case: copies, other
+    // cases, an Add of a key there in another case (457 without case only), a
+    // Remove in another case then an Add in a third.
+    {"TextAndBinaryCompareOfOneText",
+     "Set t = CreateObject(\"Scripting.Dictionary\")\n"
+     "t.CompareMode = vbTextCompare\n"
+     "Set c = CreateObject(\"Scripting.Dictionary\")\n"
+     "k1 = \"Apple\": k2 = \"BANANA\"\n"
+     "t.Add k1, 1: t.Add k2, 2: c.Add k1, 10: c.Add k2, 20\n"
+     "Out.Echo t.Exists(k1), t(\"apple\"), t(k2), t.Exists(\"Banana\"), c.Exists(\"apple\"), c(k1), "
+     "c.Exists(\"BANANA\")\n"
+     "On Error Resume Next\n"
+     "t.Add \"APPLE\", 3: Out.Echo Err.Number: Err.Clear\n"
+     "c.Add \"APPLE\", 30: Out.Echo Err.Number: Err.Clear\n"
+     "On Error GoTo 0\n"
+     "t.Remove \"banana\": t.Add \"Banana\", 4\n"
+     "Out.Echo Join(t.Keys, \",\"), t(k2), t.Exists(k2), c(k2), Join(c.Keys, \",\")\n",
+     "True 1 2 True False 10 True\n"
+     "457\n"
+     "0\n"
+     "Apple,Banana 4 True 20 Apple,BANANA,APPLE\n"},
+    // In a procedure's slots: 1, "1", Empty, "" and 1.5 are five keys; Adds of
+    // the same number as a Long or a Double raise 457, of Empty again 457, a
+    // Remove of a key not there 32811; Remove then Add puts a key last.
+    {"NumberTextAndEmptyKeysAddedAndRemoved",
+     "Sub Run()\n"
+     "  Dim d, one, s, k\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  one = 1\n"
+     "  d.Add one, \"int\": d.Add \"1\", \"text\": d.Add Empty, \"empty\": d.Add \"\", \"blank\": d.Add 1.5, \"dbl\"\n"
+     "  On Error Resume Next\n"
+     "  d.Add CLng(1), \"x\": Out.Echo Err.Number: Err.Clear\n"
+     "  d.Add 1.0, \"x\": Out.Echo Err.Number: Err.Clear\n"
+     "  d.Add k, \"x\": Out.Echo Err.Number: Err.Clear\n"
+     "  d.Remove 7: Out.Echo Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  d.Remove \"1\"\n"
+     "  Out.Echo d.Exists(1), d.Exists(\"1\"), d(CLng(1)), d.Count\n"
+     "  d.Remove k\n"
+     "  Out.Echo d.Exists(Empty), d.Exists(\"\"), d(\"\"), d.Count\n"
+     "  d.Remove one: d.Add \"1\", \"again\": d.Add one, \"back\"\n"
+     "  s = \"\"\n"
+     "  For Each k In d.Keys: s = s & TypeName(k) & \":\" & k & \"=\" & d(k) & \" \": Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "Run\n",
+     "457\n"
+     "457\n"
+     "457\n"
+     "32811\n"
+     "True False int 4\n"
+     "False True blank 3\n"
+     "String:=blank Double:1.5=dbl String:1=again Integer:1=back \n"},
+    // d.Add and d.Remove with arguments that run code: a key named by a variable
+    // is its value once the item is evaluated (passed by reference), an
+    // element's the call's, a function's name its value; the dictionary held
+    // while an argument sets its variable to Nothing; the errors resumed.
+    {"AddAndRemoveArgumentsEvaluated",
+     "Dim a(0)\n"
+     "Function F()\n"
+     "  k = \"changed\": a(0) = \"moved\": F = \"item\"\n"
+     "End Function\n"
+     "Function G()\n"
+     "  Set d = Nothing: G = 5\n"
+     "End Function\n"
+     "Function Nm()\n"
+     "  Nm = \"fromfn\"\n"
+     "End Function\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set e = d\n"
+     "For r = 1 To 1\n"
+     "k = \"first\": d.Add k, F()\n"
+     "a(0) = \"elem\": d.Add a(0), F()\n"
+     "d.Add \"x\" & 1, 2 * 3\n"
+     "d.Add Nm, 1\n"
+     "d.Remove \"x\" & 1\n"
+     "d.Add \"g\", G()\n"
+     "Next\n"
+     "Out.Echo Join(e.Keys, \",\"), e(\"changed\"), e(\"elem\"), e.Exists(\"x1\"), e(\"g\"), k, a(0), TypeName(d)\n"
+     "On Error Resume Next\n"
+     "For r = 1 To 1\n"
+     "e.Add \"changed\", 1: Out.Echo Err.Number: Err.Clear\n"
+     "e.Remove \"nope\": Out.Echo Err.Number: Err.Clear\n"
+     "d.Add \"z\", 1: Out.Echo Err.Number: Err.Clear\n"
+     "Next\n",
+     "changed,moved,fromfn,g item  False 5 changed moved Nothing\n"
+     "457\n"
+     "32811\n"
+     "91\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, DictionaryKeys, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.name); });

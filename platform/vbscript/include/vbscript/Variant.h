@@ -237,6 +237,12 @@ struct Array {
 struct StrBlock {
     std::string s;
     int refs = 1;
+    // Where this text is a key of a dictionary: its position there, as the
+    // dictionary that added or found it last noted it (in what would be the
+    // block's padding). Only a hint: a dictionary takes it where its own
+    // key at that position is this very block, so a stale one (a block
+    // reused, a key removed or in another dictionary) finds nothing.
+    mutable uint32_t keyAt = 0;
     static StrBlock* Make(std::string&& s);
     static StrBlock* Make(std::string_view s);
     // The block of the one-byte text c, shared by every such text of this
@@ -248,6 +254,7 @@ struct StrBlock {
     }
     static void Recycle(StrBlock* b);
 };
+static_assert(sizeof(StrBlock) == sizeof(std::string) + 8, "keyAt takes the padding after refs");
 
 // The numbers share one word, written whole (little-endian: the narrow
 // members are its low bytes).
@@ -412,6 +419,9 @@ public:
     uint8_t byteValue() const { return n_.by; }
     // The text of a string variant; an empty text for any other.
     const std::string& str() const { return t_ == vbString ? n_.s->s : EmptyText(); }
+    // The block of a string variant's text (which its copies share); null
+    // for any other.
+    const StrBlock* block() const { return t_ == vbString ? n_.s : nullptr; }
     // The text for writing (a string variant only): unshared first.
     std::string& mutableStr();
     Object* object() const { return t_ == vbObject ? n_.o : nullptr; }
