@@ -329,6 +329,7 @@ public:
         return op.var;
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
+    void ResolveTarget(const CodeOp& op, IdentExpr& id);
 
     // A comparison of a slot with an Integer or Long literal or another
     // slot (CodeExpr::compare): in place where they hold Integers or Longs.
@@ -666,7 +667,7 @@ void BindCallMode(const CodeExpr& n) {
 // every call of the procedure on this instance where it is a global, a
 // field or no variable but a procedure or built-in, else until the frame
 // changes.
-[[gnu::noinline]] const Variant* BindVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
+[[gnu::noinline]] const Variant* ResolveVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
     NameKind k = in.Resolve(id);
     const Variant* v = PlainVarOfKind(in, id, k);
     n.stamp = in.BindingStamp(id, k);
@@ -676,6 +677,18 @@ void BindCallMode(const CodeExpr& n) {
     n.global = k == NameKind::Global ? id.cacheGlobal : nullptr;
     if (n.kind == CodeExpr::Call) BindCallMode(n);
     return v;
+}
+
+// The same, where a binding made so on another instance of the class is
+// the same here but for a field's variable, which is this instance's
+// (apart from ResolveVar, so that this path saves no registers).
+[[gnu::noinline]] const Variant* BindVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
+    if (in.BoundElsewhere(n.stamp, id) && id.cacheKind == n.nameKind) {
+        if (n.nameKind == NameKind::Field) n.var = in.FieldVar(id);
+        n.stamp = in.curStamp;
+        return n.var;
+    }
+    return ResolveVar(in, n, id);
 }
 
 [[gnu::always_inline]] inline const Variant* NodeVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
@@ -1587,7 +1600,20 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     a.Store(*interp_, std::move(v));
 }
 
+// Bound so on another instance of the class: the same variable but for a
+// field's, which is this instance's (the kinds bound so are globals, fields
+// and names of no variable). Apart from ResolveTarget, so that this path
+// saves no registers.
 [[gnu::noinline]] void CodeRunner::BindTarget(const CodeOp& op, IdentExpr& id) {
+    if (interp_->BoundElsewhere(op.stamp, id)) {
+        if (id.cacheKind == NameKind::Field) op.var = interp_->FieldVar(id);
+        op.stamp = interp_->curStamp;
+        return;
+    }
+    ResolveTarget(op, id);
+}
+
+[[gnu::noinline]] void CodeRunner::ResolveTarget(const CodeOp& op, IdentExpr& id) {
     NameKind k = interp_->Resolve(id);
     Variant* v = nullptr;
     const GlobalVar* g = nullptr;
