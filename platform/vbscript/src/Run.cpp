@@ -313,7 +313,7 @@ public:
                 *dst = IntVariant(f);
                 return;
             }
-            a.Store(*interp_, IntVariant(f));
+            StoreNameOther(a, IntVariant(f));
             return;
         }
         StoreNameValue(op);
@@ -329,6 +329,7 @@ public:
         return op.var;
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
+    void StoreNameOther(AssignStmt& a, Variant v);
     void ResolveTarget(const CodeOp& op, IdentExpr& id);
 
     // A comparison of a slot with an Integer or Long literal or another
@@ -1597,7 +1598,33 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
             return;
         }
     }
-    a.Store(*interp_, std::move(v));
+    StoreNameOther(a, std::move(v));
+}
+
+// A name assigned that is no plain variable: a Property Let of the class of
+// the running call's instance (`Qty = Qty - n` in a method), of one
+// parameter, runs with the value bound straight into its frame, as a member
+// store o.Name = v binds it (the running call keeps the instance alive);
+// anything else the tree's way.
+[[gnu::noinline]] void CodeRunner::StoreNameOther(AssignStmt& a, Variant v) {
+    Interp& in = *interp_;
+    auto& id = static_cast<IdentExpr&>(*a.target);
+    if (!a.isSet && in.Resolve(id) == NameKind::Member) {
+        ClassInstance* me = in.frame->me;
+        Proc* let = id.cacheMember->let;
+        if (let && let->params.size() == 1 && me->Alive()) {
+            ProcCode& code = *CodeOf(*let);
+            InPlaceVariants<1> held;
+            CallFrame cf(in, let, me, code.slots, code.firstImplicit);
+            Frame& f = cf.f;
+            f.own[0] = std::move(v);
+            BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
+            if (!in.CallRoom()) Raise(28);
+            RunCall(in, let, me, f, code);
+            return;
+        }
+    }
+    a.Store(in, std::move(v));
 }
 
 // Bound so on another instance of the class: the same variable but for a
