@@ -941,7 +941,14 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     const NameKind k = n.nameKind;
     if ((k == NameKind::GlobalProc && p->params.empty()) ||
         (k == NameKind::Member && (me = MemberCallee(*r.interp_, n, p)) != nullptr)) {
-        r.CallOf<0>(n, p, me, *CodeOf(*p), tmp);
+        ProcCode& code = *CodeOf(*p);
+        // A Property Get or Function of the class whose body is one
+        // assignment of its value is computed in place, as a call site of
+        // o.Name computes it.
+        if (me && OwnInline(code, *p).kind == MemberFound::InlineBody::Value && r.interp_->CallRoom() &&
+            OwnInlineValue(code.ownInline, *me, tmp))
+            return tmp;
+        r.CallOf<0>(n, p, me, code, tmp);
         return tmp;
     }
     return static_cast<IdentExpr&>(*n.tree).IdentExpr::EvalRef(*r.interp_, tmp);
@@ -1614,6 +1621,10 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         Proc* let = id.cacheMember->let;
         if (let && let->params.size() == 1 && me->Alive()) {
             ProcCode& code = *CodeOf(*let);
+            // A body of one or two assignments of fields computed in place.
+            if (OwnInline(code, *let).kind == MemberFound::InlineBody::Store && in.CallRoom() &&
+                OwnInlineStore(code.ownInline, *me, &v))
+                return;
             InPlaceVariants<1> held;
             CallFrame cf(in, let, me, code.slots, code.firstImplicit);
             Frame& f = cf.f;

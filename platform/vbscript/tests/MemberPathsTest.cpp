@@ -543,6 +543,42 @@ const Case kOtherInstances[] = {
      "Out.Echo a.Try(50), a.Try(500), b.Try(7)\n",
      "4 0 Double 10,10,8,6,4, 5,5,2,0,0,\n"
      "0:50:450 6:50:450 0:7:450\n"},
+    {"OwnPropertiesComputedInPlaceByName",
+     "Class Cell\n"
+     "  Private mV, mW\n"
+     "  Public Property Get V: V = mV: End Property\n"
+     "  Public Property Let V(x): mV = x: End Property\n"
+     "  Public Property Get Twice: Twice = mV * 2: End Property\n"
+     "  Public Property Let Both(x): mV = x: mW = mV + 1: End Property\n"
+     "  Public Property Get W: W = mW: End Property\n"
+     "  Public Sub Run()\n"
+     "    V = 16384: a = Twice: b = TypeName(Twice)\n"
+     "    V = \"7\": c = Twice & TypeName(Twice) & TypeName(V)\n"
+     "    V = Null: d = TypeName(Twice) & TypeName(V)\n"
+     "    V = 2147483647: e = Twice & TypeName(Twice)\n"
+     "    Both = 5: f = V & W\n"
+     "    Both = \"4\": g = V & W & TypeName(W)\n"
+     "    Out.Echo a, b, c, d, e, f, g\n"
+     "  End Sub\n"
+     "  Public Sub Objects(o)\n"
+     "    On Error Resume Next\n"
+     "    V = o\n"
+     "    h = Err.Number & TypeName(mV): Err.Clear\n"
+     "    Set mV = o\n"
+     "    i = TypeName(V) & Err.Number: Err.Clear\n"
+     "    j = Twice & Err.Number: Err.Clear\n"
+     "    Out.Echo h, i, j\n"
+     "  End Sub\n"
+     "  Public Property Get Value: Value = 42: End Property\n"
+     "End Class\n"
+     "Set c1 = New Cell: Set c2 = New Cell\n"
+     "c1.Run: c2.Run\n"
+     "c1.Objects c2\n"
+     "c2.Objects New RegExp\n",
+     "32768 Long 14DoubleString NullNull 4294967294Double 56 45Double\n"
+     "32768 Long 14DoubleString NullNull 4294967294Double 56 45Double\n"
+     "438String  \n"
+     "438String  \n"},
 };
 INSTANTIATE_TEST_SUITE_P(OtherInstances, MemberPaths, ::testing::ValuesIn(kOtherInstances),
                          [](const auto& i) { return std::string(i.param.name); });
