@@ -330,7 +330,23 @@ struct ProcCode {
     std::shared_ptr<NumFn> numFn;
     uint32_t numWrites = 0, numMisses = 0, numUsual = 0;
     bool numTried = false;
+    // A class's procedure: its body where a call of it by name from inside
+    // its class computes it in place (MemberFound::InlineBody), once found.
+    MemberFound::InlineBody ownInline;
+    bool ownInlineFound = false;
 };
+
+// The body of p, a procedure of a class whose code is code, that a call of
+// it by its name from a method of the class computes in place.
+const MemberFound::InlineBody& FindOwnInline(ProcCode& code, const Proc& p);
+[[gnu::always_inline]] inline const MemberFound::InlineBody& OwnInline(ProcCode& code, const Proc& p) {
+    return code.ownInlineFound ? code.ownInline : FindOwnInline(code, p);
+}
+// An inline Value body's value on ci, without arguments, in out; an inline
+// Store body run on ci with the one argument v: false, with nothing done,
+// where the call runs (as a call site computes them, RunMembers.cpp).
+bool OwnInlineValue(const MemberFound::InlineBody& b, const ClassInstance& ci, Variant& out);
+bool OwnInlineStore(const MemberFound::InlineBody& b, ClassInstance& ci, const Variant* v);
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);

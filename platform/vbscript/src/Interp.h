@@ -385,10 +385,18 @@ public:
     // bit set, so none equals a bindStamp, and none is made twice.
     uint64_t freeVersion = 1;
     uint64_t curStamp = 0; // the current frame's
+    // The last stamp made before freeVersion became what it is: a stamp
+    // above it is one of an instance (or of the frames of none) at the
+    // current freeVersion.
+    uint64_t freeSince = uint64_t{1} << 63;
     void NamesChanged() {
         ++bindStamp;
-        ++freeVersion;
+        NewFreeVersion();
         curStamp = FreeStampOf(frame->me);
+    }
+    [[gnu::always_inline]] void NewFreeVersion() {
+        ++freeVersion;
+        freeSince = stampSeq_;
     }
     // curStamp stays the stamp of the current frame's instance at the
     // current freeVersion.
@@ -397,7 +405,7 @@ public:
         frame = f;
         ++bindStamp;
         if (f->MayShadow()) {
-            ++freeVersion;
+            NewFreeVersion();
             curStamp = FreeStampOf(f->me);
         } else if (f->me != was) {
             curStamp = FreeStampOf(f->me);
@@ -427,6 +435,21 @@ public:
     void StampFor(IdentExpr& id, NameKind k) const { id.fastStamp = BindingStamp(id, k); }
     // Whether a binding kept with stamp still holds.
     [[gnu::always_inline]] bool Holds(uint64_t stamp) const { return stamp == curStamp || stamp == bindStamp; }
+    // Whether a binding of id kept with stamp, which no longer holds, was
+    // made for every call of id's procedure on an instance at the current
+    // freeVersion, and id's cached meaning is still the one of this frame:
+    // the frame runs the same procedure on another instance (or a new call
+    // of it where the frames of none run), and the binding holds here as it
+    // did there once a field's variable is taken from this instance. (No
+    // frame entered since the binding may have variables made by name: the
+    // freeVersion would have changed.)
+    [[gnu::always_inline]] bool BoundElsewhere(uint64_t stamp, const IdentExpr& id) const {
+        return stamp > freeSince && frame->key && id.cacheKey == frame->key && id.cacheEpoch == epoch;
+    }
+    // The variable of a field id's cache means, in the current frame's instance.
+    [[gnu::always_inline]] Variant* FieldVar(const IdentExpr& id) const {
+        return &frame->me->fields[static_cast<size_t>(id.cacheIndex)];
+    }
     [[gnu::always_inline]] bool Bound(const IdentExpr& id) const { return Holds(id.fastStamp); }
     Ref<ErrObject> err;
     Variant errVar;

@@ -313,7 +313,7 @@ public:
                 *dst = IntVariant(f);
                 return;
             }
-            a.Store(*interp_, IntVariant(f));
+            StoreNameOther(a, IntVariant(f));
             return;
         }
         StoreNameValue(op);
@@ -329,6 +329,8 @@ public:
         return op.var;
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
+    void StoreNameOther(AssignStmt& a, Variant v);
+    void ResolveTarget(const CodeOp& op, IdentExpr& id);
 
     // A comparison of a slot with an Integer or Long literal or another
     // slot (CodeExpr::compare): in place where they hold Integers or Longs.
@@ -668,7 +670,7 @@ void BindCallMode(const CodeExpr& n) {
 // every call of the procedure on this instance where it is a global, a
 // field or no variable but a procedure or built-in, else until the frame
 // changes.
-[[gnu::noinline]] const Variant* BindVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
+[[gnu::noinline]] const Variant* ResolveVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
     NameKind k = in.Resolve(id);
     const Variant* v = PlainVarOfKind(in, id, k);
     n.stamp = in.BindingStamp(id, k);
@@ -678,6 +680,18 @@ void BindCallMode(const CodeExpr& n) {
     n.global = k == NameKind::Global ? id.cacheGlobal : nullptr;
     if (n.kind == CodeExpr::Call) BindCallMode(n);
     return v;
+}
+
+// The same, where a binding made so on another instance of the class is
+// the same here but for a field's variable, which is this instance's
+// (apart from ResolveVar, so that this path saves no registers).
+[[gnu::noinline]] const Variant* BindVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
+    if (in.BoundElsewhere(n.stamp, id) && id.cacheKind == n.nameKind) {
+        if (n.nameKind == NameKind::Field) n.var = in.FieldVar(id);
+        n.stamp = in.curStamp;
+        return n.var;
+    }
+    return ResolveVar(in, n, id);
 }
 
 [[gnu::always_inline]] inline const Variant* NodeVar(Interp& in, const CodeExpr& n, IdentExpr& id) {
@@ -929,7 +943,14 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     const NameKind k = n.nameKind;
     if ((k == NameKind::GlobalProc && p->params.empty()) ||
         (k == NameKind::Member && (me = MemberCallee(*r.interp_, n, p)) != nullptr)) {
-        r.CallOf<0>(n, p, me, *CodeOf(*p), tmp);
+        ProcCode& code = *CodeOf(*p);
+        // A Property Get or Function of the class whose body is one
+        // assignment of its value is computed in place, as a call site of
+        // o.Name computes it.
+        if (me && OwnInline(code, *p).kind == MemberFound::InlineBody::Value && r.interp_->CallRoom() &&
+            OwnInlineValue(code.ownInline, *me, tmp))
+            return tmp;
+        r.CallOf<0>(n, p, me, code, tmp);
         return tmp;
     }
     return static_cast<IdentExpr&>(*n.tree).IdentExpr::EvalRef(*r.interp_, tmp);
@@ -1592,10 +1613,53 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
             return;
         }
     }
-    a.Store(*interp_, std::move(v));
+    StoreNameOther(a, std::move(v));
 }
 
+// A name assigned that is no plain variable: a Property Let of the class of
+// the running call's instance (`Qty = Qty - n` in a method), of one
+// parameter, runs with the value bound straight into its frame, as a member
+// store o.Name = v binds it (the running call keeps the instance alive);
+// anything else the tree's way.
+[[gnu::noinline]] void CodeRunner::StoreNameOther(AssignStmt& a, Variant v) {
+    Interp& in = *interp_;
+    auto& id = static_cast<IdentExpr&>(*a.target);
+    if (!a.isSet && in.Resolve(id) == NameKind::Member) {
+        ClassInstance* me = in.frame->me;
+        Proc* let = id.cacheMember->let;
+        if (let && let->params.size() == 1 && me->Alive()) {
+            ProcCode& code = *CodeOf(*let);
+            // A body of one or two assignments of fields computed in place.
+            if (OwnInline(code, *let).kind == MemberFound::InlineBody::Store && in.CallRoom() &&
+                OwnInlineStore(code.ownInline, *me, &v))
+                return;
+            InPlaceVariants<1> held;
+            CallFrame cf(in, let, me, code.slots, code.firstImplicit);
+            Frame& f = cf.f;
+            f.own[0] = std::move(v);
+            BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
+            if (!in.CallRoom()) Raise(28);
+            RunCall(in, let, me, f, code);
+            return;
+        }
+    }
+    a.Store(in, std::move(v));
+}
+
+// Bound so on another instance of the class: the same variable but for a
+// field's, which is this instance's (the kinds bound so are globals, fields
+// and names of no variable). Apart from ResolveTarget, so that this path
+// saves no registers.
 [[gnu::noinline]] void CodeRunner::BindTarget(const CodeOp& op, IdentExpr& id) {
+    if (interp_->BoundElsewhere(op.stamp, id)) {
+        if (id.cacheKind == NameKind::Field) op.var = interp_->FieldVar(id);
+        op.stamp = interp_->curStamp;
+        return;
+    }
+    ResolveTarget(op, id);
+}
+
+[[gnu::noinline]] void CodeRunner::ResolveTarget(const CodeOp& op, IdentExpr& id) {
     NameKind k = interp_->Resolve(id);
     Variant* v = nullptr;
     const GlobalVar* g = nullptr;

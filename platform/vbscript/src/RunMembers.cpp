@@ -282,6 +282,28 @@ using InlineBody = MemberFound::InlineBody;
     return true;
 }
 
+} // namespace
+
+const InlineBody& FindOwnInline(ProcCode& code, const Proc& p) {
+    MemberFound c;
+    c.cls = p.cls;
+    FindInlined(c, &p);
+    code.ownInline = c.inlined;
+    code.ownInlineFound = true;
+    return code.ownInline;
+}
+
+bool OwnInlineValue(const InlineBody& b, const ClassInstance& ci, Variant& out) {
+    return b.kind == InlineBody::Value && InlineValue(b.steps[0], ci, nullptr, out);
+}
+
+bool OwnInlineStore(const InlineBody& b, ClassInstance& ci, const Variant* v) {
+    const Variant* args[1] = {v};
+    return b.kind == InlineBody::Store && InlineStore(b, ci, args);
+}
+
+namespace {
+
 // The procedure d of the member c found for p, called as kind with n's
 // arguments, run in place where its body is an inline one and nothing that
 // is read runs code (its value in out); false, with nothing done, where it

@@ -420,6 +420,169 @@ const Case kElements[] = {
 INSTANTIATE_TEST_SUITE_P(Elements, MemberPaths, ::testing::ValuesIn(kElements),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A method's names bound on one instance of its class and taken over on
+// another (its fields then the other's): instances taken in turn or made
+// in a loop, a method of one instance running one of another, and what may
+// change a name's meaning in between.
+const Case kOtherInstances[] = {
+    {"ExecuteGlobalAddsGlobalsOfAFieldsNameAndAnotherName",
+     "Class Acc\n"
+     "  Private total, count\n"
+     "  Public Sub Init(t): total = t: count = 0: End Sub\n"
+     "  Public Sub Add(n): total = total + n: count = count + 1: End Sub\n"
+     "  Public Function Show(): Show = total & \"/\" & count & \"/\" & extra: End Function\n"
+     "End Class\n"
+     "Set a = New Acc: a.Init 10\n"
+     "Set b = New Acc: b.Init 20\n"
+     "For i = 1 To 3: a.Add i: b.Add i * 2: Next\n"
+     "Out.Echo a.Show(), b.Show()\n"
+     "ExecuteGlobal \"Dim total, extra: total = 99: extra = 5\"\n"
+     "For i = 1 To 2: a.Add 1: b.Add 1: Next\n"
+     "Out.Echo a.Show(), b.Show(), total\n",
+     "16/3/ 32/3/\n"
+     "18/5/5 34/5/5 99\n"},
+    {"TwoClassesWithAFieldOfOneNameCalledAlternately",
+     "Class P\n"
+     "  Private v\n"
+     "  Public Sub SetV(x): v = x: End Sub\n"
+     "  Public Function Get2(): Get2 = \"P\" & v: End Function\n"
+     "  Public Function Both(q): Both = Get2() & q.Get2() & v: End Function\n"
+     "End Class\n"
+     "Class Q\n"
+     "  Private v\n"
+     "  Public Sub SetV(x): v = x * 10: End Sub\n"
+     "  Public Function Get2(): Get2 = \"Q\" & v: End Function\n"
+     "End Class\n"
+     "Set p1 = New P: Set p2 = New P: Set q1 = New Q\n"
+     "p1.SetV 1: p2.SetV 2: q1.SetV 3\n"
+     "s = \"\"\n"
+     "For Each o In Array(p1, q1, p2, q1, p1)\n"
+     "  s = s & o.Get2() & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "Out.Echo p1.Both(p2), p2.Both(q1), p1.Both(p1)\n",
+     "P1 Q30 P2 Q30 P1 \n"
+     "P1P21 P2Q302 P1P11\n"},
+    {"MethodsOnNewInstancesMadeInALoopAndOnOthersFromInside",
+     "Class Node\n"
+     "  Private val, nxt\n"
+     "  Public Sub Init(v, n): val = v: Set nxt = n: End Sub\n"
+     "  Public Function Sum()\n"
+     "    If nxt Is Nothing Then\n"
+     "      Sum = val\n"
+     "    Else\n"
+     "      Sum = val + nxt.Sum() * 2 + val\n"
+     "    End If\n"
+     "  End Function\n"
+     "  Public Sub Bump(n): val = val + n: If Not nxt Is Nothing Then nxt.Bump n + 1: val = val * 2\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Set head = Nothing\n"
+     "t = 0\n"
+     "For i = 1 To 6\n"
+     "  Set head = New Node\n"
+     "  head.Init i, Nothing\n"
+     "  t = t + head.Sum()\n"
+     "Next\n"
+     "Out.Echo t\n"
+     "Set head = Nothing\n"
+     "For i = 1 To 4\n"
+     "  Set n = New Node: n.Init i, head: Set head = n\n"
+     "Next\n"
+     "Out.Echo head.Sum()\n"
+     "head.Bump 1\n"
+     "Out.Echo head.Sum()\n",
+     "21\n"
+     "44\n"
+     "180\n"},
+    {"ExecuteMakesALocalOfAFieldsName",
+     "Class Box\n"
+     "  Private total\n"
+     "  Public Sub Init(t): total = t: End Sub\n"
+     "  Public Function Peek(makeLocal)\n"
+     "    If makeLocal Then Execute \"Dim total: total = 7\"\n"
+     "    total = total + 1\n"
+     "    Peek = total\n"
+     "  End Function\n"
+     "  Public Function Field(): Field = total: End Function\n"
+     "End Class\n"
+     "Set a = New Box: a.Init 100\n"
+     "Set b = New Box: b.Init 200\n"
+     "Out.Echo a.Peek(False), b.Peek(True), a.Peek(True), b.Peek(False), a.Peek(False)\n"
+     "Out.Echo a.Field(), b.Field()\n",
+     "101 8 8 201 102\n"
+     "102 201\n"},
+    {"PropertyLetOfTheOwnClassAssignedByName",
+     "Class Item\n"
+     "  Private mQty, mLog\n"
+     "  Public Property Get Qty: Qty = mQty: End Property\n"
+     "  Public Property Let Qty(v)\n"
+     "    If v < 0 Then v = 0\n"
+     "    mQty = v: mLog = mLog & v & \",\"\n"
+     "  End Property\n"
+     "  Public Property Get Only: Only = 1: End Property\n"
+     "  Public Property Let Checked(ByVal v)\n"
+     "    If v > 100 Then Err.Raise 6\n"
+     "    mQty = v\n"
+     "  End Property\n"
+     "  Public Sub Take(n): Qty = Qty - n: End Sub\n"
+     "  Public Sub Fill(n): x = n + 1: Qty = x: Qty = Qty & \"\": End Sub\n"
+     "  Public Function Try(n)\n"
+     "    On Error Resume Next\n"
+     "    Checked = n\n"
+     "    Try = Err.Number & \":\" & mQty\n"
+     "    Only = 5\n"
+     "    Try = Try & \":\" & Err.Number\n"
+     "  End Function\n"
+     "  Public Property Get Log: Log = mLog: End Property\n"
+     "End Class\n"
+     "Set a = New Item: Set b = New Item\n"
+     "a.Fill 9: b.Fill 4\n"
+     "For i = 1 To 3: a.Take 2: b.Take 3: Next\n"
+     "Out.Echo a.Qty, b.Qty, TypeName(a.Qty), a.Log, b.Log\n"
+     "Out.Echo a.Try(50), a.Try(500), b.Try(7)\n",
+     "4 0 Double 10,10,8,6,4, 5,5,2,0,0,\n"
+     "0:50:450 6:50:450 0:7:450\n"},
+    {"OwnPropertiesComputedInPlaceByName",
+     "Class Cell\n"
+     "  Private mV, mW\n"
+     "  Public Property Get V: V = mV: End Property\n"
+     "  Public Property Let V(x): mV = x: End Property\n"
+     "  Public Property Get Twice: Twice = mV * 2: End Property\n"
+     "  Public Property Let Both(x): mV = x: mW = mV + 1: End Property\n"
+     "  Public Property Get W: W = mW: End Property\n"
+     "  Public Sub Run()\n"
+     "    V = 16384: a = Twice: b = TypeName(Twice)\n"
+     "    V = \"7\": c = Twice & TypeName(Twice) & TypeName(V)\n"
+     "    V = Null: d = TypeName(Twice) & TypeName(V)\n"
+     "    V = 2147483647: e = Twice & TypeName(Twice)\n"
+     "    Both = 5: f = V & W\n"
+     "    Both = \"4\": g = V & W & TypeName(W)\n"
+     "    Out.Echo a, b, c, d, e, f, g\n"
+     "  End Sub\n"
+     "  Public Sub Objects(o)\n"
+     "    On Error Resume Next\n"
+     "    V = o\n"
+     "    h = Err.Number & TypeName(mV): Err.Clear\n"
+     "    Set mV = o\n"
+     "    i = TypeName(V) & Err.Number: Err.Clear\n"
+     "    j = Twice & Err.Number: Err.Clear\n"
+     "    Out.Echo h, i, j\n"
+     "  End Sub\n"
+     "  Public Property Get Value: Value = 42: End Property\n"
+     "End Class\n"
+     "Set c1 = New Cell: Set c2 = New Cell\n"
+     "c1.Run: c2.Run\n"
+     "c1.Objects c2\n"
+     "c2.Objects New RegExp\n",
+     "32768 Long 14DoubleString NullNull 4294967294Double 56 45Double\n"
+     "32768 Long 14DoubleString NullNull 4294967294Double 56 45Double\n"
+     "438String  \n"
+     "438String  \n"},
+};
+INSTANTIATE_TEST_SUITE_P(OtherInstances, MemberPaths, ::testing::ValuesIn(kOtherInstances),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Keeper.Keep o holds an object across a Reset; Keeper.Give returns it.
 class Keeper : public vbscript::Object {
 public:
