@@ -764,6 +764,67 @@ const Case kElementReads[] = {
 INSTANTIATE_TEST_SUITE_P(ElementReads, CompiledElements, ::testing::ValuesIn(kElementReads),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Elements of arrays that are no local read at indexes that are calls of
+// script functions: each call runs once, in order, before the element is
+// found (an index out of range raises after its call ran, an error in the
+// call is resumed around it), the calls reading and changing the array
+// (a field's array made anew by a method) first; and such elements stored
+// (the value first) and passed by reference.
+const Case kCallIndexes[] = {
+    {"IndexCallsRunOnceInOrder",
+     "Dim g(2, 3), c(1, 1, 1), log, n\nFor i = 0 To 2: For j = 0 To 3: g(i, j) = i * 10 + j: Next: Next\n"
+     "c(1, 0, 1) = \"c101\"\nFunction Ix(v)\n  log = log & \"[\" & v & \"]\"\n  n = n + 1\n  Ix = v\n"
+     "End Function\nFunction Run()\n  Dim r, s\n  For r = 0 To 2\n"
+     "    s = s & g(Ix(r), Ix(3 - r)) & c(Ix(1), 0, Ix(r Mod 2)) & \",\"\n  Next\n  Run = s\n"
+     "End Function\nOut.Echo Run(), log, n\nlog = \"\"\nFor i = 0 To 1\n  k = g(Ix(i), Ix(i + 1))\n"
+     "  s = s & k & \";\"\nNext\nOut.Echo s, log",
+     "3,12c101,21, [0][3][1][0][1][2][1][1][2][1][1][0] 12\n1;12; [0][1][1][2]\n"},
+    {"IndexCallOfASelectCaseOnAKey",
+     "Dim menu(1, 11)\nFor k = 0 To 11: menu(0, k) = \"a\" & k: menu(1, k) = \"b\" & k: Next\n"
+     "Function KeyIndex(ch)\n  Select Case ch\n    Case \"*\": KeyIndex = 10\n"
+     "    Case \"#\": KeyIndex = 11\n    Case Else: KeyIndex = Asc(ch) - 48\n  End Select\nEnd Function\n"
+     "Function Walk(keys)\n  Dim p, m, s\n  For p = 1 To Len(keys)\n"
+     "    s = s & menu(m, KeyIndex(Mid(keys, p, 1))) & \" \"\n    m = 1 - m\n  Next\n  Walk = s\n"
+     "End Function\nOut.Echo Walk(\"1*#09\")",
+     "a1 b10 a11 b0 a9 \n"},
+    {"IndexCallOutOfRangeRaisesAfterItRan",
+     "Dim g(2, 3), log\ng(1, 1) = \"one\"\nFunction Ix(v)\n  log = log & \"[\" & v & \"]\"\n  Ix = v\n"
+     "End Function\nFunction Run()\n  Dim r, s, k\n  On Error Resume Next\n  For r = 0 To 4\n"
+     "    k = \"-\"\n    k = g(1, Ix(r))\n    s = s & k & Err.Number & \",\"\n    Err.Clear\n  Next\n"
+     "  Run = s\nEnd Function\nOut.Echo Run(), log\nlog = \"\"\nFor i = 1 To 5\n  k = g(Ix(i), 1)\n"
+     "  Out.Echo k, log\nNext",
+     "0,one0,0,0,-9, [0][1][2][3][4]\none [1]\n [1][2]\nerror 9 at 21:3"},
+    {"ErrorInTheIndexCallResumed",
+     "Dim g(3), log\ng(0) = \"z\": g(1) = \"o\": g(3) = \"t\"\nFunction Ix(v)\n  log = log & \"[\" & v\n"
+     "  Ix = 3 \\ v\n  log = log & \"]\"\nEnd Function\nFunction Run()\n  Dim r, s, k\n"
+     "  On Error Resume Next\n  For r = 0 To 3\n    k = \"-\"\n    k = g(Ix(r))\n"
+     "    s = s & k & Err.Number & \",\"\n    Err.Clear\n  Next\n  Run = s\nEnd Function\n"
+     "Out.Echo Run(), log",
+     "-11,t0,o0,o0, [0[1][2][3]\n"},
+    {"IndexCallReadsAndWritesTheArray",
+     "Dim g(3)\ng(0) = 2: g(1) = 3: g(2) = 1: g(3) = 0\nFunction Ix(v)\n  Ix = g(v Mod 4) Mod 4\n"
+     "  g(v Mod 4) = g(v Mod 4) + 1\nEnd Function\nFunction Run()\n  Dim r, s\n  For r = 0 To 5\n"
+     "    s = s & g(Ix(g(r Mod 4))) & \",\"\n  Next\n  Run = s\nEnd Function\n"
+     "Out.Echo Run(), Join(g, \" \")\nFor i = 0 To 2\n  h = Array(10, 20, 30, 40)\n"
+     "  t = t & h(Ix(i)) & h(Ix(h(0) Mod 4)) & \",\"\nNext\nOut.Echo t, Join(g, \" \")",
+     "3,2,3,1,1,4, 3 4 4 1\n4010,1020,3040, 4 5 8 1\n"},
+    {"IndexCallsOfAFieldArray",
+     "Class C\n  Public a\n  Private Sub Class_Initialize: a = Array(\"x\", \"y\", \"z\"): End Sub\n"
+     "  Function Stepped(i)\n    Stepped = (i + 1) Mod 3\n"
+     "    If i = 1 Then a = Array(\"p\", \"q\", \"r\")\n  End Function\n  Function Walk()\n    Dim i, s\n"
+     "    For i = 0 To 3\n      s = s & a(Stepped(i)) & a(Stepped(Stepped(i))) & \",\"\n    Next\n"
+     "    Walk = s\n  End Function\nEnd Class\nSet o = New C\nSet p = New C\n"
+     "Out.Echo o.Walk(), p.Walk(), o.Walk()",
+     "yr,rp,pq,qr, yr,rp,pq,qr, qr,rp,pq,qr,\n"},
+    {"ElementsAtCallIndexesStoredAndPassed",
+     "Dim g(3), log\nFunction Ix(v)\n  log = log & \"[\" & v & \"]\"\n  Ix = v\nEnd Function\n"
+     "Sub Add(x, y)\n  x = x & y\nEnd Sub\nFor i = 0 To 3\n  g(Ix(i)) = Ix(\"v\" & i)\n"
+     "  Add g(Ix(i)), \"+\"\n  Add g(Ix(i)), g(Ix(3 - i))\nNext\nOut.Echo Join(g, \",\"), log",
+     "v0+,v1+,v2+v1+,v3+v0+ [v0][0][0][0][3][v1][1][1][1][2][v2][2][2][2][1][v3][3][3][3][0]\n"},
+};
+INSTANTIATE_TEST_SUITE_P(CallIndexes, CompiledElements, ::testing::ValuesIn(kCallIndexes),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // Global names read by compiled code follow what makes or redefines them.
 const Case kGlobals[] = {
     {"RedefinedByExecuteGlobal",
