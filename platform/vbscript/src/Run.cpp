@@ -867,7 +867,7 @@ template <size_t Count>
 // values one after the other (the calls among them run once, in order) and
 // only then the element found, as the tree reads it (a bad index raises
 // after the calls ran); anything else (a default member read after the
-// arguments, a procedure passed an element by reference) the tree's way.
+// arguments ...) the tree's way.
 [[gnu::noinline]] const Variant& CallArgsOther(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
     const NameKind k = n.nameKind;
     if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var && var->IsArray() &&
@@ -881,9 +881,13 @@ template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*ce.target));
-    if (CallArgs && ((n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) || !ProcArgs(r, n)))
-        [[unlikely]]
+    if (CallArgs && n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) [[unlikely]]
         return CallArgsOther(r, n, var, tmp);
+    if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
+        // (an element passed by reference, as the tree passes it)
+        tmp = ce.CallExpr::Eval(*r.interp_);
+        return tmp;
+    }
     if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
         if (n.callMode == CodeExpr::NumberCall && NumberTried(*p->code) &&

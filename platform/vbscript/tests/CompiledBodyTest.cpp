@@ -518,6 +518,36 @@ const Case kExits[] = {
 INSTANTIATE_TEST_SUITE_P(Exits, CompiledBody, ::testing::ValuesIn(kExits),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// "name = name & x" where x is a call's value: the name's value taken before
+// the call runs (which changes it, makes it Null), then the joined text
+// stored (into a local, a global, the function's value, a property, a
+// variable holding an object with a default value); a call that raises
+// leaves the name as it was, and a constant raises 501 after the call.
+const Case kAppends[] = {
+    {"AppendOfACallsValue",
+     "Dim g, log\nFunction Tail(n)\n  log = log & n\n  If n = 12 Then g = \"reset\"\n"
+     "  If n = 14 Then g = Null\n  Tail = \"<\" & n & \">\"\nEnd Function\nFunction Build()\n  Dim s, i\n"
+     "  s = 5\n  For i = 1 To 4\n    s = s & Tail(i)\n    g = g & Tail(i + 10)\n"
+     "    Build = Build & Mid(\"abcd\", i, 1)\n  Next\n  Build = Build & \"|\" & s\nEnd Function\n"
+     "g = \"g\"\nOut.Echo Build(), g, log\nClass Box\n  Private v\n"
+     "  Public Property Get Text: Text = v: End Property\n"
+     "  Public Property Let Text(x): v = \"[\" & x & \"]\": End Property\n"
+     "  Public Default Property Get Value: Value = \"dv\": End Property\n  Public Function Run()\n"
+     "    Dim i\n    For i = 1 To 2\n      Text = Text & Tail(i)\n    Next\n    Run = Text\n"
+     "  End Function\nEnd Class\nSet b = New Box\nOut.Echo b.Run()\nFor i = 1 To 2\n  o = o & Tail(i)\n"
+     "  Set p = b\n  p = p & Tail(7)\nNext\nOut.Echo o, TypeName(p), p",
+     "abcd|5<1><2><3><4> g<11><12><13><14> 111212313414\n[[<1>]<2>]\n<1><2> String dv<7>\n"},
+    {"AppendOfACallsValueThatRaises",
+     "Const c = \"c\"\nFunction Tail(n)\n  Tail = 10 \\ n\nEnd Function\nFunction Run()\n  Dim s, i\n"
+     "  s = \"s\"\n  On Error Resume Next\n  For i = -1 To 1\n    s = s & Tail(i)\n"
+     "    Run = Run & Err.Number & \",\"\n    Err.Clear\n  Next\n  Run = Run & s\nEnd Function\n"
+     "Out.Echo Run()\nOn Error Resume Next\nFor i = 1 To 2\n  c = c & Tail(i)\n  Out.Echo Err.Number, c\n"
+     "  Err.Clear\nNext\nOn Error GoTo 0\nx = \"x\"\nFor i = 1 To 2\n  x = x & Tail(i - 1)\nNext",
+     "0,11,0,s-1010\n501 c\n501 c\nerror 11 at 3:3"},
+};
+INSTANTIATE_TEST_SUITE_P(Appends, CompiledBody, ::testing::ValuesIn(kAppends),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // A top level with loops of its own is compiled too: its names are the
 // global variables, made and redefined as the script runs.
 const Case kTopLevel[] = {
