@@ -329,6 +329,14 @@ public:
         return op.var;
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
+    // The variable of a For loop's counter that is a name: the one kept
+    // with op while its meaning holds, else as the tree finds it (a name
+    // not yet made made now; null where there is none).
+    Variant* CounterOf(const CodeOp& op) {
+        IdentExpr& id = static_cast<IdentExpr&>(*static_cast<ForStmt*>(op.stmt)->var);
+        if (Variant* v = TargetOf(op, id)) return v;
+        return id.IdentExpr::Address(*interp_, nullptr);
+    }
 
     // A comparison of a slot with an Integer or Long literal or another
     // slot (CodeExpr::compare): in place where they hold Integers or Longs.
@@ -414,7 +422,7 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     } else {
         s.inc = Variant::Integer(1);
     }
-    Variant* var = op.slot >= 0 ? slots_[op.slot] : static_cast<ForStmt*>(op.stmt)->var->Address(*interp_, nullptr);
+    Variant* var = op.slot >= 0 ? slots_[op.slot] : CounterOf(op);
     if (!var) Raise(1040);
     s.var = var;
     *var = start;

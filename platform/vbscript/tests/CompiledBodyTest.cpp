@@ -548,6 +548,25 @@ const Case kAppends[] = {
 INSTANTIATE_TEST_SUITE_P(Appends, CompiledBody, ::testing::ValuesIn(kAppends),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// For loops whose counters are names, begun again and again: a name not
+// declared (made at the loop's first start), a field of two instances, a
+// global made anew by ExecuteGlobal between two starts, a constant (1040
+// at each start).
+const Case kCounters[] = {
+    {"CountersThatAreNames",
+     "Function F()\n  Dim i, s\n  For i = 1 To 2\n    For k = 1 To 2\n      s = s & k\n    Next\n  Next\n"
+     "  F = s & TypeName(k) & k\nEnd Function\nClass C\n  Public n\n  Function G()\n    Dim i\n"
+     "    For i = 1 To 2\n      For n = 1 To i + 1: Next\n      G = G & n\n    Next\n  End Function\n"
+     "End Class\nSet a = New C\nSet b = New C\nOut.Echo F(), F(), a.G(), b.G(), a.n, b.n\nFor i = 1 To 3\n"
+     "  For j = 1 To i\n    s = s & j\n  Next\n  s = s & \";\"\n"
+     "  If i = 2 Then ExecuteGlobal \"Dim j: j = 7\"\n  If i = 2 Then Execute \"Dim m\"\nNext\n"
+     "Out.Echo s, j\nConst c = 1\nOn Error Resume Next\nFor i = 1 To 2\n  For c = 1 To 2\n"
+     "    s = s & \"x\"\n  Next\n  Out.Echo Err.Number, c\n  Err.Clear\nNext",
+     "1212Integer3 1212Integer3 34 34 4 4\n1;12;123; 4\n1040 1\n1040 1\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Counters, CompiledBody, ::testing::ValuesIn(kCounters),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // A top level with loops of its own is compiled too: its names are the
 // global variables, made and redefined as the script runs.
 const Case kTopLevel[] = {
