@@ -870,13 +870,12 @@ template <size_t Count>
     return true;
 }
 
-// A call among whose arguments are calls, where they do not bind into a
-// procedure's frame: an element of an array variable, its indexes read as
-// values one after the other (the calls among them run once, in order) and
-// only then the element found, as the tree reads it (a bad index raises
-// after the calls ran); anything else (a default member read after the
-// arguments ...) the tree's way.
-[[gnu::noinline]] const Variant& CallArgsOther(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
+// A call among whose arguments are calls, of a name that holds an array:
+// an element of a global's or a field's array, its indexes read as values
+// one after the other (the calls among them run once, in order) and only
+// then the element found, as the tree reads it (a bad index raises after
+// the calls ran); anything else the tree's way.
+[[gnu::noinline]] const Variant& CallArgsElement(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
     const NameKind k = n.nameKind;
     if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var && var->IsArray() &&
         n.argCount >= 1 && static_cast<size_t>(n.argCount) <= kElemIndexes)
@@ -889,8 +888,12 @@ template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*ce.target));
-    if (CallArgs && n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) [[unlikely]]
-        return CallArgsOther(r, n, var, tmp);
+    if (CallArgs && n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) [[unlikely]] {
+        if (var && var->IsArray()) return CallArgsElement(r, n, var, tmp);
+        // (a default member read after the arguments, as the tree reads it)
+        tmp = ce.CallExpr::Eval(*r.interp_);
+        return tmp;
+    }
     if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
         // (an element passed by reference, as the tree passes it)
         tmp = ce.CallExpr::Eval(*r.interp_);
