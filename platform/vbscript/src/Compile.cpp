@@ -97,13 +97,18 @@ private:
             return AssignElement(a, *c);
         }
         auto* id = AsIdent(a.target.get());
-        if (!id || a.appendOperand) return TreeStatement(a);
+        if (!id || (a.appendOperand && AppendsInPlace(*a.appendOperand))) return TreeStatement(a);
         int32_t at = Emit(a.isSet ? CodeOp::SetVar : OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
         int32_t x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
         op.slot = id->slot;
         op.x = x;
     }
+
+    // Whether the tree appends x to the text of the name in "name = name & x"
+    // in place (a literal, a name: reading it runs no code); any other x the
+    // tree joins to a copy of the name's text as the compiled join does.
+    static bool AppendsInPlace(const Expr& x) { return x.kind == ExprKind::Literal || x.kind == ExprKind::Ident; }
 
     // name(indexes) = value: the value first, then the indexes, as the tree
     // evaluates them.

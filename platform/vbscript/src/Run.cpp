@@ -331,6 +331,14 @@ public:
     void BindTarget(const CodeOp& op, IdentExpr& id);
     void StoreNameOther(AssignStmt& a, Variant v);
     void ResolveTarget(const CodeOp& op, IdentExpr& id);
+    // The variable of a For loop's counter that is a name: the one kept
+    // with op while its meaning holds, else as the tree finds it (a name
+    // not yet made made now; null where there is none).
+    Variant* CounterOf(const CodeOp& op) {
+        IdentExpr& id = static_cast<IdentExpr&>(*static_cast<ForStmt*>(op.stmt)->var);
+        if (Variant* v = TargetOf(op, id)) return v;
+        return id.IdentExpr::Address(*interp_, nullptr);
+    }
 
     // A comparison of a slot with an Integer or Long literal or another
     // slot (CodeExpr::compare): in place where they hold Integers or Longs.
@@ -418,7 +426,7 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     } else {
         s.inc = Variant::Integer(1);
     }
-    Variant* var = op.slot >= 0 ? slots_[op.slot] : static_cast<ForStmt*>(op.stmt)->var->Address(*interp_, nullptr);
+    Variant* var = op.slot >= 0 ? slots_[op.slot] : CounterOf(op);
     if (!var) Raise(1040);
     s.var = var;
     *var = start;
@@ -878,13 +886,32 @@ template <size_t Count>
     return true;
 }
 
+// A call among whose arguments are calls, of a name that holds an array:
+// an element of a global's or a field's array, its indexes read as values
+// one after the other (the calls among them run once, in order) and only
+// then the element found, as the tree reads it (a bad index raises after
+// the calls ran); anything else the tree's way.
+[[gnu::noinline]] const Variant& CallArgsElement(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
+    const NameKind k = n.nameKind;
+    if ((k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field) && var && var->IsArray() &&
+        n.argCount >= 1 && static_cast<size_t>(n.argCount) <= kElemIndexes)
+        return ElementOf(r, n, var, tmp);
+    tmp = static_cast<CallExpr&>(*n.tree).CallExpr::Eval(*r.interp_);
+    return tmp;
+}
+
 template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
     const Variant* var = NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*ce.target));
-    if (CallArgs && ((n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) || !ProcArgs(r, n)))
-        [[unlikely]] {
-        // (an element or default member read after the arguments, as the tree reads it)
+    if (CallArgs && n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) [[unlikely]] {
+        if (var && var->IsArray()) return CallArgsElement(r, n, var, tmp);
+        // (a default member read after the arguments, as the tree reads it)
+        tmp = ce.CallExpr::Eval(*r.interp_);
+        return tmp;
+    }
+    if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
+        // (an element passed by reference, as the tree passes it)
         tmp = ce.CallExpr::Eval(*r.interp_);
         return tmp;
     }

@@ -518,6 +518,55 @@ const Case kExits[] = {
 INSTANTIATE_TEST_SUITE_P(Exits, CompiledBody, ::testing::ValuesIn(kExits),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// "name = name & x" where x is a call's value: the name's value taken before
+// the call runs (which changes it, makes it Null), then the joined text
+// stored (into a local, a global, the function's value, a property, a
+// variable holding an object with a default value); a call that raises
+// leaves the name as it was, and a constant raises 501 after the call.
+const Case kAppends[] = {
+    {"AppendOfACallsValue",
+     "Dim g, log\nFunction Tail(n)\n  log = log & n\n  If n = 12 Then g = \"reset\"\n"
+     "  If n = 14 Then g = Null\n  Tail = \"<\" & n & \">\"\nEnd Function\nFunction Build()\n  Dim s, i\n"
+     "  s = 5\n  For i = 1 To 4\n    s = s & Tail(i)\n    g = g & Tail(i + 10)\n"
+     "    Build = Build & Mid(\"abcd\", i, 1)\n  Next\n  Build = Build & \"|\" & s\nEnd Function\n"
+     "g = \"g\"\nOut.Echo Build(), g, log\nClass Box\n  Private v\n"
+     "  Public Property Get Text: Text = v: End Property\n"
+     "  Public Property Let Text(x): v = \"[\" & x & \"]\": End Property\n"
+     "  Public Default Property Get Value: Value = \"dv\": End Property\n  Public Function Run()\n"
+     "    Dim i\n    For i = 1 To 2\n      Text = Text & Tail(i)\n    Next\n    Run = Text\n"
+     "  End Function\nEnd Class\nSet b = New Box\nOut.Echo b.Run()\nFor i = 1 To 2\n  o = o & Tail(i)\n"
+     "  Set p = b\n  p = p & Tail(7)\nNext\nOut.Echo o, TypeName(p), p",
+     "abcd|5<1><2><3><4> g<11><12><13><14> 111212313414\n[[<1>]<2>]\n<1><2> String dv<7>\n"},
+    {"AppendOfACallsValueThatRaises",
+     "Const c = \"c\"\nFunction Tail(n)\n  Tail = 10 \\ n\nEnd Function\nFunction Run()\n  Dim s, i\n"
+     "  s = \"s\"\n  On Error Resume Next\n  For i = -1 To 1\n    s = s & Tail(i)\n"
+     "    Run = Run & Err.Number & \",\"\n    Err.Clear\n  Next\n  Run = Run & s\nEnd Function\n"
+     "Out.Echo Run()\nOn Error Resume Next\nFor i = 1 To 2\n  c = c & Tail(i)\n  Out.Echo Err.Number, c\n"
+     "  Err.Clear\nNext\nOn Error GoTo 0\nx = \"x\"\nFor i = 1 To 2\n  x = x & Tail(i - 1)\nNext",
+     "0,11,0,s-1010\n501 c\n501 c\nerror 11 at 3:3"},
+};
+INSTANTIATE_TEST_SUITE_P(Appends, CompiledBody, ::testing::ValuesIn(kAppends),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// For loops whose counters are names, begun again and again: a name not
+// declared (made at the loop's first start), a field of two instances, a
+// global made anew by ExecuteGlobal between two starts, a constant (1040
+// at each start).
+const Case kCounters[] = {
+    {"CountersThatAreNames",
+     "Function F()\n  Dim i, s\n  For i = 1 To 2\n    For k = 1 To 2\n      s = s & k\n    Next\n  Next\n"
+     "  F = s & TypeName(k) & k\nEnd Function\nClass C\n  Public n\n  Function G()\n    Dim i\n"
+     "    For i = 1 To 2\n      For n = 1 To i + 1: Next\n      G = G & n\n    Next\n  End Function\n"
+     "End Class\nSet a = New C\nSet b = New C\nOut.Echo F(), F(), a.G(), b.G(), a.n, b.n\nFor i = 1 To 3\n"
+     "  For j = 1 To i\n    s = s & j\n  Next\n  s = s & \";\"\n"
+     "  If i = 2 Then ExecuteGlobal \"Dim j: j = 7\"\n  If i = 2 Then Execute \"Dim m\"\nNext\n"
+     "Out.Echo s, j\nConst c = 1\nOn Error Resume Next\nFor i = 1 To 2\n  For c = 1 To 2\n"
+     "    s = s & \"x\"\n  Next\n  Out.Echo Err.Number, c\n  Err.Clear\nNext",
+     "1212Integer3 1212Integer3 34 34 4 4\n1;12;123; 4\n1040 1\n1040 1\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Counters, CompiledBody, ::testing::ValuesIn(kCounters),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // A top level with loops of its own is compiled too: its names are the
 // global variables, made and redefined as the script runs.
 const Case kTopLevel[] = {
@@ -762,6 +811,67 @@ const Case kElementReads[] = {
      "in0,in1, dv String 501 1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(ElementReads, CompiledElements, ::testing::ValuesIn(kElementReads),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Elements of arrays that are no local read at indexes that are calls of
+// script functions: each call runs once, in order, before the element is
+// found (an index out of range raises after its call ran, an error in the
+// call is resumed around it), the calls reading and changing the array
+// (a field's array made anew by a method) first; and such elements stored
+// (the value first) and passed by reference.
+const Case kCallIndexes[] = {
+    {"IndexCallsRunOnceInOrder",
+     "Dim g(2, 3), c(1, 1, 1), log, n\nFor i = 0 To 2: For j = 0 To 3: g(i, j) = i * 10 + j: Next: Next\n"
+     "c(1, 0, 1) = \"c101\"\nFunction Ix(v)\n  log = log & \"[\" & v & \"]\"\n  n = n + 1\n  Ix = v\n"
+     "End Function\nFunction Run()\n  Dim r, s\n  For r = 0 To 2\n"
+     "    s = s & g(Ix(r), Ix(3 - r)) & c(Ix(1), 0, Ix(r Mod 2)) & \",\"\n  Next\n  Run = s\n"
+     "End Function\nOut.Echo Run(), log, n\nlog = \"\"\nFor i = 0 To 1\n  k = g(Ix(i), Ix(i + 1))\n"
+     "  s = s & k & \";\"\nNext\nOut.Echo s, log",
+     "3,12c101,21, [0][3][1][0][1][2][1][1][2][1][1][0] 12\n1;12; [0][1][1][2]\n"},
+    {"IndexCallOfASelectCaseOnAKey",
+     "Dim menu(1, 11)\nFor k = 0 To 11: menu(0, k) = \"a\" & k: menu(1, k) = \"b\" & k: Next\n"
+     "Function KeyIndex(ch)\n  Select Case ch\n    Case \"*\": KeyIndex = 10\n"
+     "    Case \"#\": KeyIndex = 11\n    Case Else: KeyIndex = Asc(ch) - 48\n  End Select\nEnd Function\n"
+     "Function Walk(keys)\n  Dim p, m, s\n  For p = 1 To Len(keys)\n"
+     "    s = s & menu(m, KeyIndex(Mid(keys, p, 1))) & \" \"\n    m = 1 - m\n  Next\n  Walk = s\n"
+     "End Function\nOut.Echo Walk(\"1*#09\")",
+     "a1 b10 a11 b0 a9 \n"},
+    {"IndexCallOutOfRangeRaisesAfterItRan",
+     "Dim g(2, 3), log\ng(1, 1) = \"one\"\nFunction Ix(v)\n  log = log & \"[\" & v & \"]\"\n  Ix = v\n"
+     "End Function\nFunction Run()\n  Dim r, s, k\n  On Error Resume Next\n  For r = 0 To 4\n"
+     "    k = \"-\"\n    k = g(1, Ix(r))\n    s = s & k & Err.Number & \",\"\n    Err.Clear\n  Next\n"
+     "  Run = s\nEnd Function\nOut.Echo Run(), log\nlog = \"\"\nFor i = 1 To 5\n  k = g(Ix(i), 1)\n"
+     "  Out.Echo k, log\nNext",
+     "0,one0,0,0,-9, [0][1][2][3][4]\none [1]\n [1][2]\nerror 9 at 21:3"},
+    {"ErrorInTheIndexCallResumed",
+     "Dim g(3), log\ng(0) = \"z\": g(1) = \"o\": g(3) = \"t\"\nFunction Ix(v)\n  log = log & \"[\" & v\n"
+     "  Ix = 3 \\ v\n  log = log & \"]\"\nEnd Function\nFunction Run()\n  Dim r, s, k\n"
+     "  On Error Resume Next\n  For r = 0 To 3\n    k = \"-\"\n    k = g(Ix(r))\n"
+     "    s = s & k & Err.Number & \",\"\n    Err.Clear\n  Next\n  Run = s\nEnd Function\n"
+     "Out.Echo Run(), log",
+     "-11,t0,o0,o0, [0[1][2][3]\n"},
+    {"IndexCallReadsAndWritesTheArray",
+     "Dim g(3)\ng(0) = 2: g(1) = 3: g(2) = 1: g(3) = 0\nFunction Ix(v)\n  Ix = g(v Mod 4) Mod 4\n"
+     "  g(v Mod 4) = g(v Mod 4) + 1\nEnd Function\nFunction Run()\n  Dim r, s\n  For r = 0 To 5\n"
+     "    s = s & g(Ix(g(r Mod 4))) & \",\"\n  Next\n  Run = s\nEnd Function\n"
+     "Out.Echo Run(), Join(g, \" \")\nFor i = 0 To 2\n  h = Array(10, 20, 30, 40)\n"
+     "  t = t & h(Ix(i)) & h(Ix(h(0) Mod 4)) & \",\"\nNext\nOut.Echo t, Join(g, \" \")",
+     "3,2,3,1,1,4, 3 4 4 1\n4010,1020,3040, 4 5 8 1\n"},
+    {"IndexCallsOfAFieldArray",
+     "Class C\n  Public a\n  Private Sub Class_Initialize: a = Array(\"x\", \"y\", \"z\"): End Sub\n"
+     "  Function Stepped(i)\n    Stepped = (i + 1) Mod 3\n"
+     "    If i = 1 Then a = Array(\"p\", \"q\", \"r\")\n  End Function\n  Function Walk()\n    Dim i, s\n"
+     "    For i = 0 To 3\n      s = s & a(Stepped(i)) & a(Stepped(Stepped(i))) & \",\"\n    Next\n"
+     "    Walk = s\n  End Function\nEnd Class\nSet o = New C\nSet p = New C\n"
+     "Out.Echo o.Walk(), p.Walk(), o.Walk()",
+     "yr,rp,pq,qr, yr,rp,pq,qr, qr,rp,pq,qr,\n"},
+    {"ElementsAtCallIndexesStoredAndPassed",
+     "Dim g(3), log\nFunction Ix(v)\n  log = log & \"[\" & v & \"]\"\n  Ix = v\nEnd Function\n"
+     "Sub Add(x, y)\n  x = x & y\nEnd Sub\nFor i = 0 To 3\n  g(Ix(i)) = Ix(\"v\" & i)\n"
+     "  Add g(Ix(i)), \"+\"\n  Add g(Ix(i)), g(Ix(3 - i))\nNext\nOut.Echo Join(g, \",\"), log",
+     "v0+,v1+,v2+v1+,v3+v0+ [v0][0][0][0][3][v1][1][1][1][2][v2][2][2][2][1][v3][3][3][3][0]\n"},
+};
+INSTANTIATE_TEST_SUITE_P(CallIndexes, CompiledElements, ::testing::ValuesIn(kCallIndexes),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // Global names read by compiled code follow what makes or redefines them.
