@@ -618,6 +618,8 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 }
 
 FastR NameElementInt(Runner& r, const CodeExpr& n);
+template <bool EmptyZero>
+FastR NameElementIntOf(Runner& r, const CodeExpr& n);
 template <size_t Count>
 FastR NumberCallInt(Runner& r, const CodeExpr& n);
 
@@ -633,7 +635,7 @@ void BindCallMode(const CodeExpr& n) {
         else if (p->Takes(static_cast<size_t>(n.argCount)))
             n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
     }
-    if (n.callMode == CodeExpr::NumberCall && n.ifn == NameElementInt) {
+    if (n.callMode == CodeExpr::NumberCall && (n.ifn == NameElementInt || n.ifn == NameElementIntOf<true>)) {
         CodeExpr::IntFn f = n.argCount == 1 ? NumberCallInt<1>
             : n.argCount == 2               ? NumberCallInt<2>
             : n.argCount == 3               ? NumberCallInt<3>
@@ -958,9 +960,21 @@ FastR NameInt(Runner& r, const CodeExpr& n) {
     return v ? NumberOf(*v) : FastR{0, 0};
 }
 
+// An element's number: where EmptyZero (the element an operand of an
+// arithmetic operator or a comparison, which take Empty as the Integer 0
+// with a number or with Empty) an Empty element is that 0.
+template <bool EmptyZero>
+[[gnu::always_inline]] inline FastR ElementWord(const Variant& e) {
+    const unsigned t = e.type();
+    if (IsNumberType(t)) [[likely]]
+        return {e.currencyScaled(), static_cast<int32_t>(t)};
+    return {0, EmptyZero && t == vbEmpty ? vbInteger : 0};
+}
+
 // The number in an element of the array in var, its indexes read as
 // numbers; none where an index or the element is of another kind (or var
 // no array), which fn then reads.
+template <bool EmptyZero = false>
 [[gnu::always_inline]] inline FastR ElementNumber(Runner& r, const CodeExpr& n, const Variant* var) {
     if (!var || !var->IsArray()) return {0, 0};
     int32_t at[kElemIndexes];
@@ -976,18 +990,23 @@ FastR NameInt(Runner& r, const CodeExpr& n) {
             return {0, 0};
     }
     const Array& a = *var->array();
-    return NumberOf(a.data[ElemOffset(a, at, count)]);
+    return ElementWord<EmptyZero>(a.data[ElemOffset(a, at, count)]);
 }
 
-FastR ElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, r.slots_[n.slot]); }
+template <bool EmptyZero>
+FastR ElementIntOf(Runner& r, const CodeExpr& n) {
+    return ElementNumber<EmptyZero>(r, n, r.slots_[n.slot]);
+}
 
 // The same where a name holds an object: its default member's number
 // (RunMembers.cpp).
-FastR NameElementInt(Runner& r, const CodeExpr& n) {
+template <bool EmptyZero>
+FastR NameElementIntOf(Runner& r, const CodeExpr& n) {
     const Variant* v = NodeVar(*r.interp_, n);
     if (v && v->IsObject()) return DefaultMemberNumber(r, n, *v);
-    return ElementNumber(r, n, v);
+    return ElementNumber<EmptyZero>(r, n, v);
 }
+FastR NameElementInt(Runner& r, const CodeExpr& n) { return NameElementIntOf<false>(r, n); }
 
 // A call of a number function as a number: its value where its run gives
 // one, else none (and the call's value function makes the call). While the
@@ -1244,23 +1263,39 @@ CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
 
 // The number in an element of one index (n.pa, read as K reads it) of a
 // local array.
-template <Read K>
+template <Read K, bool EmptyZero = false>
 FastR ElementInt1(Runner& r, const CodeExpr& n) {
     const Variant* var = r.slots_[n.slot];
     if (!var->IsArray()) return {0, 0};
     int32_t at;
     if (!IndexNumber(OperandNumber<K>(r, *n.pa), at)) return {0, 0};
     const Array& a = *var->array();
-    return NumberOf(a.data[ElemOffset(a, &at, 1)]);
+    return ElementWord<EmptyZero>(a.data[ElemOffset(a, &at, 1)]);
 }
 
-CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
-    if (n.argCount != 1) return ElementInt;
+template <bool EmptyZero>
+CodeExpr::IntFn ElementIntOn(const CodeExpr& n) {
+    if (n.argCount != 1) return ElementIntOf<EmptyZero>;
     switch (ReadOf(*n.pa)) {
-    case Read::Slot: return ElementInt1<Read::Slot>;
-    case Read::Lit: return ElementInt1<Read::Lit>;
-    default: return ElementInt1<Read::Any>;
+    case Read::Slot: return ElementInt1<Read::Slot, EmptyZero>;
+    case Read::Lit: return ElementInt1<Read::Lit, EmptyZero>;
+    default: return ElementInt1<Read::Any, EmptyZero>;
     }
+}
+CodeExpr::IntFn ElementIntFor(const CodeExpr& n) { return ElementIntOn<false>(n); }
+
+// An element operand x of an arithmetic operator or a comparison n reads
+// Empty as the Integer 0 on its number path: the general rules give Empty
+// with a number (or with Empty) what they give 0, and a text, a Boolean or
+// anything else on the other side still leaves the operator to them. (Its
+// own value, where a statement wants it, stays Empty: only the operator
+// reads this number.)
+void EmptyAsZero(const CodeExpr& n, const CodeExpr& x) {
+    if (n.op > BinOp::Ge || n.op == BinOp::Concat || n.op == BinOp::Pow) return;
+    if (x.kind == CodeExpr::Elem && x.ifn == ElementIntFor(x))
+        const_cast<CodeExpr&>(x).ifn = ElementIntOn<true>(x);
+    else if (x.kind == CodeExpr::Call && x.ifn == NameElementInt)
+        const_cast<CodeExpr&>(x).ifn = NameElementIntOf<true>;
 }
 
 // An operator with a call among its operands that gives its value as a
@@ -1818,9 +1853,11 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Bin:
         // (an operand that is a call may have a number path too, for an
         // element of an array its name may mean)
-        if (n.pa->ifn && n.pb->ifn)
+        if (n.pa->ifn && n.pb->ifn) {
             n.ifn = BinIntFor(n);
-        else
+            EmptyAsZero(n, *n.pa);
+            EmptyAsZero(n, *n.pb);
+        } else
             n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
         if (!n.ifn) n.ifn = LogicIntFor(n);
         if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)

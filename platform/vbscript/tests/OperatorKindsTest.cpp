@@ -176,6 +176,107 @@ const Case kChanging[] = {
 INSTANTIATE_TEST_SUITE_P(Changing, OperatorKinds, ::testing::ValuesIn(kChanging),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Elements that are Empty as operands of the arithmetic operators and the
+// comparisons (local and global arrays, one and two indexes), with each kind
+// of value on the other side: Empty counts as the Integer 0 with a number
+// or with Empty, a text, a Boolean or Null gives what the general rules
+// give, and the element itself (stored, joined with &) stays Empty. An index
+// out of bounds raises 9 on the statement that reads it.
+const Case kEmptyElements[] = {
+    {"EmptyElementsAsOperands",
+     "Function Show(v)\n"
+     "  If IsNull(v) Then Show = \"Null\" Else Show = TypeName(v) & \":\" & v\n"
+     "End Function\n"
+     "Dim g(3), h(2, 2), others\n"
+     "others = Array(Empty, 1, CLng(70000), 2.5, True, \"3\", \"\", \"x\", Null, 32767, -1, 0)\n"
+     "Sub Run(o)\n"
+     "  Dim a(3), b(2, 2), k, s, v, x\n"
+     "  On Error Resume Next\n"
+     "  For k = 1 To 2\n"
+     "    s = \"\"\n"
+     "    v = Show(a(k) + o): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(o - g(k)): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(b(k, 1) * o): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(h(1, k) + 1): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(a(k) = o): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(o < g(k)): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(b(1, k) >= o): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(h(k, k) <> 0): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(a(k) & o): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(g(k) + g(k + 1)): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(o \\ (a(k) + 1)): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(a(k) / o): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(g(k) Mod o): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(a(k) + 32767): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(a(k) - 32768 - 1): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    x = a(k): s = s & \" \" & Show(x) & \" \" & Show(g(k))\n"
+     "  Next\n"
+     "  If a(1) = o Then s = s & \" eq\" Else s = s & \" ne\"\n"
+     "  If g(2) < o Then s = s & \" lt\" Else s = s & \" ge\"\n"
+     "  Out.Echo Mid(s, 2)\n"
+     "End Sub\n"
+     "Dim i\n"
+     "For i = 0 To UBound(others): Run others(i): Next\n",
+     "Integer:0 Integer:0 Integer:0 Integer:1 Boolean:True Boolean:False Boolean:True Boolean:False String: Integer:0 "
+     "Integer:0 E6 E11 Integer:32767 Long:-32769 Empty: Empty: eq ge\n"
+     "Integer:1 Integer:1 Integer:0 Integer:1 Boolean:False Boolean:False Boolean:False Boolean:False String:1 "
+     "Integer:0 Integer:1 Double:0 Integer:0 Integer:32767 Long:-32769 Empty: Empty: ne lt\n"
+     "Long:70000 Long:70000 Long:0 Integer:1 Boolean:False Boolean:False Boolean:False Boolean:False String:70000 "
+     "Integer:0 Long:70000 Double:0 Long:0 Integer:32767 Long:-32769 Empty: Empty: ne lt\n"
+     "Double:2.5 Double:2.5 Double:0 Integer:1 Boolean:False Boolean:False Boolean:False Boolean:False String:2.5 "
+     "Integer:0 Long:2 Double:0 Long:0 Integer:32767 Long:-32769 Empty: Empty: ne lt\n"
+     "Integer:-1 Integer:-1 Integer:0 Integer:1 Boolean:False Boolean:True Boolean:True Boolean:False String:True "
+     "Integer:0 Integer:-1 Double:0 Integer:0 Integer:32767 Long:-32769 Empty: Empty: ne ge\n"
+     "String:3 Double:3 Double:0 Integer:1 Boolean:False Boolean:False Boolean:False Boolean:False String:3 Integer:0 "
+     "Long:3 Double:0 Long:0 Integer:32767 Long:-32769 Empty: Empty: ne lt\n"
+     "String: E13 E13 Integer:1 Boolean:True Boolean:False Boolean:True Boolean:False String: Integer:0 E13 E13 E13 "
+     "Integer:32767 Long:-32769 Empty: Empty: eq ge\n"
+     "String:x E13 E13 Integer:1 Boolean:False Boolean:False Boolean:False Boolean:False String:x Integer:0 E13 E13 "
+     "E13 Integer:32767 Long:-32769 Empty: Empty: ne lt\n"
+     "Null Null Null Integer:1 Null Null Null Boolean:False String: Integer:0 Null Null Null Integer:32767 Long:-32769 "
+     "Empty: Empty: ne ge\n"
+     "Integer:32767 Integer:32767 Integer:0 Integer:1 Boolean:False Boolean:False Boolean:False Boolean:False "
+     "String:32767 Integer:0 Integer:32767 Double:0 Integer:0 Integer:32767 Long:-32769 Empty: Empty: ne lt\n"
+     "Integer:-1 Integer:-1 Integer:0 Integer:1 Boolean:False Boolean:True Boolean:True Boolean:False String:-1 "
+     "Integer:0 Integer:-1 Double:0 Integer:0 Integer:32767 Long:-32769 Empty: Empty: ne ge\n"
+     "Integer:0 Integer:0 Integer:0 Integer:1 Boolean:True Boolean:False Boolean:True Boolean:False String:0 Integer:0 "
+     "Integer:0 E6 E11 Integer:32767 Long:-32769 Empty: Empty: eq ge\n"},
+    {"IndexOutOfRangeRaisesWhereItIs",
+     "Dim g(3), n\n"
+     "Function F(m)\n"
+     "  Dim a(2), k, c\n"
+     "  For k = 0 To m\n"
+     "    If a(k) = 0 And g(k + 1) < 1 Then c = c + 1\n"
+     "  Next\n"
+     "  F = c\n"
+     "End Function\n"
+     "On Error Resume Next\n"
+     "n = F(1): Out.Echo n, Err.Number: Err.Clear\n"
+     "n = Empty: n = F(3): Out.Echo TypeName(n), Err.Number\n"
+     "On Error GoTo 0\n"
+     "n = F(4)\n",
+     "2 0\n"
+     "Empty 9\n"
+     "error 9 at 5:5"},
+};
+INSTANTIATE_TEST_SUITE_P(EmptyElements, OperatorKinds, ::testing::ValuesIn(kEmptyElements),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 #undef OPERATOR_KINDS_PAIRS
 
 } // namespace operator_kinds
