@@ -176,7 +176,8 @@ const Case kChanging[] = {
 INSTANTIATE_TEST_SUITE_P(Changing, OperatorKinds, ::testing::ValuesIn(kChanging),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Elements that are Empty as operands of the arithmetic operators and the
+// Elements that are Empty (or of another kind than a number: a text, a
+// Boolean, Null) as operands of the arithmetic operators and the
 // comparisons (local and global arrays, one and two indexes), with each kind
 // of value on the other side: Empty counts as the Integer 0 with a number
 // or with Empty, a text, a Boolean or Null gives what the general rules
@@ -273,6 +274,42 @@ const Case kEmptyElements[] = {
      "2 0\n"
      "Empty 9\n"
      "error 9 at 5:5"},
+    {"ElementsOfEachKind",
+     "Function Show(v)\n"
+     "  If IsNull(v) Then Show = \"Null\" Else Show = TypeName(v) & \":\" & v\n"
+     "End Function\n"
+     "Dim g(9)\n"
+     "g(0) = \"7\": g(1) = \"\": g(2) = \"x\": g(3) = True: g(4) = Null: g(6) = 2.5: g(7) = CLng(9): g(8) = 3\n"
+     "Sub Run()\n"
+     "  Dim a(9), k, s, v\n"
+     "  For k = 0 To 9: a(k) = g(k): Next\n"
+     "  On Error Resume Next\n"
+     "  For k = 0 To 8\n"
+     "    s = \"\"\n"
+     "    v = Show(a(k) + 1): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(g(k) * 2): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(a(k) = 0): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(g(k) < a(k + 1)): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    v = Show(1 - g(k)): If Err.Number Then v = \"E\" & Err.Number: Err.Clear\n"
+     "    s = s & \" \" & v\n"
+     "    If a(k) = 0 Then s = s & \" z\" Else s = s & \" nz\"\n"
+     "    Out.Echo Mid(s, 2)\n"
+     "  Next\n"
+     "End Sub\n"
+     "Run\n",
+     "Double:8 Double:14 Boolean:False Boolean:False Double:-6 nz\n"
+     "E13 E13 Boolean:False Boolean:True E13 nz\n"
+     "E13 E13 Boolean:False Boolean:False E13 nz\n"
+     "Integer:0 Integer:-2 Boolean:False Null Integer:2 nz\n"
+     "Null Null Null Null Null nz\n"
+     "Integer:1 Integer:0 Boolean:True Boolean:True Integer:1 z\n"
+     "Double:3.5 Double:5 Boolean:False Boolean:True Double:-1.5 nz\n"
+     "Long:10 Long:18 Boolean:False Boolean:False Long:-8 nz\n"
+     "Integer:4 Integer:6 Boolean:False Boolean:False Integer:-2 nz\n"},
 };
 INSTANTIATE_TEST_SUITE_P(EmptyElements, OperatorKinds, ::testing::ValuesIn(kEmptyElements),
                          [](const auto& i) { return std::string(i.param.name); });
