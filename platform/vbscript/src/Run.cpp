@@ -618,8 +618,8 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 }
 
 FastR NameElementInt(Runner& r, const CodeExpr& n);
-template <bool EmptyZero>
-FastR NameElementIntOf(Runner& r, const CodeExpr& n);
+// Whether n's number path is that of an element of a name's array.
+bool NameElementRead(const CodeExpr& n);
 template <size_t Count>
 FastR NumberCallInt(Runner& r, const CodeExpr& n);
 
@@ -635,7 +635,7 @@ void BindCallMode(const CodeExpr& n) {
         else if (p->Takes(static_cast<size_t>(n.argCount)))
             n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
     }
-    if (n.callMode == CodeExpr::NumberCall && (n.ifn == NameElementInt || n.ifn == NameElementIntOf<true>)) {
+    if (n.callMode == CodeExpr::NumberCall && NameElementRead(n)) {
         CodeExpr::IntFn f = n.argCount == 1 ? NumberCallInt<1>
             : n.argCount == 2               ? NumberCallInt<2>
             : n.argCount == 3               ? NumberCallInt<3>
@@ -1284,6 +1284,31 @@ CodeExpr::IntFn ElementIntOn(const CodeExpr& n) {
 }
 CodeExpr::IntFn ElementIntFor(const CodeExpr& n) { return ElementIntOn<false>(n); }
 
+// The same for an element of one index of a name's array (an object's
+// default member as NameElementInt takes it).
+template <Read K, bool EmptyZero>
+FastR NameElementInt1(Runner& r, const CodeExpr& n) {
+    const Variant* var = NodeVar(*r.interp_, n);
+    if (!var || !var->IsArray()) [[unlikely]]
+        return NameElementIntOf<EmptyZero>(r, n);
+    int32_t at;
+    if (!IndexNumber(OperandNumber<K>(r, *n.argp[0]), at)) return {0, 0};
+    const Array& a = *var->array();
+    return ElementWord<EmptyZero>(a.data[ElemOffset(a, &at, 1)]);
+}
+
+template <bool EmptyZero>
+CodeExpr::IntFn NameElementIntOn(const CodeExpr& n) {
+    if (n.argCount != 1) return NameElementIntOf<EmptyZero>;
+    switch (ReadOf(*n.argp[0])) {
+    case Read::Slot: return NameElementInt1<Read::Slot, EmptyZero>;
+    case Read::Lit: return NameElementInt1<Read::Lit, EmptyZero>;
+    default: return NameElementInt1<Read::Any, EmptyZero>;
+    }
+}
+
+bool NameElementRead(const CodeExpr& n) { return n.ifn == NameElementInt || n.ifn == NameElementIntOn<true>(n); }
+
 // An element operand x of an arithmetic operator or a comparison n reads
 // Empty as the Integer 0 on its number path: the general rules give Empty
 // with a number (or with Empty) what they give 0, and a text, a Boolean or
@@ -1295,7 +1320,7 @@ void EmptyAsZero(const CodeExpr& n, const CodeExpr& x) {
     if (x.kind == CodeExpr::Elem && x.ifn == ElementIntFor(x))
         const_cast<CodeExpr&>(x).ifn = ElementIntOn<true>(x);
     else if (x.kind == CodeExpr::Call && x.ifn == NameElementInt)
-        const_cast<CodeExpr&>(x).ifn = NameElementIntOf<true>;
+        const_cast<CodeExpr&>(x).ifn = NameElementIntOn<true>(x);
 }
 
 // An operator with a call among its operands that gives its value as a
@@ -1923,8 +1948,20 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     }
 }
 
+// Whether n is an element of one index that is a slot or a literal.
+bool PlainElement(const CodeExpr& n) {
+    if ((n.kind != CodeExpr::Elem && n.kind != CodeExpr::Call) || n.argCount != 1) return false;
+    const CodeExpr& i = *n.argp[0];
+    return i.kind == CodeExpr::Slot || i.kind == CodeExpr::Lit;
+}
+
 void BindProg(ProcCode& code, CodeExpr& n) {
     if (n.kind == CodeExpr::Lit || n.kind == CodeExpr::Builtin || !n.ifn || n.ifn == ProgInt) return;
+    // A comparison of such an element with a literal (If a(i) = 0) costs
+    // less on the operator's own number path than as a program.
+    if (n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge &&
+        ((PlainElement(*n.pa) && n.pb->kind == CodeExpr::Lit) || (PlainElement(*n.pb) && n.pa->kind == CodeExpr::Lit)))
+        return;
     std::shared_ptr<NumProg> p = BuildNumProg(n);
     if (!p) return;
     n.prog = p.get();
