@@ -648,7 +648,7 @@ void Link(ProcCode& code) {
         case CodeOp::StoreElem: {
             BindProg(code, code.exprs[static_cast<size_t>(op.x)]);
             const CodeExpr& t = code.exprs[static_cast<size_t>(op.b)];
-            for (int32_t i = 0; i < t.argCount; ++i) BindProg(code, code.exprs[static_cast<size_t>(t.argv[i])]);
+            for (int32_t i = 0; i < t.argCount; ++i) BindIndexProg(code, code.exprs[static_cast<size_t>(t.argv[i])]);
             op.update = ElementUpdateOf(code, op);
             break;
         }

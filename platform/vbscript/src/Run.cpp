@@ -1969,6 +1969,17 @@ void BindProg(ProcCode& code, CodeExpr& n) {
     code.progs.push_back(std::move(p));
 }
 
+// Whether n is a slot, a name or a literal, or an operator over those.
+bool PlainOperands(const CodeExpr& n, int depth) {
+    if (n.kind == CodeExpr::Slot || n.kind == CodeExpr::Name || n.kind == CodeExpr::Lit) return true;
+    return depth > 0 && n.kind == CodeExpr::Bin && PlainOperands(*n.pa, depth - 1) && PlainOperands(*n.pb, depth - 1);
+}
+
+void BindIndexProg(ProcCode& code, CodeExpr& n) {
+    if (n.kind == CodeExpr::Bin && PlainOperands(*n.pa, 1) && PlainOperands(*n.pb, 1)) return;
+    BindProg(code, n);
+}
+
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n); }
 
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) {
