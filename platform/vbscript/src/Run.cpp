@@ -1309,6 +1309,58 @@ CodeExpr::IntFn NameElementIntOn(const CodeExpr& n) {
 
 bool NameElementRead(const CodeExpr& n) { return n.ifn == NameElementInt || n.ifn == NameElementIntOn<true>(n); }
 
+// A comparison of an element of one index of a name's array (Empty the
+// Integer 0) with a literal number (If cols(c) = 0), the element read in
+// place; where the name holds no array, the element's own number path.
+template <BinOp Op, Read K>
+FastR NameElementCompare(Runner& r, const CodeExpr& n) {
+    const CodeExpr& e = *n.pa;
+    const Variant* var = NodeVar(*r.interp_, e);
+    FastR x;
+    if (var && var->IsArray()) [[likely]] {
+        int32_t at;
+        if (!IndexNumber(OperandNumber<K>(r, *e.argp[0]), at)) return {0, 0};
+        const Array& a = *var->array();
+        x = ElementWord<true>(a.data[ElemOffset(a, &at, 1)]);
+    } else {
+        x = e.ifn(r, e);
+    }
+    if (!x.t) return {0, 0};
+    const FastR y{n.pb->iv, n.pb->it};
+    if (!BothIntLike(x.t, y.t)) [[unlikely]] {
+        if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return {0, 0};
+        return DoubleOp<Op>(x, y);
+    }
+    return {Comparison(Op, x.v, y.v), vbBoolean};
+}
+
+template <Read K>
+CodeExpr::IntFn NameElementCompareOf(BinOp op) {
+    switch (op) {
+    case BinOp::Eq: return NameElementCompare<BinOp::Eq, K>;
+    case BinOp::Ne: return NameElementCompare<BinOp::Ne, K>;
+    case BinOp::Lt: return NameElementCompare<BinOp::Lt, K>;
+    case BinOp::Gt: return NameElementCompare<BinOp::Gt, K>;
+    case BinOp::Le: return NameElementCompare<BinOp::Le, K>;
+    case BinOp::Ge: return NameElementCompare<BinOp::Ge, K>;
+    default: return nullptr;
+    }
+}
+
+// n's number path where it compares such an element with a literal number
+// (its element's read the one EmptyAsZero gave), else none.
+CodeExpr::IntFn NameElementCompareFor(const CodeExpr& n) {
+    const CodeExpr& e = *n.pa;
+    if (n.op < BinOp::Eq || n.op > BinOp::Ge || e.kind != CodeExpr::Call || e.argCount != 1 ||
+        e.ifn != NameElementIntOn<true>(e) || n.pb->kind != CodeExpr::Lit || !n.pb->ifn)
+        return nullptr;
+    switch (ReadOf(*e.argp[0])) {
+    case Read::Slot: return NameElementCompareOf<Read::Slot>(n.op);
+    case Read::Lit: return NameElementCompareOf<Read::Lit>(n.op);
+    default: return NameElementCompareOf<Read::Any>(n.op);
+    }
+}
+
 // An element operand x of an arithmetic operator or a comparison n reads
 // Empty as the Integer 0 on its number path: the general rules give Empty
 // with a number (or with Empty) what they give 0, and a text, a Boolean or
@@ -1882,6 +1934,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             n.ifn = BinIntFor(n);
             EmptyAsZero(n, *n.pa);
             EmptyAsZero(n, *n.pb);
+            if (CodeExpr::IntFn f = NameElementCompareFor(n)) n.ifn = f;
         } else
             n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
         if (!n.ifn) n.ifn = LogicIntFor(n);

@@ -182,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(Changing, OperatorKinds, ::testing::ValuesIn(kChanging)
 // of value on the other side: Empty counts as the Integer 0 with a number
 // or with Empty, a text, a Boolean or Null gives what the general rules
 // give, and the element itself (stored, joined with &) stays Empty. An index
-// out of bounds raises 9 on the statement that reads it.
+// out of bounds raises 9 on the statement that reads it. A procedure
+// calling itself over global arrays that start Empty (texts in some
+// elements, then an index out of bounds deep in the calls, resumed by the
+// caller) counts as the general rules do.
 const Case kEmptyElements[] = {
     {"EmptyElementsAsOperands",
      "Function Show(v)\n"
@@ -310,6 +313,39 @@ const Case kEmptyElements[] = {
      "Double:3.5 Double:5 Boolean:False Boolean:True Double:-1.5 nz\n"
      "Long:10 Long:18 Boolean:False Boolean:False Long:-8 nz\n"
      "Integer:4 Integer:6 Boolean:False Boolean:False Integer:-2 nz\n"},
+    {"RecursionOverEmptyGlobalArrays",
+     "Dim n, cols(8), diagA(17), diagB(17), tried\n"
+     "Function Place(row)\n"
+     "  Dim c, count\n"
+     "  If row = n Then\n"
+     "    Place = 1\n"
+     "  Else\n"
+     "    count = 0\n"
+     "    For c = 0 To n - 1\n"
+     "      tried = tried + 1\n"
+     "      If cols(c) = 0 Then\n"
+     "        If diagA(row + c) = 0 And diagB(row - c + n) = 0 Then\n"
+     "          cols(c) = 1: diagA(row + c) = 1: diagB(row - c + n) = 1\n"
+     "          count = count + Place(row + 1)\n"
+     "          cols(c) = 0: diagA(row + c) = Empty: diagB(row - c + n) = 0\n"
+     "        End If\n"
+     "      End If\n"
+     "    Next\n"
+     "    Place = count\n"
+     "  End If\n"
+     "End Function\n"
+     "Dim s\n"
+     "For n = 1 To 7: tried = 0: s = s & \" \" & Place(0) & \"/\" & tried: Next\n"
+     "Out.Echo Mid(s, 2), TypeName(diagA(1)), TypeName(diagB(1)), TypeName(cols(8))\n"
+     "cols(2) = \"0\": diagA(3) = \"1\": n = 5: tried = 0\n"
+     "Out.Echo Place(0), tried\n"
+     "cols(2) = Empty: diagA(3) = Empty: n = 10: tried = 0: s = \"kept\"\n"
+     "On Error Resume Next\n"
+     "s = Place(0)\n"
+     "Out.Echo Err.Number, TypeName(s), tried\n",
+     "1/1 0/6 0/18 2/60 10/220 4/894 40/3584 Empty Integer Empty\n"
+     "2 110\n"
+     "9 String 34\n"},
 };
 INSTANTIATE_TEST_SUITE_P(EmptyElements, OperatorKinds, ::testing::ValuesIn(kEmptyElements),
                          [](const auto& i) { return std::string(i.param.name); });
