@@ -2001,11 +2001,21 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     }
 }
 
-// Whether n is an element of one index that is a slot or a literal.
-bool PlainElement(const CodeExpr& n) {
+// Whether n is a slot, a name or a literal, or an operator over those.
+bool PlainOperands(const CodeExpr& n, int depth) {
+    if (n.kind == CodeExpr::Slot || n.kind == CodeExpr::Name || n.kind == CodeExpr::Lit) return true;
+    return depth > 0 && n.kind == CodeExpr::Bin && PlainOperands(*n.pa, depth - 1) && PlainOperands(*n.pb, depth - 1);
+}
+
+// Whether n is an element of one index that is a slot or a literal, or
+// of a name's array compared in one number path (NameElementCompare) with
+// an index of one or two operators over those and names.
+bool PlainElement(const CodeExpr& n, const CodeExpr& compare) {
     if ((n.kind != CodeExpr::Elem && n.kind != CodeExpr::Call) || n.argCount != 1) return false;
     const CodeExpr& i = *n.argp[0];
-    return i.kind == CodeExpr::Slot || i.kind == CodeExpr::Lit;
+    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Lit) return true;
+    const CodeExpr::IntFn f = NameElementCompareFor(compare);
+    return f && compare.ifn == f && i.kind == CodeExpr::Bin && PlainOperands(*i.pa, 1) && PlainOperands(*i.pb, 1);
 }
 
 void BindProg(ProcCode& code, CodeExpr& n) {
@@ -2013,19 +2023,14 @@ void BindProg(ProcCode& code, CodeExpr& n) {
     // A comparison of such an element with a literal (If a(i) = 0) costs
     // less on the operator's own number path than as a program.
     if (n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge &&
-        ((PlainElement(*n.pa) && n.pb->kind == CodeExpr::Lit) || (PlainElement(*n.pb) && n.pa->kind == CodeExpr::Lit)))
+        ((PlainElement(*n.pa, n) && n.pb->kind == CodeExpr::Lit) ||
+         (PlainElement(*n.pb, n) && n.pa->kind == CodeExpr::Lit)))
         return;
     std::shared_ptr<NumProg> p = BuildNumProg(n);
     if (!p) return;
     n.prog = p.get();
     n.ifn = ProgInt;
     code.progs.push_back(std::move(p));
-}
-
-// Whether n is a slot, a name or a literal, or an operator over those.
-bool PlainOperands(const CodeExpr& n, int depth) {
-    if (n.kind == CodeExpr::Slot || n.kind == CodeExpr::Name || n.kind == CodeExpr::Lit) return true;
-    return depth > 0 && n.kind == CodeExpr::Bin && PlainOperands(*n.pa, depth - 1) && PlainOperands(*n.pb, depth - 1);
 }
 
 void BindIndexProg(ProcCode& code, CodeExpr& n) {

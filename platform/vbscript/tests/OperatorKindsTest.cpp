@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Changing, OperatorKinds, ::testing::ValuesIn(kChanging)
 // out of bounds raises 9 on the statement that reads it. A procedure
 // calling itself over global arrays that start Empty (texts in some
 // elements, then an index out of bounds deep in the calls, resumed by the
-// caller) counts as the general rules do.
+// caller) counts as the general rules do, its conditions joined by And or
+// nested, one comparing with a Double.
 const Case kEmptyElements[] = {
     {"EmptyElementsAsOperands",
      "Function Show(v)\n"
@@ -340,6 +341,41 @@ const Case kEmptyElements[] = {
      "cols(2) = \"0\": diagA(3) = \"1\": n = 5: tried = 0\n"
      "Out.Echo Place(0), tried\n"
      "cols(2) = Empty: diagA(3) = Empty: n = 10: tried = 0: s = \"kept\"\n"
+     "On Error Resume Next\n"
+     "s = Place(0)\n"
+     "Out.Echo Err.Number, TypeName(s), tried\n",
+     "1/1 0/6 0/18 2/60 10/220 4/894 40/3584 Empty Integer Empty\n"
+     "2 110\n"
+     "9 String 34\n"},
+    {"NestedConditionsAtComputedIndexes",
+     "Dim n, cols(8), diagA(17), diagB(17), tried\n"
+     "Function Place(row)\n"
+     "  Dim c, count\n"
+     "  If row = n Then\n"
+     "    Place = 1\n"
+     "  Else\n"
+     "    count = 0\n"
+     "    For c = 0 To n - 1\n"
+     "      tried = tried + 1\n"
+     "      If cols(c) = 0 Then\n"
+     "        If diagA(row + c) = 0 Then\n"
+     "          If diagB(row - c + n) <= 0.5 Then\n"
+     "            cols(c) = 1: diagA(row + c) = 1: diagB(row - c + n) = 1\n"
+     "            count = count + Place(row + 1)\n"
+     "            cols(c) = 0: diagA(row + c) = Empty: diagB(row - c + n) = 0\n"
+     "          End If\n"
+     "        End If\n"
+     "      End If\n"
+     "    Next\n"
+     "    Place = count\n"
+     "  End If\n"
+     "End Function\n"
+     "Dim s\n"
+     "For n = 1 To 7: tried = 0: s = s & \" \" & Place(0) & \"/\" & tried: Next\n"
+     "Out.Echo Mid(s, 2), TypeName(diagA(1)), TypeName(diagB(1)), TypeName(cols(8))\n"
+     "cols(2) = \"0\": diagA(3) = \"1\": diagB(5) = \"0.25\": n = 5: tried = 0\n"
+     "Out.Echo Place(0), tried\n"
+     "cols(2) = Empty: diagA(3) = Empty: diagB(5) = Empty: n = 10: tried = 0: s = \"kept\"\n"
      "On Error Resume Next\n"
      "s = Place(0)\n"
      "Out.Echo Err.Number, TypeName(s), tried\n",
