@@ -353,6 +353,10 @@ void BindNode(ProcCode& code, CodeExpr& n);
 // Gives n, an expression a statement evaluates whose nodes are bound, its
 // number program where it gains by one.
 void BindProg(ProcCode& code, CodeExpr& n);
+// The same for an index of an element store: none for one of an operator
+// or two over slots, names and literals, which their own number paths
+// compute for less.
+void BindIndexProg(ProcCode& code, CodeExpr& n);
 
 // Member calls, member assignments and built-in calls (RunMembers.cpp). A
 // Member node's tree is its MemberExpr, its a the object's node, or -1 with

@@ -653,7 +653,7 @@ void Link(ProcCode& code) {
             BindProg(code, code.exprs[static_cast<size_t>(op.x)]);
             const CodeExpr& t = code.exprs[static_cast<size_t>(op.b)];
             for (int32_t i = 0; i < t.argCount; ++i)
-                BindProg(code, code.exprs[static_cast<size_t>(code.args[static_cast<size_t>(t.firstArg + i)])]);
+                BindIndexProg(code, code.exprs[static_cast<size_t>(code.args[static_cast<size_t>(t.firstArg + i)])]);
             op.update = ElementUpdateOf(code, op);
             break;
         }

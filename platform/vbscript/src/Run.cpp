@@ -630,6 +630,8 @@ const Variant& ElementValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 }
 
 FastR NameElementInt(Runner& r, const CodeExpr& n);
+// Whether n's number path is that of an element of a name's array.
+bool NameElementRead(const CodeExpr& n);
 template <size_t Count>
 FastR NumberCallInt(Runner& r, const CodeExpr& n);
 
@@ -645,7 +647,7 @@ void BindCallMode(const CodeExpr& n) {
         else if (p->Takes(static_cast<size_t>(n.argCount)))
             n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
     }
-    if (n.callMode == CodeExpr::NumberCall && n.ifn == NameElementInt) {
+    if (n.callMode == CodeExpr::NumberCall && NameElementRead(n)) {
         CodeExpr::IntFn f = n.argCount == 1 ? NumberCallInt<1>
             : n.argCount == 2               ? NumberCallInt<2>
             : n.argCount == 3               ? NumberCallInt<3>
@@ -1008,9 +1010,21 @@ FastR NameInt(Runner& r, const CodeExpr& n) {
     return v ? NumberOf(*v) : FastR{0, 0};
 }
 
+// An element's number: where EmptyZero (the element an operand of an
+// arithmetic operator or a comparison, which take Empty as the Integer 0
+// with a number or with Empty) an Empty element is that 0.
+template <bool EmptyZero>
+[[gnu::always_inline]] inline FastR ElementWord(const Variant& e) {
+    const unsigned t = e.type();
+    if (IsNumberType(t)) [[likely]]
+        return {e.currencyScaled(), static_cast<int32_t>(t)};
+    return {0, EmptyZero && t == vbEmpty ? vbInteger : 0};
+}
+
 // The number in an element of the array in var, its indexes read as
 // numbers; none where an index or the element is of another kind (or var
 // no array), which fn then reads.
+template <bool EmptyZero = false>
 [[gnu::always_inline]] inline FastR ElementNumber(Runner& r, const CodeExpr& n, const Variant* var) {
     if (!var || !var->IsArray()) return {0, 0};
     int32_t at[kElemIndexes];
@@ -1026,18 +1040,23 @@ FastR NameInt(Runner& r, const CodeExpr& n) {
             return {0, 0};
     }
     const Array& a = *var->array();
-    return NumberOf(a.data[ElemOffset(a, at, count)]);
+    return ElementWord<EmptyZero>(a.data[ElemOffset(a, at, count)]);
 }
 
-FastR ElementInt(Runner& r, const CodeExpr& n) { return ElementNumber(r, n, r.slots_[n.slot]); }
+template <bool EmptyZero>
+FastR ElementIntOf(Runner& r, const CodeExpr& n) {
+    return ElementNumber<EmptyZero>(r, n, r.slots_[n.slot]);
+}
 
 // The same where a name holds an object: its default member's number
 // (RunMembers.cpp).
-FastR NameElementInt(Runner& r, const CodeExpr& n) {
+template <bool EmptyZero>
+FastR NameElementIntOf(Runner& r, const CodeExpr& n) {
     const Variant* v = NodeVar(*r.interp_, n);
     if (v && v->IsObject()) return DefaultMemberNumber(r, n, *v);
-    return ElementNumber(r, n, v);
+    return ElementNumber<EmptyZero>(r, n, v);
 }
+FastR NameElementInt(Runner& r, const CodeExpr& n) { return NameElementIntOf<false>(r, n); }
 
 // A call of a number function as a number: its value where its run gives
 // one, else none (and the call's value function makes the call). While the
@@ -1294,23 +1313,116 @@ CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
 
 // The number in an element of one index (n.pa, read as K reads it) of a
 // local array.
-template <Read K>
+template <Read K, bool EmptyZero = false>
 FastR ElementInt1(Runner& r, const CodeExpr& n) {
     const Variant* var = r.slots_[n.slot];
     if (!var->IsArray()) return {0, 0};
     int32_t at;
     if (!IndexNumber(OperandNumber<K>(r, *n.pa), at)) return {0, 0};
     const Array& a = *var->array();
-    return NumberOf(a.data[ElemOffset(a, &at, 1)]);
+    return ElementWord<EmptyZero>(a.data[ElemOffset(a, &at, 1)]);
 }
 
-CodeExpr::IntFn ElementIntFor(const CodeExpr& n) {
-    if (n.argCount != 1) return ElementInt;
+template <bool EmptyZero>
+CodeExpr::IntFn ElementIntOn(const CodeExpr& n) {
+    if (n.argCount != 1) return ElementIntOf<EmptyZero>;
     switch (ReadOf(*n.pa)) {
-    case Read::Slot: return ElementInt1<Read::Slot>;
-    case Read::Lit: return ElementInt1<Read::Lit>;
-    default: return ElementInt1<Read::Any>;
+    case Read::Slot: return ElementInt1<Read::Slot, EmptyZero>;
+    case Read::Lit: return ElementInt1<Read::Lit, EmptyZero>;
+    default: return ElementInt1<Read::Any, EmptyZero>;
     }
+}
+CodeExpr::IntFn ElementIntFor(const CodeExpr& n) { return ElementIntOn<false>(n); }
+
+// The same for an element of one index of a name's array (an object's
+// default member as NameElementInt takes it).
+template <Read K, bool EmptyZero>
+FastR NameElementInt1(Runner& r, const CodeExpr& n) {
+    const Variant* var = NodeVar(*r.interp_, n);
+    if (!var || !var->IsArray()) [[unlikely]]
+        return NameElementIntOf<EmptyZero>(r, n);
+    int32_t at;
+    if (!IndexNumber(OperandNumber<K>(r, *n.argp[0]), at)) return {0, 0};
+    const Array& a = *var->array();
+    return ElementWord<EmptyZero>(a.data[ElemOffset(a, &at, 1)]);
+}
+
+template <bool EmptyZero>
+CodeExpr::IntFn NameElementIntOn(const CodeExpr& n) {
+    if (n.argCount != 1) return NameElementIntOf<EmptyZero>;
+    switch (ReadOf(*n.argp[0])) {
+    case Read::Slot: return NameElementInt1<Read::Slot, EmptyZero>;
+    case Read::Lit: return NameElementInt1<Read::Lit, EmptyZero>;
+    default: return NameElementInt1<Read::Any, EmptyZero>;
+    }
+}
+
+bool NameElementRead(const CodeExpr& n) { return n.ifn == NameElementInt || n.ifn == NameElementIntOn<true>(n); }
+
+// A comparison of an element of one index of a name's array (Empty the
+// Integer 0) with a literal number (If cols(c) = 0), the element read in
+// place; where the name holds no array, the element's own number path.
+template <BinOp Op, Read K>
+FastR NameElementCompare(Runner& r, const CodeExpr& n) {
+    const CodeExpr& e = *n.pa;
+    const Variant* var = NodeVar(*r.interp_, e);
+    FastR x;
+    if (var && var->IsArray()) [[likely]] {
+        int32_t at;
+        if (!IndexNumber(OperandNumber<K>(r, *e.argp[0]), at)) return {0, 0};
+        const Array& a = *var->array();
+        x = ElementWord<true>(a.data[ElemOffset(a, &at, 1)]);
+    } else {
+        x = e.ifn(r, e);
+    }
+    if (!x.t) return {0, 0};
+    const FastR y{n.pb->iv, n.pb->it};
+    if (!BothIntLike(x.t, y.t)) [[unlikely]] {
+        if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return {0, 0};
+        return DoubleOp<Op>(x, y);
+    }
+    return {Comparison(Op, x.v, y.v), vbBoolean};
+}
+
+template <Read K>
+CodeExpr::IntFn NameElementCompareOf(BinOp op) {
+    switch (op) {
+    case BinOp::Eq: return NameElementCompare<BinOp::Eq, K>;
+    case BinOp::Ne: return NameElementCompare<BinOp::Ne, K>;
+    case BinOp::Lt: return NameElementCompare<BinOp::Lt, K>;
+    case BinOp::Gt: return NameElementCompare<BinOp::Gt, K>;
+    case BinOp::Le: return NameElementCompare<BinOp::Le, K>;
+    case BinOp::Ge: return NameElementCompare<BinOp::Ge, K>;
+    default: return nullptr;
+    }
+}
+
+// n's number path where it compares such an element with a literal number
+// (its element's read the one EmptyAsZero gave), else none.
+CodeExpr::IntFn NameElementCompareFor(const CodeExpr& n) {
+    const CodeExpr& e = *n.pa;
+    if (n.op < BinOp::Eq || n.op > BinOp::Ge || e.kind != CodeExpr::Call || e.argCount != 1 ||
+        e.ifn != NameElementIntOn<true>(e) || n.pb->kind != CodeExpr::Lit || !n.pb->ifn)
+        return nullptr;
+    switch (ReadOf(*e.argp[0])) {
+    case Read::Slot: return NameElementCompareOf<Read::Slot>(n.op);
+    case Read::Lit: return NameElementCompareOf<Read::Lit>(n.op);
+    default: return NameElementCompareOf<Read::Any>(n.op);
+    }
+}
+
+// An element operand x of an arithmetic operator or a comparison n reads
+// Empty as the Integer 0 on its number path: the general rules give Empty
+// with a number (or with Empty) what they give 0, and a text, a Boolean or
+// anything else on the other side still leaves the operator to them. (Its
+// own value, where a statement wants it, stays Empty: only the operator
+// reads this number.)
+void EmptyAsZero(const CodeExpr& n, const CodeExpr& x) {
+    if (n.op > BinOp::Ge || n.op == BinOp::Concat || n.op == BinOp::Pow) return;
+    if (x.kind == CodeExpr::Elem && x.ifn == ElementIntFor(x))
+        const_cast<CodeExpr&>(x).ifn = ElementIntOn<true>(x);
+    else if (x.kind == CodeExpr::Call && x.ifn == NameElementInt)
+        const_cast<CodeExpr&>(x).ifn = NameElementIntOn<true>(x);
 }
 
 // An operator with a call among its operands that gives its value as a
@@ -1917,9 +2029,12 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     case CodeExpr::Bin:
         // (an operand that is a call may have a number path too, for an
         // element of an array its name may mean)
-        if (n.pa->ifn && n.pb->ifn)
+        if (n.pa->ifn && n.pb->ifn) {
             n.ifn = BinIntFor(n);
-        else
+            EmptyAsZero(n, *n.pa);
+            EmptyAsZero(n, *n.pb);
+            if (CodeExpr::IntFn f = NameElementCompareFor(n)) n.ifn = f;
+        } else
             n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
         if (!n.ifn) n.ifn = LogicIntFor(n);
         if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)
@@ -1986,13 +2101,41 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     }
 }
 
+// Whether n is a slot, a name or a literal, or an operator over those.
+bool PlainOperands(const CodeExpr& n, int depth) {
+    if (n.kind == CodeExpr::Slot || n.kind == CodeExpr::Name || n.kind == CodeExpr::Lit) return true;
+    return depth > 0 && n.kind == CodeExpr::Bin && PlainOperands(*n.pa, depth - 1) && PlainOperands(*n.pb, depth - 1);
+}
+
+// Whether n is an element of one index that is a slot or a literal, or
+// of a name's array compared in one number path (NameElementCompare) with
+// an index of one or two operators over those and names.
+bool PlainElement(const CodeExpr& n, const CodeExpr& compare) {
+    if ((n.kind != CodeExpr::Elem && n.kind != CodeExpr::Call) || n.argCount != 1) return false;
+    const CodeExpr& i = *n.argp[0];
+    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Lit) return true;
+    const CodeExpr::IntFn f = NameElementCompareFor(compare);
+    return f && compare.ifn == f && i.kind == CodeExpr::Bin && PlainOperands(*i.pa, 1) && PlainOperands(*i.pb, 1);
+}
+
 void BindProg(ProcCode& code, CodeExpr& n) {
     if (n.kind == CodeExpr::Lit || n.kind == CodeExpr::Builtin || !n.ifn || n.ifn == ProgInt) return;
+    // A comparison of such an element with a literal (If a(i) = 0) costs
+    // less on the operator's own number path than as a program.
+    if (n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge &&
+        ((PlainElement(*n.pa, n) && n.pb->kind == CodeExpr::Lit) ||
+         (PlainElement(*n.pb, n) && n.pa->kind == CodeExpr::Lit)))
+        return;
     std::shared_ptr<NumProg> p = BuildNumProg(n);
     if (!p) return;
     n.prog = p.get();
     n.ifn = ProgInt;
     code.progs.push_back(std::move(p));
+}
+
+void BindIndexProg(ProcCode& code, CodeExpr& n) {
+    if (n.kind == CodeExpr::Bin && PlainOperands(*n.pa, 1) && PlainOperands(*n.pb, 1)) return;
+    BindProg(code, n);
 }
 
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n); }
