@@ -67,6 +67,7 @@ class CodeRunner;
 }
 struct NumProg;
 struct NumFn;
+struct LogicTree;
 
 // One node of a compiled expression. fn gives its value (in place where one
 // is at hand, else in tmp); ifn, where the node only reads variables and
@@ -163,6 +164,9 @@ struct CodeExpr {
     bool slotStep = false;
     bool stepSmall = false; // the literal an Integer
     int64_t delta = 0;
+    // An And, Or or Not over comparisons: its comparisons and its truth
+    // table (NumLogic.cpp), null for any other node.
+    const LogicTree* logic = nullptr;
 };
 
 // One operation of a compiled body.
@@ -281,6 +285,7 @@ struct ProcCode {
     std::vector<int32_t> args;
     std::vector<const CodeExpr*> argNodes; // of args
     std::vector<std::shared_ptr<NumProg>> progs; // of the nodes' prog and the regions
+    std::vector<std::shared_ptr<LogicTree>> logicTrees; // of the nodes' logic
     std::vector<std::pair<int32_t, const NumProg*>> regions; // the Region ops' (pc, region)
     std::vector<SelectCode> selects; // of the Select ops
     int32_t loops = 0; // For loops

@@ -1822,7 +1822,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             n.ifn = BinIntFor(n);
         else
             n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
-        if (!n.ifn) n.ifn = LogicIntFor(n);
+        if (!n.ifn) n.ifn = LogicIntFor(code, n);
         if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)
             if (!TextSide(*n.pa) || !TextSide(*n.pb))
                 n.fn = CompareOther;
@@ -1847,7 +1847,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         break;
     case CodeExpr::Not:
         n.fn = UnaryValue;
-        n.ifn = LogicIntFor(n);
+        n.ifn = LogicIntFor(code, n);
         break;
     case CodeExpr::Elem:
         n.fn = ElementValue;
