@@ -87,6 +87,9 @@ struct CodeExpr {
         // Another node's number program (NumCode.h) where it is an expression
         // a statement evaluates, which ifn runs.
         const NumProg* prog;
+        // An And, Or or Not over comparisons whose number path is the
+        // tree's (NumLogic.h): its comparisons and its truth table.
+        const LogicTree* logic;
     };
     int32_t it = 0;
     enum Kind : uint8_t {
@@ -164,9 +167,6 @@ struct CodeExpr {
     bool slotStep = false;
     bool stepSmall = false; // the literal an Integer
     int64_t delta = 0;
-    // An And, Or or Not over comparisons: its comparisons and its truth
-    // table (NumLogic.cpp), null for any other node.
-    const LogicTree* logic = nullptr;
 };
 
 // One operation of a compiled body.

@@ -171,11 +171,11 @@ struct LogicTree {
         // A slot compared with an Integer or Long literal (k): compared
         // where the slot holds an Integer or a Long; the comparison's
         // compareTrue.
-        int64_t k;
-        int32_t slot;
-        bool slotLit;
-        uint8_t compareTrue;
-        const CodeExpr* n;
+        int64_t k = 0;
+        int32_t slot = 0;
+        bool slotLit = false;
+        uint8_t compareTrue = 0;
+        const CodeExpr* n = nullptr;
     };
     Leaf leaves[kMax];
     int count = 0;
@@ -214,7 +214,8 @@ bool CollectTree(const CodeExpr& n, LogicTree& t) {
         if (!IsComparison(*x)) return CollectTree(*x, t);
         if (t.count == LogicTree::kMax || !operand(x->pa) || !operand(x->pb)) return false;
         const CodeExpr& b = *x->pb;
-        const bool slotLit = x->pa->kind == CodeExpr::Slot && b.kind == CodeExpr::Lit && (b.it == vbInteger || b.it == vbLong);
+        const bool slotLit =
+            x->pa->kind == CodeExpr::Slot && b.kind == CodeExpr::Lit && (b.it == vbInteger || b.it == vbLong);
         t.leaves[t.count++] = {slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, x->compareTrue, x};
         return true;
     };
@@ -238,13 +239,14 @@ bool TruthAt(const CodeExpr& n, unsigned bits, int& leaf) {
 } // namespace
 
 CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
-    if (auto t = std::make_shared<LogicTree>(); CollectTree(n, *t)) {
-        for (unsigned bits = 0; bits < (1u << t->count); ++bits) {
+    if (LogicTree t; (n.kind == CodeExpr::Not || n.kind == CodeExpr::Bin) && CollectTree(n, t)) {
+        for (unsigned bits = 0; bits < (1u << t.count); ++bits) {
             int leaf = 0;
-            if (TruthAt(n, bits, leaf)) t->table |= uint64_t{1} << bits;
+            if (TruthAt(n, bits, leaf)) t.table |= uint64_t{1} << bits;
         }
-        n.logic = t.get();
-        code.logicTrees.push_back(std::move(t));
+        auto kept = std::make_shared<LogicTree>(t);
+        n.logic = kept.get();
+        code.logicTrees.push_back(std::move(kept));
         return CompareTreeInt;
     }
     // (a member's value is seldom a number: Not of a method's Boolean, say)
