@@ -101,10 +101,10 @@ CodeExpr::IntFn NotFor(const CodeExpr& a) {
 // read where they are and compared here, and the tree's truth looked up in
 // its table by their Booleans, without a node's call or a Variant for each.
 // Every comparison is made, as the general rules evaluate every operand:
-// where an operand is of a kind not compared here, the comparison's own
-// number path is asked (texts compared, say), and where that gives none
-// too, so does the tree, with nothing run, and the general rules compute it
-// all.
+// each by its own number path (numbers, texts), then, where that gives
+// none, with its operands read here (Empty among them); where neither gives
+// its Boolean, the tree gives none, with nothing run, and the general rules
+// compute it all.
 
 constexpr int32_t kEmptyRead = -1; // a comparison's operand that is Empty
 
@@ -140,8 +140,9 @@ constexpr int32_t kEmptyRead = -1; // a comparison's operand that is Empty
     return (n.compareTrue >> order) & 1u;
 }
 
-// A comparison's Boolean (0 or 1), -1 where it is not computed here.
-[[gnu::noinline]] int CompareTruth(CodeRunner& r, const CodeExpr& n) {
+// A comparison's Boolean (0 or 1) where its own number path gave none (an
+// operand Empty, say), -1 where it is not computed here either.
+[[gnu::always_inline]] inline int CompareTruth(CodeRunner& r, const CodeExpr& n) {
     FastR x = CompareOperand(r, *n.pa);
     FastR y = CompareOperand(r, *n.pb);
     if (x.t == kEmptyRead && IsNumberType(static_cast<unsigned>(y.t))) x = {0, vbInteger};
@@ -152,9 +153,7 @@ constexpr int32_t kEmptyRead = -1; // a comparison's operand that is Empty
         const double a = AsDouble(x), b = AsDouble(y);
         return static_cast<int>(OrderHolds(n, (a > b) - (a < b) + 1));
     }
-    if (!n.ifn) return -1;
-    const FastR f = n.ifn(r, n);
-    return f.t == vbBoolean ? static_cast<int>(f.v != 0) : -1;
+    return -1;
 }
 
 bool IsComparison(const CodeExpr& n) {
@@ -174,6 +173,8 @@ struct LogicTree {
         int64_t k = 0;
         int32_t slot = 0;
         bool slotLit = false;
+        // Both operands variables, elements or literals.
+        bool reads = false;
         uint8_t compareTrue = 0;
         const CodeExpr* n = nullptr;
     };
@@ -184,19 +185,32 @@ struct LogicTree {
 
 namespace {
 
+// A comparison's Boolean, -1 where it is not computed here.
+[[gnu::always_inline]] inline int LeafTruth(CodeRunner& r, const LogicTree::Leaf& l) {
+    if (l.slotLit) {
+        const Variant& v = *RunnerSlots(r)[l.slot];
+        if ((v.type() & ~1) == 2) { // an Integer or a Long
+            const int64_t x = v.currencyScaled();
+            return static_cast<int>((l.compareTrue >> ((x > l.k) - (x < l.k) + 1)) & 1u);
+        }
+    }
+    // Operands read where they are (Empty among them) compared here first,
+    // computed ones by the comparison's own number path (numbers, texts).
+    if (l.reads)
+        if (const int c = CompareTruth(r, *l.n); c >= 0) return c;
+    if (const FastR f = l.n->ifn ? l.n->ifn(r, *l.n) : kNone; f.t == vbBoolean) return static_cast<int>(f.v != 0);
+    return l.reads ? -1 : CompareTruth(r, *l.n);
+}
+
+// Count: the tree's comparisons where they are few (0: any count).
+template <int Count>
 FastR CompareTreeInt(CodeRunner& r, const CodeExpr& n) {
     const LogicTree& t = *n.logic;
-    Variant* const* slots = RunnerSlots(r);
     unsigned bits = 0;
-    for (int i = 0; i < t.count; ++i) {
-        const LogicTree::Leaf& l = t.leaves[i];
-        int c;
-        if (const Variant& v = *slots[l.slot]; l.slotLit && (v.type() & ~1) == 2) { // an Integer or a Long
-            const int64_t x = v.currencyScaled();
-            c = static_cast<int>((l.compareTrue >> ((x > l.k) - (x < l.k) + 1)) & 1u);
-        } else if ((c = CompareTruth(r, *l.n)) < 0) {
-            return kNone;
-        }
+    const int count = Count ? Count : t.count;
+    for (int i = 0; i < count; ++i) {
+        const int c = LeafTruth(r, t.leaves[i]);
+        if (c < 0) return kNone;
         bits |= static_cast<unsigned>(c) << i;
     }
     return {static_cast<int64_t>((t.table >> bits) & 1u), vbBoolean};
@@ -216,7 +230,12 @@ bool CollectTree(const CodeExpr& n, LogicTree& t) {
         const CodeExpr& b = *x->pb;
         const bool slotLit =
             x->pa->kind == CodeExpr::Slot && b.kind == CodeExpr::Lit && (b.it == vbInteger || b.it == vbLong);
-        t.leaves[t.count++] = {slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, x->compareTrue, x};
+        auto read = [](const CodeExpr& y) {
+            return y.kind == CodeExpr::Slot || y.kind == CodeExpr::Name || y.kind == CodeExpr::Lit ||
+                y.kind == CodeExpr::Elem || y.kind == CodeExpr::Call;
+        };
+        const bool reads = read(*x->pa) && read(b);
+        t.leaves[t.count++] = {slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, reads, x->compareTrue, x};
         return true;
     };
     if (n.kind == CodeExpr::Not) return side(n.pa);
@@ -239,7 +258,14 @@ bool TruthAt(const CodeExpr& n, unsigned bits, int& leaf) {
 } // namespace
 
 CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
-    if (LogicTree t; (n.kind == CodeExpr::Not || n.kind == CodeExpr::Bin) && CollectTree(n, t)) {
+    // (a tree whose comparisons all compute their operands gains nothing
+    // over the logic nodes' own paths: it is theirs)
+    auto gains = [](const LogicTree& t) {
+        for (int i = 0; i < t.count; ++i)
+            if (t.leaves[i].slotLit || t.leaves[i].reads) return true;
+        return false;
+    };
+    if (LogicTree t; (n.kind == CodeExpr::Not || n.kind == CodeExpr::Bin) && CollectTree(n, t) && gains(t)) {
         for (unsigned bits = 0; bits < (1u << t.count); ++bits) {
             int leaf = 0;
             if (TruthAt(n, bits, leaf)) t.table |= uint64_t{1} << bits;
@@ -247,7 +273,7 @@ CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
         auto kept = std::make_shared<LogicTree>(t);
         n.logic = kept.get();
         code.logicTrees.push_back(std::move(kept));
-        return CompareTreeInt;
+        return t.count == 2 ? CompareTreeInt<2> : t.count == 3 ? CompareTreeInt<3> : CompareTreeInt<0>;
     }
     // (a member's value is seldom a number: Not of a method's Boolean, say)
     auto number = [](const CodeExpr* x) { return x && x->ifn && x->kind != CodeExpr::Member; };
