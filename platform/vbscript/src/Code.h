@@ -68,6 +68,7 @@ class CodeRunner;
 }
 struct NumProg;
 struct NumFn;
+struct LogicTree;
 
 // One node of a compiled expression. fn gives its value (in place where one
 // is at hand, else in tmp); ifn, where the node only reads variables and
@@ -126,6 +127,9 @@ struct alignas(64) CodeExpr {
         // Another node's number program (NumCode.h) where it is an expression
         // a statement evaluates, which ifn runs.
         const NumProg* prog;
+        // An And, Or or Not over comparisons whose number path is the
+        // tree's (NumLogic.h): its comparisons and its truth table.
+        const LogicTree* logic;
     };
     int32_t slot = -1;
     // How many arguments (where they are in ProcCode::args: firstArg).
@@ -307,6 +311,7 @@ struct ProcCode {
     std::vector<int32_t> args;
     std::vector<const CodeExpr*> argNodes; // of args
     std::vector<std::shared_ptr<NumProg>> progs; // of the nodes' prog and the regions
+    std::vector<std::shared_ptr<LogicTree>> logicTrees; // of the nodes' logic
     std::vector<std::pair<int32_t, const NumProg*>> regions; // the Region ops' (pc, region)
     std::vector<SelectCode> selects; // of the Select ops
     int32_t loops = 0; // For loops

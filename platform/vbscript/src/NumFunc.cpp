@@ -160,9 +160,14 @@ int ArithIndex(BinOp op) {
     }
 }
 
-// The number of a literal, or of unary minus of one: false for any other node.
+// The number of a literal (True and False too), or of unary minus of one:
+// false for any other node.
 bool LitOf(const CodeExpr& n, FastR& k) {
     if (n.kind == CodeExpr::Lit) {
+        if (n.lit && n.lit->type() == vbBoolean) {
+            k = {n.lit->boolValue() ? 1 : 0, vbBoolean};
+            return true;
+        }
         if (!n.ifn || !IsNumberType(static_cast<unsigned>(n.it))) return false;
         k = {n.iv, n.it};
         return true;
@@ -170,6 +175,19 @@ bool LitOf(const CodeExpr& n, FastR& k) {
     if (n.kind != CodeExpr::Neg || !n.pa || !LitOf(*n.pa, k)) return false;
     k = Negated(k);
     return true;
+}
+
+// Whether n is a comparison of two operands.
+bool IsComparison(const CodeExpr& n) { return n.kind == CodeExpr::Bin && ComparisonIndex(n.op) >= 0 && n.pa && n.pb; }
+
+// Whether n is an And, Or or Not whose operands are comparisons, or
+// themselves such trees: a truth value each of whose comparisons is a
+// Boolean, which a run decides by jumps.
+bool IsCompareTree(const CodeExpr& n, int depth = 0) {
+    if (depth > 16) return false;
+    auto operand = [&](const CodeExpr* x) { return x && (IsComparison(*x) || IsCompareTree(*x, depth + 1)); };
+    if (n.kind == CodeExpr::Not) return operand(n.pa);
+    return n.kind == CodeExpr::Bin && (n.op == BinOp::And || n.op == BinOp::Or) && operand(n.pa) && operand(n.pb);
 }
 
 IdentExpr& CallName(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target); }
@@ -212,10 +230,12 @@ public:
                 break;
             case CodeOp::JumpIf:
             case CodeOp::JumpIfNot:
-            case CodeOp::JumpIfNotCompare:
-                if (!op.px || !Condition(*op.px, k == CodeOp::JumpIf)) return false;
-                jumps.emplace_back(fn_.ops.size() - 1, op.target);
+            case CodeOp::JumpIfNotCompare: {
+                std::vector<size_t> outs;
+                if (!op.px || !Condition(*op.px, k == CodeOp::JumpIf, outs)) return false;
+                for (size_t at : outs) jumps.emplace_back(at, op.target);
                 break;
+            }
             case CodeOp::Return: Emit(Op::Ret, 0, code_.result, 0); break;
             default: return false;
             }
@@ -315,7 +335,28 @@ private:
             Emit(Op::Neg, out, a, 0);
             return true;
         }
+        case CodeExpr::Not:
         case CodeExpr::Bin: {
+            if (IsCompareTree(n)) {
+                // Its Boolean: True where the jumps do not leave, else False.
+                const int mark = top_;
+                Leaves leaves;
+                if (!TreeOperands(n, leaves)) return false;
+                std::vector<size_t> no;
+                TreeJumps(n, false, no, leaves);
+                top_ = mark;
+                out = into >= 0 ? into : Push();
+                Emit(Op::Lit, out, 0, 0).k = {1, vbBoolean};
+                const size_t over = fn_.ops.size();
+                Emit(Op::Jmp, 0, 0, 0);
+                const int32_t no_at = static_cast<int32_t>(fn_.ops.size());
+                for (size_t at : no)
+                    fn_.ops[at].target = (no_at - static_cast<int32_t>(at)) * static_cast<int32_t>(sizeof(Op));
+                Emit(Op::Lit, out, 0, 0).k = {0, vbBoolean};
+                fn_.ops[over].target = 2 * static_cast<int32_t>(sizeof(Op));
+                return true;
+            }
+            if (n.kind == CodeExpr::Not) return false;
             const int arith = ArithIndex(n.op), cmp = ComparisonIndex(n.op);
             if (arith < 0 && cmp < 0) return false;
             const int mark = top_;
@@ -363,8 +404,17 @@ private:
         }
     }
 
-    // A jump where x is sense (its target set by the caller).
-    bool Condition(const CodeExpr& x, bool sense) {
+    // Jumps where x is sense (outs: the ops that jump, their target set by
+    // the caller).
+    bool Condition(const CodeExpr& x, bool sense, std::vector<size_t>& outs) {
+        if (IsCompareTree(x)) {
+            const int mark = top_;
+            Leaves leaves;
+            if (!TreeOperands(x, leaves)) return false;
+            TreeJumps(x, sense, outs, leaves);
+            top_ = mark;
+            return true;
+        }
         const int cmp = x.kind == CodeExpr::Bin ? ComparisonIndex(x.op) : -1;
         if (cmp >= 0 && x.pa && x.pb) {
             int a, b = 0;
@@ -375,12 +425,73 @@ private:
             Op& op = Emit((lit ? Op::BrLtK : Op::BrLt) + cmp, 0, a, b);
             op.sense = sense;
             if (lit) op.k = k;
-            return true;
+        } else {
+            int a;
+            if (!Node(x, -1, a)) return false;
+            Emit(Op::Test, 0, a, 0).sense = sense;
         }
-        int a;
-        if (!Node(x, -1, a)) return false;
-        Emit(Op::Test, 0, a, 0).sense = sense;
+        outs.push_back(fn_.ops.size() - 1);
         return true;
+    }
+
+    // A tree of comparisons (IsCompareTree) is decided by jumps, each
+    // comparison's jump taken or not as its Boolean makes the whole true
+    // or false, so that the comparisons after the one that decides it are
+    // not made. Every operand is computed first, in order, as the usual
+    // evaluation computes all of them: an operand a run cannot compute (an
+    // overflow, say) gives the run up whatever the tree's value, and a
+    // comparison of two registers (numbers, Booleans or Empty) raises no
+    // error, so one left unmade changes nothing but the time.
+    struct Leaf {
+        int code = 0, a = 0, b = 0;
+        bool lit = false;
+        FastR k{0, 0};
+    };
+    struct Leaves {
+        std::vector<Leaf> list;
+        size_t next = 0;
+    };
+
+    // (an operand may hold a tree of its own, with leaves of its own)
+    bool TreeOperands(const CodeExpr& x, Leaves& leaves) {
+        if (!IsComparison(x))
+            return TreeOperands(*x.pa, leaves) && (x.kind == CodeExpr::Not || TreeOperands(*x.pb, leaves));
+        Leaf l;
+        if (!Node(*x.pa, -1, l.a)) return false;
+        l.lit = LitOf(*x.pb, l.k);
+        if (!l.lit && !Node(*x.pb, -1, l.b)) return false;
+        l.code = (l.lit ? Op::BrLtK : Op::BrLt) + ComparisonIndex(x.op);
+        leaves.list.push_back(l);
+        return true;
+    }
+    // Jumps where x is sense: those that leave the tree in outs, the
+    // others to the op after the tree's part they skip.
+    void TreeJumps(const CodeExpr& x, bool sense, std::vector<size_t>& outs, Leaves& leaves) {
+        if (IsComparison(x)) {
+            const Leaf& l = leaves.list[leaves.next++];
+            Op& op = Emit(l.code, 0, 0, 0);
+            op.a = static_cast<uint16_t>(l.a * kReg);
+            op.b = static_cast<uint16_t>(l.b * kReg);
+            op.sense = sense;
+            if (l.lit) op.k = l.k;
+            outs.push_back(fn_.ops.size() - 1);
+            return;
+        }
+        if (x.kind == CodeExpr::Not) return TreeJumps(*x.pa, !sense, outs, leaves);
+        // a And b is true where both are, false where either is not; a Or
+        // b the other way round.
+        const bool both = (x.op == BinOp::And) == sense;
+        if (!both) {
+            TreeJumps(*x.pa, sense, outs, leaves);
+            TreeJumps(*x.pb, sense, outs, leaves);
+            return;
+        }
+        std::vector<size_t> skip;
+        TreeJumps(*x.pa, !sense, skip, leaves);
+        TreeJumps(*x.pb, sense, outs, leaves);
+        const int32_t here = static_cast<int32_t>(fn_.ops.size());
+        for (size_t at : skip)
+            fn_.ops[at].target = (here - static_cast<int32_t>(at)) * static_cast<int32_t>(sizeof(Op));
     }
 };
 

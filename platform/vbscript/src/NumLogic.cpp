@@ -3,6 +3,7 @@
 #include "NumLogic.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "InPlace.h"
 
@@ -95,9 +96,185 @@ CodeExpr::IntFn NotFor(const CodeExpr& a) {
     }
 }
 
+// A condition that is a tree of And, Or and Not over comparisons (If a(i) =
+// 0 And b(j) = 0, If m = 4 Or m = 6 Or m = 9): every comparison's operands
+// read where they are and compared here, and the tree's truth looked up in
+// its table by their Booleans, without a node's call or a Variant for each.
+// Every comparison is made, as the general rules evaluate every operand:
+// each by its own number path (numbers, texts), then, where that gives
+// none, with its operands read here (Empty among them); where neither gives
+// its Boolean, the tree gives none, with nothing run, and the general rules
+// compute it all.
+
+constexpr int32_t kEmptyRead = -1; // a comparison's operand that is Empty
+
+// A comparison's operand: a number, Empty (compared with a number as 0),
+// else none.
+[[gnu::always_inline]] inline FastR CompareWord(const Variant& v) {
+    const unsigned t = v.type();
+    if (IsNumberType(t)) return {v.currencyScaled(), static_cast<int32_t>(t)};
+    return {0, t == vbEmpty ? kEmptyRead : 0};
+}
+
+[[gnu::always_inline]] inline FastR CompareOperand(CodeRunner& r, const CodeExpr& a) {
+    switch (a.kind) {
+    case CodeExpr::Lit: return {a.iv, a.it};
+    case CodeExpr::Slot: return CompareWord(*RunnerSlots(r)[a.slot]);
+    case CodeExpr::Name:
+        if (const Variant* v = NameNodeVar(RunnerInterp(r), a)) return CompareWord(*v);
+        break;
+    case CodeExpr::Elem:
+    case CodeExpr::Call:
+        if (const Variant* e = ElementInPlace(r, RunnerInterp(r), a)) return CompareWord(*e);
+        break;
+    default: break;
+    }
+    if (!a.ifn) return kNone;
+    const FastR f = a.ifn(r, a);
+    return f.t == vbBoolean ? kNone : f;
+}
+
+// Whether the comparison n holds of the order of its operands (0 less, 1
+// equal, 2 greater).
+[[gnu::always_inline]] inline unsigned OrderHolds(const CodeExpr& n, int order) {
+    return (n.compareTrue >> order) & 1u;
+}
+
+// A comparison's Boolean (0 or 1) where its own number path gave none (an
+// operand Empty, say), -1 where it is not computed here either.
+[[gnu::always_inline]] inline int CompareTruth(CodeRunner& r, const CodeExpr& n) {
+    FastR x = CompareOperand(r, *n.pa);
+    FastR y = CompareOperand(r, *n.pb);
+    if (x.t == kEmptyRead && IsNumberType(static_cast<unsigned>(y.t))) x = {0, vbInteger};
+    if (y.t == kEmptyRead && IsNumberType(static_cast<unsigned>(x.t))) y = {0, vbInteger};
+    if ((x.t & ~1) == 2 && (y.t & ~1) == 2) // Integers or Longs
+        return static_cast<int>(OrderHolds(n, (x.v > y.v) - (x.v < y.v) + 1));
+    if (IsNumberType(static_cast<unsigned>(x.t)) && IsNumberType(static_cast<unsigned>(y.t))) {
+        const double a = AsDouble(x), b = AsDouble(y);
+        return static_cast<int>(OrderHolds(n, (a > b) - (a < b) + 1));
+    }
+    return -1;
+}
+
+bool IsComparison(const CodeExpr& n) {
+    return n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge && n.pa && n.pb;
+}
+
 } // namespace
 
-CodeExpr::IntFn LogicIntFor(const CodeExpr& n) {
+// A tree's comparisons in the order the tree evaluates them, and its truth
+// for each set of their Booleans (bit i the i-th comparison's).
+struct LogicTree {
+    static constexpr int kMax = 6;
+    struct Leaf {
+        // A slot compared with an Integer or Long literal (k): compared
+        // where the slot holds an Integer or a Long; the comparison's
+        // compareTrue.
+        int64_t k = 0;
+        int32_t slot = 0;
+        bool slotLit = false;
+        // Both operands variables, elements or literals.
+        bool reads = false;
+        uint8_t compareTrue = 0;
+        const CodeExpr* n = nullptr;
+    };
+    Leaf leaves[kMax];
+    int count = 0;
+    uint64_t table = 0;
+};
+
+namespace {
+
+// A comparison's Boolean, -1 where it is not computed here.
+[[gnu::always_inline]] inline int LeafTruth(CodeRunner& r, const LogicTree::Leaf& l) {
+    if (l.slotLit) {
+        const Variant& v = *RunnerSlots(r)[l.slot];
+        if ((v.type() & ~1) == 2) { // an Integer or a Long
+            const int64_t x = v.currencyScaled();
+            return static_cast<int>((l.compareTrue >> ((x > l.k) - (x < l.k) + 1)) & 1u);
+        }
+    }
+    // Operands read where they are (Empty among them) compared here first,
+    // computed ones by the comparison's own number path (numbers, texts).
+    if (l.reads)
+        if (const int c = CompareTruth(r, *l.n); c >= 0) return c;
+    if (const FastR f = l.n->ifn ? l.n->ifn(r, *l.n) : kNone; f.t == vbBoolean) return static_cast<int>(f.v != 0);
+    return l.reads ? -1 : CompareTruth(r, *l.n);
+}
+
+// Count: the tree's comparisons where they are few (0: any count).
+template <int Count>
+FastR CompareTreeInt(CodeRunner& r, const CodeExpr& n) {
+    const LogicTree& t = *n.logic;
+    unsigned bits = 0;
+    const int count = Count ? Count : t.count;
+    for (int i = 0; i < count; ++i) {
+        const int c = LeafTruth(r, t.leaves[i]);
+        if (c < 0) return kNone;
+        bits |= static_cast<unsigned>(c) << i;
+    }
+    return {static_cast<int64_t>((t.table >> bits) & 1u), vbBoolean};
+}
+
+// Whether n is such a tree, its comparisons (each operand one read in
+// place or with a number path: a member's value seldom is a number) added
+// to t.
+bool CollectTree(const CodeExpr& n, LogicTree& t) {
+    auto operand = [](const CodeExpr* x) {
+        return x && x->kind != CodeExpr::Member && (x->ifn || x->kind == CodeExpr::Lit || x->kind == CodeExpr::Elem);
+    };
+    auto side = [&](const CodeExpr* x) {
+        if (!x) return false;
+        if (!IsComparison(*x)) return CollectTree(*x, t);
+        if (t.count == LogicTree::kMax || !operand(x->pa) || !operand(x->pb)) return false;
+        const CodeExpr& b = *x->pb;
+        const bool slotLit =
+            x->pa->kind == CodeExpr::Slot && b.kind == CodeExpr::Lit && (b.it == vbInteger || b.it == vbLong);
+        auto read = [](const CodeExpr& y) {
+            return y.kind == CodeExpr::Slot || y.kind == CodeExpr::Name || y.kind == CodeExpr::Lit ||
+                y.kind == CodeExpr::Elem || y.kind == CodeExpr::Call;
+        };
+        const bool reads = read(*x->pa) && read(b);
+        t.leaves[t.count++] = {slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, reads, x->compareTrue, x};
+        return true;
+    };
+    if (n.kind == CodeExpr::Not) return side(n.pa);
+    return n.kind == CodeExpr::Bin && (n.op == BinOp::And || n.op == BinOp::Or) && side(n.pa) && side(n.pb);
+}
+
+// The truth of n (such a tree) where its comparisons' Booleans are bits,
+// from leaf on.
+bool TruthAt(const CodeExpr& n, unsigned bits, int& leaf) {
+    auto side = [&](const CodeExpr& x) {
+        if (IsComparison(x)) return ((bits >> leaf++) & 1u) != 0;
+        return TruthAt(x, bits, leaf);
+    };
+    if (n.kind == CodeExpr::Not) return !side(*n.pa);
+    const bool a = side(*n.pa);
+    const bool b = side(*n.pb);
+    return n.op == BinOp::And ? a && b : a || b;
+}
+
+} // namespace
+
+CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
+    // (a tree whose comparisons all compute their operands gains nothing
+    // over the logic nodes' own paths: it is theirs)
+    auto gains = [](const LogicTree& t) {
+        for (int i = 0; i < t.count; ++i)
+            if (t.leaves[i].slotLit || t.leaves[i].reads) return true;
+        return false;
+    };
+    if (LogicTree t; (n.kind == CodeExpr::Not || n.kind == CodeExpr::Bin) && CollectTree(n, t) && gains(t)) {
+        for (unsigned bits = 0; bits < (1u << t.count); ++bits) {
+            int leaf = 0;
+            if (TruthAt(n, bits, leaf)) t.table |= uint64_t{1} << bits;
+        }
+        auto kept = std::make_shared<LogicTree>(t);
+        n.logic = kept.get();
+        code.logicTrees.push_back(std::move(kept));
+        return t.count == 2 ? CompareTreeInt<2> : t.count == 3 ? CompareTreeInt<3> : CompareTreeInt<0>;
+    }
     // (a member's value is seldom a number: Not of a method's Boolean, say)
     auto number = [](const CodeExpr* x) { return x && x->ifn && x->kind != CodeExpr::Member; };
     if (n.kind == CodeExpr::Not) return number(n.pa) ? NotFor(*n.pa) : nullptr;

@@ -11,8 +11,12 @@ namespace vbscript {
 
 // The number path of an And, Or or Xor Bin node, or of a Not node: the
 // result where the operands are Booleans, Integers or Longs (an element of
-// a Boolean array read where it is); null for any other node.
-CodeExpr::IntFn LogicIntFor(const CodeExpr& n);
+// a Boolean array read where it is), or, for a tree of And, Or and Not over
+// comparisons (its flattened form kept in code, n.logic), the tree's
+// Boolean where each comparison's operands are numbers or Empty read in
+// place (or the comparison's own number path gives its Boolean); null for
+// any other node.
+CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n);
 
 // A Boolean's, an Integer's or a Long's word as the operators take it (True
 // is -1); whether f is one of those.

@@ -2036,7 +2036,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             if (CodeExpr::IntFn f = NameElementCompareFor(n)) n.ifn = f;
         } else
             n.ifn = TextCompareFor(n); // (texts compared: a Boolean)
-        if (!n.ifn) n.ifn = LogicIntFor(n);
+        if (!n.ifn) n.ifn = LogicIntFor(code, n);
         if (n.op >= BinOp::Eq && n.op <= BinOp::Ge)
             if (!TextSide(*n.pa) || !TextSide(*n.pb))
                 n.fn = CompareOther;
@@ -2062,7 +2062,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         break;
     case CodeExpr::Not:
         n.fn = UnaryValue;
-        n.ifn = LogicIntFor(n);
+        n.ifn = LogicIntFor(code, n);
         break;
     case CodeExpr::Elem:
         n.fn = ElementValue;
