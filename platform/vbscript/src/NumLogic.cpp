@@ -234,7 +234,7 @@ bool CollectTree(const CodeExpr& n, LogicTree& t) {
             return y.kind == CodeExpr::Slot || y.kind == CodeExpr::Name || y.kind == CodeExpr::Lit ||
                 y.kind == CodeExpr::Elem || y.kind == CodeExpr::Call;
         };
-        const bool reads = read(*x->pa) && read(b);
+        const bool reads = !ElementCompareOwnPath(*x) && read(*x->pa) && read(b);
         t.leaves[t.count++] = {slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, reads, x->compareTrue, x};
         return true;
     };

@@ -18,6 +18,11 @@ namespace vbscript {
 // any other node.
 CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n);
 
+// Whether a comparison's own number path is a one-step compare of a name's
+// array element with a literal (Run.cpp), which a tree tries before reading
+// its operands in place.
+bool ElementCompareOwnPath(const CodeExpr& n);
+
 // A Boolean's, an Integer's or a Long's word as the operators take it (True
 // is -1); whether f is one of those.
 [[gnu::always_inline]] inline bool LogicWord(const FastR& f, int32_t& w) {

@@ -2164,4 +2164,6 @@ Variant RunCallKept(Interp& in, Frame& f, ProcCode& code) {
     return v;
 }
 
+bool ElementCompareOwnPath(const CodeExpr& n) { return n.ifn && n.ifn == NameElementCompareFor(n); }
+
 } // namespace vbscript
