@@ -309,8 +309,9 @@ struct ProcCode {
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);
 // Gives n, an expression a statement evaluates whose nodes are bound, its
-// number program where it gains by one.
-void BindProg(ProcCode& code, CodeExpr& n);
+// number program where it gains by one (stored: the value a Store or
+// StoreName assigns).
+void BindProg(ProcCode& code, CodeExpr& n, bool stored = false);
 
 // Member calls, member assignments and built-in calls (RunMembers.cpp). A
 // Member node's tree is its MemberExpr, its a the object's node, or -1 with
