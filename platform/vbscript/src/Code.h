@@ -356,8 +356,9 @@ bool OwnInlineStore(const MemberFound::InlineBody& b, ClassInstance& ci, const V
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);
 // Gives n, an expression a statement evaluates whose nodes are bound, its
-// number program where it gains by one.
-void BindProg(ProcCode& code, CodeExpr& n);
+// number program where it gains by one (stored: the value a Store or
+// StoreName assigns).
+void BindProg(ProcCode& code, CodeExpr& n, bool stored = false);
 // The same for an index of an element store: none for one of an operator
 // or two over slots, names and literals, which their own number paths
 // compute for less.

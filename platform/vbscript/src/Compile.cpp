@@ -646,7 +646,7 @@ void Link(ProcCode& code) {
     for (CodeOp& op : code.ops) {
         switch (op.kind) {
         case CodeOp::Store:
-        case CodeOp::StoreName:
+        case CodeOp::StoreName: BindProg(code, code.exprs[static_cast<size_t>(op.x)], true); break;
         case CodeOp::JumpIf:
         case CodeOp::JumpIfNot: BindProg(code, code.exprs[static_cast<size_t>(op.x)]); break;
         case CodeOp::StoreElem: {

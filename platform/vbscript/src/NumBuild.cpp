@@ -496,7 +496,8 @@ private:
             case CodeOp::JumpIf:
             case CodeOp::JumpIfNot:
             case CodeOp::Jump:
-            case CodeOp::ForCheck: break;
+            case CodeOp::ForCheck:
+            case CodeOp::Return: break;
             default: return Forget();
             }
         }
@@ -755,6 +756,14 @@ private:
             jumps2.emplace_back(p_.ops.size() - 1, op.target + 1);
             return true;
         }
+        case CodeOp::Return:
+            // (Exit Function, Exit Sub: the region left for the op itself,
+            // which the usual code runs)
+            Emit(NumOp::Exit, 0, 0, 0);
+            slotRegs_.clear();
+            nameRegs_.clear();
+            exprRegs_.clear();
+            return true;
         default: return false;
         }
     }
@@ -850,6 +859,14 @@ bool InRegion(const CodeOp& op) {
     }
 }
 
+// Whether a region takes op pc of code: one InRegion takes, or an Exit
+// Function or Exit Sub before the body's end (which the region leaves for;
+// the last op, the body's own return, ends the runs as before).
+bool InRegionAt(const ProcCode& code, size_t pc) {
+    const CodeOp& op = code.ops[pc];
+    return InRegion(op) || (op.kind == CodeOp::Return && pc + 1 < code.ops.size());
+}
+
 // The region of the ops from start to end built into p: false where it is
 // none. (Built again without keeping the names it writes in registers
 // where it may not keep them.)
@@ -879,16 +896,16 @@ void BuildRegions(ProcCode& code) {
     const size_t n = code.ops.size();
     size_t at = 0;
     while (at < n) {
-        if (!InRegion(code.ops[at])) {
+        if (!InRegionAt(code, at)) {
             ++at;
             continue;
         }
         // The longest run of ops each of which a region takes, cut where
         // a statement's expression is not one it computes.
         size_t end = at;
-        for (; end < n && InRegion(code.ops[end]); ++end) {
+        for (; end < n && InRegionAt(code, end); ++end) {
             std::shared_ptr<NumProg> one;
-            if (!BuildRegion(code, end, end + 1, one)) break;
+            if (code.ops[end].kind != CodeOp::Return && !BuildRegion(code, end, end + 1, one)) break;
         }
         // Only a run with a loop of its own (a jump back into it) gains: a
         // region starts at each op jumped back to, where a loop comes back

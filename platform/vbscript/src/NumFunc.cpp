@@ -1,6 +1,7 @@
 // Number functions compiled into register operations and their runner
 // (NumFunc.h).
 #include "NumFunc.h"
+#include "NumLogic.h"
 #include "NumOps.h"
 
 #include <algorithm>
@@ -76,6 +77,11 @@ struct NumFnOp {
         Neg, // d = -a
         Test, // to target where a, as a condition, is sense
         Jmp, // to target
+        // d = a And b, a Or b, a Xor b (Booleans, Integers and Longs), Not a
+        And,
+        Or,
+        Xor,
+        Not,
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
@@ -100,9 +106,19 @@ struct NumFn {
     // that makes no calls (ops' labels are those of the one that does,
     // which any function's run may call into).
     std::vector<NumFnOp> leafOps;
+    // The same two threaded for the runners that take Booleans in
+    // arithmetic and comparisons (which the others give up on).
+    std::vector<NumFnOp> boolOps, boolLeafOps;
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     uint32_t params = 0, slots = 0, window = 0;
     bool calls = false; // it has call sites
+    // Its ops may make a Boolean (a True or False, a comparison's value,
+    // And, Or, Xor, Not, a call of another function): its runs take the
+    // runner for Booleans.
+    bool bools = false;
+    // The runners its runs take: with parameters of numbers only, and with
+    // a Boolean among them.
+    bool (*runs[2])(Interp*, const NumFn*, FastR*, FastR&) = {};
     size_t windowBytes = 0;
     // The native stack the usual call of the function may take (its frame
     // and the nodes of its deepest expression), above which a run gives up:
@@ -160,19 +176,28 @@ int ArithIndex(BinOp op) {
     }
 }
 
-// The number of a literal (True and False too), or of unary minus of one:
-// false for any other node.
+int LogicIndex(BinOp op) {
+    switch (op) {
+    case BinOp::And: return 0;
+    case BinOp::Or: return 1;
+    case BinOp::Xor: return 2;
+    default: return -1;
+    }
+}
+
+// The number of a literal (True and False too), or of unary minus of a
+// number's: false for any other node.
 bool LitOf(const CodeExpr& n, FastR& k) {
     if (n.kind == CodeExpr::Lit) {
         if (n.lit && n.lit->type() == vbBoolean) {
-            k = {n.lit->boolValue() ? 1 : 0, vbBoolean};
+            k = {n.lit->boolValue(), vbBoolean};
             return true;
         }
         if (!n.ifn || !IsNumberType(static_cast<unsigned>(n.it))) return false;
         k = {n.iv, n.it};
         return true;
     }
-    if (n.kind != CodeExpr::Neg || !n.pa || !LitOf(*n.pa, k)) return false;
+    if (n.kind != CodeExpr::Neg || !n.pa || !LitOf(*n.pa, k) || k.t == vbBoolean) return false;
     k = Negated(k);
     return true;
 }
@@ -263,6 +288,9 @@ public:
         fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
         fn_.windowBytes = fn_.window * sizeof(FastR);
         fn_.calls = !fn_.sites.empty();
+        for (const Op& op : fn_.ops)
+            fn_.bools = fn_.bools || op.code == Op::Call || (op.code >= Op::Lt && op.code <= Op::NeK) ||
+                (op.code >= Op::And && op.code <= Op::Not) || (op.code == Op::Lit && op.k.t == vbBoolean);
         fn_.stackNeed = (kCallStack + kNodeStack * static_cast<uintptr_t>(deepest_)) * kStackScale;
         return fn_.window <= kMaxWindow;
     }
@@ -356,7 +384,28 @@ private:
                 fn_.ops[over].target = 2 * static_cast<int32_t>(sizeof(Op));
                 return true;
             }
-            if (n.kind == CodeExpr::Not) return false;
+            if (n.kind == CodeExpr::Not) {
+                if (!n.pa) return false;
+                const int mark = top_;
+                int a;
+                if (!Node(*n.pa, -1, a)) return false;
+                top_ = mark;
+                out = into >= 0 ? into : Push();
+                Emit(Op::Not, out, a, 0);
+                return true;
+            }
+            const int logic = LogicIndex(n.op);
+            if (logic >= 0) {
+                // (both operands computed, as the operator takes them: an
+                // operand the run cannot compute gives the run up)
+                const int mark = top_;
+                int a, b;
+                if (!n.pa || !n.pb || !Node(*n.pa, -1, a) || !Node(*n.pb, -1, b)) return false;
+                top_ = mark;
+                out = into >= 0 ? into : Push();
+                Emit(Op::And + logic, out, a, b);
+                return true;
+            }
             const int arith = ArithIndex(n.op), cmp = ComparisonIndex(n.op);
             if (arith < 0 && cmp < 0) return false;
             const int mark = top_;
@@ -503,11 +552,18 @@ private:
     return (((x.t ^ vbInteger) | (y.t ^ vbInteger)) & ~1) == 0;
 }
 
-// x op y as the operators' number paths compute it: false where they give
-// none (an operand that is no Integer, Long or Double, a Long overflow, a
-// zero divisor, a result beyond the Double's range, Mod or \ of a Double).
+// A Boolean as arithmetic and comparisons take it: the Integer -1 or 0;
+// any other value as it is.
+[[gnu::always_inline]] inline FastR Unbool(const FastR& x) {
+    return x.t == vbBoolean ? FastR{x.v ? -1 : 0, vbInteger} : x;
+}
+
+// x op y as the operators' number paths compute it (a Boolean as its
+// Integer): false where they give none (an operand that is no Integer,
+// Long, Double or Boolean, a Long overflow, a zero divisor, a result beyond
+// the Double's range, Mod or \ of a Double).
 template <int A>
-[[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
+[[gnu::always_inline]] inline bool ArithOn(const FastR& x, const FastR& y, FastR& d) {
     if (BothInt(x, y)) {
         const bool small = (x.t | y.t) == vbInteger;
         int64_t v;
@@ -555,9 +611,10 @@ template <int A>
     return true;
 }
 
-// x op y of a comparison: false where an operand is no Integer, Long or Double.
+// x op y of a comparison (a Boolean as its Integer): false where an operand
+// is no Integer, Long, Double or Boolean.
 template <int C>
-[[gnu::always_inline]] inline bool Compare(const FastR& x, const FastR& y, bool& c) {
+[[gnu::always_inline]] inline bool CompareOn(const FastR& x, const FastR& y, bool& c) {
     auto on = [](auto a, auto b) {
         switch (C) {
         case 0: return a < b;
@@ -575,6 +632,23 @@ template <int C>
     if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return false;
     c = on(AsDouble(x), AsDouble(y));
     return true;
+}
+
+// The same, where Bools, with an operand that is a Boolean as the same op
+// of its Integer (True + 1 is the Integer 0, True < 0 holds), tried again
+// only where the op gave none. (Only the runners for Booleans keep that
+// code: the others keep fewer registers, and give such an op up.)
+template <int A, bool Bools>
+[[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
+    if (ArithOn<A>(x, y, d)) return true;
+    if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
+    return ArithOn<A>(Unbool(x), Unbool(y), d);
+}
+template <int C, bool Bools>
+[[gnu::always_inline]] inline bool Compare(const FastR& x, const FastR& y, bool& c) {
+    if (CompareOn<C>(x, y, c)) return true;
+    if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
+    return CompareOn<C>(Unbool(x), Unbool(y), c);
 }
 
 // The callee a call site names now: a global function that is a number
@@ -625,7 +699,8 @@ struct Stack {
 };
 thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with the thread
 
-const void* const* gLabels[2] = {}; // of the runner without calls, and with them
+// Of the runners without calls and with them, then the same two for Booleans.
+const void* const* gLabels[4] = {};
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
@@ -642,32 +717,32 @@ const void* const* gLabels[2] = {}; // of the runner without calls, and with the
     } while (0)
 #define VB_FN_ARITH(name, i)                                                                                           \
     name:                                                                                                              \
-    if (!Arith<i>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                                 \
+    if (!Arith<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                          \
     VB_FN_NEXT;                                                                                                        \
-    name##K : if (!Arith<i>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                                  \
+    name##K : if (!Arith<i, Bools>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                           \
     VB_FN_NEXT;
 #define VB_FN_COMPARE(name, i)                                                                                         \
     name : {                                                                                                           \
         bool c;                                                                                                        \
-        if (!Compare<i>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                          \
+        if (!Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                   \
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
     name##K : {                                                                                                        \
         bool c;                                                                                                        \
-        if (!Compare<i>(VB_FN_REG(op->a), op->k, c)) return false;                                                     \
+        if (!Compare<i, Bools>(VB_FN_REG(op->a), op->k, c)) return false;                                              \
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
     br##name : {                                                                                                       \
         bool c;                                                                                                        \
-        if (!Compare<i>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                          \
+        if (!Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                   \
         if (c == op->sense) VB_FN_JUMP;                                                                                \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
     br##name##K : {                                                                                                    \
         bool c;                                                                                                        \
-        if (!Compare<i>(VB_FN_REG(op->a), op->k, c)) return false;                                                     \
+        if (!Compare<i, Bools>(VB_FN_REG(op->a), op->k, c)) return false;                                              \
         if (c == op->sense) VB_FN_JUMP;                                                                                \
         VB_FN_NEXT;                                                                                                    \
     }
@@ -675,16 +750,16 @@ const void* const* gLabels[2] = {}; // of the runner without calls, and with the
 // Runs fn's ops; Calls: fn has call sites (without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
-template <bool Calls>
+template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,  &&mod,  &&idiv, &&addK, &&subK,     &&mulK,
-        &&divK,  &&modK,  &&idivK, &&lt,    &&gt,    &&le,   &&ge,   &&eq,   &&ne,   &&ltK,      &&gtK,
-        &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt, &&brle, &&brge, &&breq, &&brne,     &&brltK,
-        &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&neg,  &&test, &&jmp,  &&call, &&callSelf, &&ret};
+        &&move,  &&lit,   &&add,  &&sub,  &&mul,  &&div,  &&mod,  &&idiv, &&addK,  &&subK,  &&mulK,     &&divK,
+        &&modK,  &&idivK, &&lt,   &&gt,   &&le,   &&ge,   &&eq,   &&ne,   &&ltK,   &&gtK,   &&leK,      &&geK,
+        &&eqK,   &&neK,   &&brlt, &&brgt, &&brle, &&brge, &&breq, &&brne, &&brltK, &&brgtK, &&brleK,    &&brgeK,
+        &&breqK, &&brneK, &&neg,  &&test, &&jmp,  &&land, &&lor,  &&lxor, &&lnot,  &&call,  &&callSelf, &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
     if (!in) {
-        gLabels[Calls] = kLabels;
+        gLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kLabels;
         return false;
     }
     char* R = reinterpret_cast<char*>(regs);
@@ -704,7 +779,8 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         backs = st->backs;
         limit = Interp::kMaxDepth - in->CallDepth();
     }
-    const Op* op = Calls ? fn->ops.data() : fn->leafOps.data();
+    const Op* op =
+        Bools ? (Calls ? fn->boolOps.data() : fn->boolLeafOps.data()) : (Calls ? fn->ops.data() : fn->leafOps.data());
     goto * op->lbl;
 move:
     CopyReg(VB_FN_REG(op->d), VB_FN_REG(op->a));
@@ -725,11 +801,23 @@ lit:
     VB_FN_COMPARE(eq, 4)
     VB_FN_COMPARE(ne, 5)
 neg : {
-    const FastR& x = VB_FN_REG(op->a);
+    const FastR x = Bools ? Unbool(VB_FN_REG(op->a)) : VB_FN_REG(op->a);
     if (!IsNumberType(static_cast<unsigned>(x.t))) return false;
     VB_FN_REG(op->d) = Negated(x);
     VB_FN_NEXT;
 }
+land:
+    if (!LogicOf<BinOp::And>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
+lor:
+    if (!LogicOf<BinOp::Or>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
+lxor:
+    if (!LogicOf<BinOp::Xor>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
+lnot:
+    if (!NotOf(VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
 test : {
     const FastR& x = VB_FN_REG(op->a);
     if (!x.t) return false; // Empty: the usual rules
@@ -758,7 +846,7 @@ enter : {
     stack += fn->stackNeed;
     ++level;
     R = w;
-    op = fn->ops.data();
+    op = Bools ? fn->boolOps.data() : fn->ops.data();
     goto * op->lbl;
 }
 ret : {
@@ -779,8 +867,8 @@ ret : {
 
 } // namespace numfn
 
-bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
-    return fn->calls ? numfn::RunNumberOps<true>(in, fn, regs, out) : numfn::RunNumberOps<false>(in, fn, regs, out);
+bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out, bool bools) {
+    return fn->runs[bools](in, fn, regs, out);
 }
 
 namespace numfn {
@@ -819,14 +907,25 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         if (s->fn == fn.get() && (s->byRef & writes & ~code.byVal) != 0) return;
     if (!numfn::gLabels[0]) {
         FastR none;
-        numfn::RunNumberOps<false>(nullptr, nullptr, nullptr, none);
-        numfn::RunNumberOps<true>(nullptr, nullptr, nullptr, none);
+        numfn::RunNumberOps<false, false>(nullptr, nullptr, nullptr, none);
+        numfn::RunNumberOps<true, false>(nullptr, nullptr, nullptr, none);
+        numfn::RunNumberOps<false, true>(nullptr, nullptr, nullptr, none);
+        numfn::RunNumberOps<true, true>(nullptr, nullptr, nullptr, none);
+    }
+    auto thread = [&](std::vector<NumFnOp>& ops, int runner) {
+        ops = fn->ops;
+        for (NumFnOp& op : ops) op.lbl = numfn::gLabels[runner][op.code];
+    };
+    thread(fn->boolOps, 3);
+    if (!fn->calls) {
+        thread(fn->leafOps, 0);
+        thread(fn->boolLeafOps, 2);
     }
     for (NumFnOp& op : fn->ops) op.lbl = numfn::gLabels[1][op.code];
-    if (!fn->calls) {
-        fn->leafOps = fn->ops;
-        for (NumFnOp& op : fn->leafOps) op.lbl = numfn::gLabels[0][op.code];
-    }
+    fn->runs[1] = fn->calls ? numfn::RunNumberOps<true, true> : numfn::RunNumberOps<false, true>;
+    fn->runs[0] = fn->bools ? fn->runs[1]
+        : fn->calls         ? numfn::RunNumberOps<true, false>
+                            : numfn::RunNumberOps<false, false>;
     code.numFn = std::move(fn);
     code.numWrites = writes;
     code.numTried = true;

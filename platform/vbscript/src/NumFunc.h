@@ -1,7 +1,7 @@
 // Number functions (NumFunc.cpp): a function whose body only assigns
-// number expressions (its own variables, literals, operators and calls of
-// functions) to its own variables and its value, with Ifs, Do loops and
-// Exit Function, compiled once into register operations: its variables are
+// number expressions (its own variables, literals, operators, And, Or, Xor,
+// Not and calls of functions) to its own variables and its value, with
+// Ifs, Do loops and Exit Function, compiled once into register operations: its variables are
 // registers of a window of one register stack, and a call of a number
 // function (itself or another) binds the arguments' values into the
 // callee's new window and goes on in the callee's operations, without a
@@ -9,7 +9,8 @@
 //
 // Such a run reads only the registers of its windows and changes nothing
 // outside them: where anything is not what the operations take (an operand
-// that is no Integer, Long or Double, an Empty variable read, an overflow
+// that is no Integer, Long, Double or Boolean (a Boolean in arithmetic and
+// comparisons is the Integer -1 or 0), an Empty variable read, an overflow
 // of Long, a zero divisor, a callee's name that means no number function,
 // no room for a call at the interpreter's depth limit or on the register
 // stack) the whole run is thrown away and the call is made as usual, which
@@ -64,14 +65,14 @@ FastR* NewNumberStack();
 }
 
 // Runs fn on the values of its parameters in regs (NumberArgs()): true with
-// its value in out, false where it gave up.
-bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out);
+// its value in out, false where it gave up. bools: a parameter is a Boolean.
+bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out, bool bools);
 
-// The same for code's number function, each parameter an Integer, Long or
-// Double, a run that gave up counted among its misses. The call must have
-// room (Interp::CallRoom).
-[[gnu::always_inline]] inline bool RunNumberFunction(Interp& in, ProcCode& code, FastR* regs, FastR& out) {
-    if (RunNumberCode(&in, code.numFn.get(), regs, out)) return true;
+// The same for code's number function, each parameter an Integer, Long,
+// Double or Boolean, a run that gave up counted among its misses. The call
+// must have room (Interp::CallRoom).
+[[gnu::always_inline]] inline bool RunNumberFunction(Interp& in, ProcCode& code, FastR* regs, FastR& out, bool bools) {
+    if (RunNumberCode(&in, code.numFn.get(), regs, out, bools)) return true;
     NumberMissed(code);
     return false;
 }

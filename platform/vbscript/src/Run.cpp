@@ -826,9 +826,9 @@ IdentExpr& NameOf(const CodeExpr& n) {
 enum class NumberRun : uint8_t { Ran, NotTried, GaveUp };
 
 // The call n of code's number function run on its arguments' values (each a
-// number), its value in v: NotTried where an argument is no number (or the
-// call would find no room), GaveUp where the run gave up, and the call is
-// then made as usual (UsualAfterGiveUp).
+// number or a Boolean), its value in v: NotTried where an argument is
+// neither (or the call would find no room), GaveUp where the run gave up,
+// and the call is then made as usual (UsualAfterGiveUp).
 template <size_t Count>
 [[gnu::always_inline]] inline NumberRun NumberRunOf(Runner& r, const CodeExpr& n, ProcCode& code, FastR& v) {
     if (!NumberTried(code) || !r.interp_->CallRoom()) return NumberRun::NotTried;
@@ -836,6 +836,7 @@ template <size_t Count>
     // which run no code: the call made as usual after all reads them again
     // as the first time)
     FastR* const args = NumberArgs();
+    bool bools = false;
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = r.Arg(n, i);
         FastR f;
@@ -844,9 +845,13 @@ template <size_t Count>
                 a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(*r.interp_, a, static_cast<IdentExpr&>(*a.tree));
             if (!var) return NumberRun::NotTried;
             f = NumberOf(*var);
+            if (!f.t && var->type() == vbBoolean) [[unlikely]] {
+                f = {var->boolValue(), vbBoolean};
+                bools = true;
+            }
         } else {
             f = TryStepNumber(r, a);
-            if (f.t == vbBoolean) f.t = 0;
+            bools = bools || f.t == vbBoolean;
         }
         if (!f.t) {
             NumberMissed(code);
@@ -854,7 +859,7 @@ template <size_t Count>
         }
         args[i] = f;
     }
-    return RunNumberFunction(*r.interp_, code, args, v) ? NumberRun::Ran : NumberRun::GaveUp;
+    return RunNumberFunction(*r.interp_, code, args, v, bools) ? NumberRun::Ran : NumberRun::GaveUp;
 }
 
 // While a call made as usual after its number run gave up runs: the calls
@@ -2101,6 +2106,22 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     }
 }
 
+// Whether n is read in place by its parent's number path (a slot, a name
+// or a literal).
+bool ReadInPlace(const CodeExpr& n) { return ReadOf(n) != Read::Any; }
+
+// Whether n's own number path is cheaper than a program of it: a
+// comparison of an operator on two operands read in place with one read in
+// place (its path makes one call of the operator's, and a program's run
+// costs more than that call).
+bool CheaperThanProg(const CodeExpr& n) {
+    auto compares = [](BinOp op) { return op >= BinOp::Eq && op <= BinOp::Ge; };
+    if (n.kind != CodeExpr::Bin || !compares(n.op) || !n.pa || !n.pb || !ReadInPlace(*n.pb)) return false;
+    const CodeExpr& a = *n.pa;
+    return a.kind == CodeExpr::Bin && !compares(a.op) && a.pa && a.pb && ReadInPlace(*a.pa) && ReadInPlace(*a.pb) &&
+        a.ifn == BinIntFor(a) && n.ifn == BinIntFor(n);
+}
+
 // Whether n is a slot, a name or a literal, or an operator over those.
 bool PlainOperands(const CodeExpr& n, int depth) {
     if (n.kind == CodeExpr::Slot || n.kind == CodeExpr::Name || n.kind == CodeExpr::Lit) return true;
@@ -2118,8 +2139,9 @@ bool PlainElement(const CodeExpr& n, const CodeExpr& compare) {
     return f && compare.ifn == f && i.kind == CodeExpr::Bin && PlainOperands(*i.pa, 1) && PlainOperands(*i.pb, 1);
 }
 
-void BindProg(ProcCode& code, CodeExpr& n) {
+void BindProg(ProcCode& code, CodeExpr& n, bool stored) {
     if (n.kind == CodeExpr::Lit || n.kind == CodeExpr::Builtin || !n.ifn || n.ifn == ProgInt) return;
+    if (stored && CheaperThanProg(n)) return;
     // A comparison of such an element with a literal (If a(i) = 0) costs
     // less on the operator's own number path than as a program.
     if (n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge &&

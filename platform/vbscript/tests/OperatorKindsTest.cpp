@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OperatorKinds, ::testing::ValuesIn(kKinds),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // A loop whose operands change type between its runs: the number path of
-// each operator gives the general rules' result each time.
+// each operator gives the general rules' result each time (a comparison of
+// an operator's result stored, in a procedure and at the top level, too).
 const Case kChanging[] = {
     {"TypesChangeMidLoop",
      "Sub Run()\n  Dim a, b, s, k, vals\n  vals = Array(1, 32767, 2147483647, 1.5, \"2\", True, Empty, CLng(7), Null)\n"
@@ -184,6 +185,57 @@ const Case kChanging[] = {
      "  Next\nEnd Sub\nRun",
      "Integer 2 Integer 1\nLong 32768 Long 1\nDouble 2147483648 Double 1\nDouble 2.5 Double 1\nDouble 3 Double 1\n"
      "Double 0 Double 1\nDouble 1 Double 1\nDouble 8 Double 1\nNull\n"},
+    {"StoredComparisonOfAnOperator",
+     "Sub Local(v, w)\n"
+     "  Dim p, q, r\n"
+     "  p = (v Mod 3) = 0\n"
+     "  q = (v + 1) < w\n"
+     "  r = (v * 2) <> w\n"
+     "  Out.Echo TypeName(p), p, TypeName(q), q, r\n"
+     "End Sub\n"
+     "Dim v, w, p, q, s, vals\n"
+     "vals = Array(3, 4, 40000, -32768, 2147483647, 2.5, True, \"6\", Empty, Null)\n"
+     "For Each v In vals\n"
+     "  On Error Resume Next\n"
+     "  w = 5\n"
+     "  p = Empty\n"
+     "  q = Empty\n"
+     "  p = (v Mod 3) = 0\n"
+     "  q = (v + 1) < w\n"
+     "  Out.Echo TypeName(p), p, TypeName(q), q, Err.Number\n"
+     "  Err.Clear\n"
+     "  Local v, 5\n"
+     "  If Err.Number <> 0 Then Out.Echo \"E\", Err.Number\n"
+     "  Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "Next\n"
+     "s = \"\"\n"
+     "For w = 1 To 3\n"
+     "  p = (w Mod 2) = 1\n"
+     "  s = s & p & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "Boolean True Boolean True 0\n"
+     "Boolean True Boolean True True\n"
+     "Boolean False Boolean False 0\n"
+     "Boolean False Boolean False True\n"
+     "Boolean False Boolean False 0\n"
+     "Boolean False Boolean False True\n"
+     "Boolean False Boolean True 0\n"
+     "Boolean False Boolean True True\n"
+     "Boolean False Boolean False 0\n"
+     "Boolean False Boolean False True\n"
+     "Boolean False Boolean True 0\n"
+     "Boolean False Boolean True False\n"
+     "Boolean False Boolean True 0\n"
+     "Boolean False Boolean True True\n"
+     "Boolean True Boolean False 0\n"
+     "Boolean True Boolean False True\n"
+     "Boolean True Boolean True 0\n"
+     "Boolean True Boolean True True\n"
+     "Null Null Null Null 0\n"
+     "Null Null Null Null Null\n"
+     "True False True \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Changing, OperatorKinds, ::testing::ValuesIn(kChanging),
                          [](const auto& i) { return std::string(i.param.name); });
