@@ -1777,13 +1777,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
             if (OwnInline(code, *let).kind == MemberFound::InlineBody::Store && in.CallRoom() &&
                 OwnInlineStore(code.ownInline, *me, &v))
                 return;
-            InPlaceVariants<1> held;
-            CallFrame cf(in, let, me, code.slots, code.firstImplicit);
-            Frame& f = cf.f;
-            f.own[0] = std::move(v);
-            BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
-            if (!in.CallRoom()) Raise(28);
-            RunCall(in, let, me, f, code);
+            RunSetter(in, let, me, code, std::move(v));
             return;
         }
     }

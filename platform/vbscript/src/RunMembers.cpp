@@ -629,13 +629,7 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
             // held while it runs.
             if (var) keep = *var;
             ProcCode& code = *CodeOf(*setter);
-            InPlaceVariants<1> held;
-            CallFrame cf(in, setter, ci, code.slots, code.firstImplicit);
-            Frame& f = cf.f;
-            f.own[0] = std::move(v);
-            BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
-            if (!in.CallRoom()) Raise(28);
-            RunCall(in, setter, ci, f, code);
+            RunSetter(in, setter, ci, code, std::move(v));
             return;
         }
     }
