@@ -303,6 +303,18 @@ private:
     int top_ = 0, max_ = 0;
     int depth_ = 0, deepest_ = 0; // of the expressions' nodes
 
+    // The op code of n's one operand (Neg, Not) into out.
+    bool Unary(int code, const CodeExpr& n, int into, int& out) {
+        if (!n.pa) return false;
+        const int mark = top_;
+        int a;
+        if (!Node(*n.pa, -1, a)) return false;
+        top_ = mark;
+        out = into >= 0 ? into : Push();
+        Emit(code, out, a, 0);
+        return true;
+    }
+
     // n's value as Value gives it, its nesting counted.
     bool Node(const CodeExpr& n, int into, int& out) {
         deepest_ = std::max(deepest_, ++depth_);
@@ -354,14 +366,7 @@ private:
                 Emit(Op::Lit, out, 0, 0).k = k;
                 return true;
             }
-            if (n.kind != CodeExpr::Neg || !n.pa) return false;
-            const int mark = top_;
-            int a;
-            if (!Node(*n.pa, -1, a)) return false;
-            top_ = mark;
-            out = into >= 0 ? into : Push();
-            Emit(Op::Neg, out, a, 0);
-            return true;
+            return n.kind == CodeExpr::Neg && Unary(Op::Neg, n, into, out);
         }
         case CodeExpr::Not:
         case CodeExpr::Bin: {
@@ -384,16 +389,7 @@ private:
                 fn_.ops[over].target = 2 * static_cast<int32_t>(sizeof(Op));
                 return true;
             }
-            if (n.kind == CodeExpr::Not) {
-                if (!n.pa) return false;
-                const int mark = top_;
-                int a;
-                if (!Node(*n.pa, -1, a)) return false;
-                top_ = mark;
-                out = into >= 0 ? into : Push();
-                Emit(Op::Not, out, a, 0);
-                return true;
-            }
+            if (n.kind == CodeExpr::Not) return Unary(Op::Not, n, into, out);
             const int logic = LogicIndex(n.op);
             if (logic >= 0) {
                 // (both operands computed, as the operator takes them: an
