@@ -202,9 +202,6 @@ bool LitOf(const CodeExpr& n, FastR& k) {
     return true;
 }
 
-// Whether n is a comparison of two operands.
-bool IsComparison(const CodeExpr& n) { return n.kind == CodeExpr::Bin && ComparisonIndex(n.op) >= 0 && n.pa && n.pb; }
-
 // Whether n is an And, Or or Not whose operands are comparisons, or
 // themselves such trees: a truth value each of whose comparisons is a
 // Boolean, which a run decides by jumps.

@@ -156,10 +156,6 @@ constexpr int32_t kEmptyRead = -1; // a comparison's operand that is Empty
     return -1;
 }
 
-bool IsComparison(const CodeExpr& n) {
-    return n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge && n.pa && n.pb;
-}
-
 } // namespace
 
 // A tree's comparisons in the order the tree evaluates them, and its truth

@@ -18,6 +18,12 @@ namespace vbscript {
 // any other node.
 CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n);
 
+// Whether n is a comparison (=, <>, <, >, <=, >=) of two operands: a leaf
+// of a tree of And, Or and Not that a number path decides.
+[[gnu::always_inline]] inline bool IsComparison(const CodeExpr& n) {
+    return n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge && n.pa && n.pb;
+}
+
 // Whether a comparison's own number path is a one-step compare of a name's
 // array element with a literal (Run.cpp), which a tree tries before reading
 // its operands in place.
