@@ -1406,8 +1406,8 @@ CodeExpr::IntFn NameElementCompareOf(BinOp op) {
 // (its element's read the one EmptyAsZero gave), else none.
 CodeExpr::IntFn NameElementCompareFor(const CodeExpr& n) {
     const CodeExpr& e = *n.pa;
-    if (n.op < BinOp::Eq || n.op > BinOp::Ge || e.kind != CodeExpr::Call || e.argCount != 1 ||
-        e.ifn != NameElementIntOn<true>(e) || n.pb->kind != CodeExpr::Lit || !n.pb->ifn)
+    if (!IsComparison(n) || e.kind != CodeExpr::Call || e.argCount != 1 || e.ifn != NameElementIntOn<true>(e) ||
+        n.pb->kind != CodeExpr::Lit || !n.pb->ifn)
         return nullptr;
     switch (ReadOf(*e.argp[0])) {
     case Read::Slot: return NameElementCompareOf<Read::Slot>(n.op);
@@ -2109,10 +2109,9 @@ bool ReadInPlace(const CodeExpr& n) { return ReadOf(n) != Read::Any; }
 // place (its path makes one call of the operator's, and a program's run
 // costs more than that call).
 bool CheaperThanProg(const CodeExpr& n) {
-    auto compares = [](BinOp op) { return op >= BinOp::Eq && op <= BinOp::Ge; };
-    if (n.kind != CodeExpr::Bin || !compares(n.op) || !n.pa || !n.pb || !ReadInPlace(*n.pb)) return false;
+    if (!IsComparison(n) || !ReadInPlace(*n.pb)) return false;
     const CodeExpr& a = *n.pa;
-    return a.kind == CodeExpr::Bin && !compares(a.op) && a.pa && a.pb && ReadInPlace(*a.pa) && ReadInPlace(*a.pb) &&
+    return a.kind == CodeExpr::Bin && !IsComparison(a) && a.pa && a.pb && ReadInPlace(*a.pa) && ReadInPlace(*a.pb) &&
         a.ifn == BinIntFor(a) && n.ifn == BinIntFor(n);
 }
 
@@ -2138,7 +2137,7 @@ void BindProg(ProcCode& code, CodeExpr& n, bool stored) {
     if (stored && CheaperThanProg(n)) return;
     // A comparison of such an element with a literal (If a(i) = 0) costs
     // less on the operator's own number path than as a program.
-    if (n.kind == CodeExpr::Bin && n.op >= BinOp::Eq && n.op <= BinOp::Ge &&
+    if (IsComparison(n) &&
         ((PlainElement(*n.pa, n) && n.pb->kind == CodeExpr::Lit) ||
          (PlainElement(*n.pb, n) && n.pa->kind == CodeExpr::Lit)))
         return;
