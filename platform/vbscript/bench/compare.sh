@@ -28,13 +28,22 @@ run() { # name command file
   command -v "${cmd%% *}" >/dev/null || return 0
   [ -f "$file" ] || return 0
   for _ in $(seq "$runs"); do
-    /usr/bin/time -f "$name $file %U %S" taskset -c "$core" $cmd "$file" 2>&1 >/dev/null |
-      awk '{ printf "%-8s %-10s cpu %.2f s\n", $1, $2, $3 + $4 }'
+    # The child's own rusage, read by wait4: GNU time prints it only in
+    # steps of 10 ms, too coarse for runs of under a tenth of a second.
+    /usr/bin/python3 -c '
+import os, sys
+pid = os.fork()
+if pid == 0:
+    os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
+    os.execvp(sys.argv[3], sys.argv[3:])
+_, _, ru = os.wait4(pid, 0)
+print("%-8s %-10s cpu %.3f s" % (sys.argv[1], sys.argv[2], ru.ru_utime + ru.ru_stime))
+' "$name" "$file" taskset -c "$core" $cmd "$file"
   done
 }
 for loop in $loops; do
   run vbscript "$hvscript" "$loop.vbs"
-  run python3 python3 "$loop.py"
+  run python3 /usr/bin/python3 "$loop.py"
   run perl perl "$loop.pl"
   run mawk "mawk -f" "$loop.awk"
   run node node "$loop.js"
