@@ -355,14 +355,12 @@ bool OwnInlineStore(const MemberFound::InlineBody& b, ClassInstance& ci, const V
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);
-// Gives n, an expression a statement evaluates whose nodes are bound, its
-// number program where it gains by one (stored: the value a Store or
-// StoreName assigns).
-void BindProg(ProcCode& code, CodeExpr& n, bool stored = false);
-// The same for an index of an element store: none for one of an operator
-// or two over slots, names and literals, which their own number paths
-// compute for less.
-void BindIndexProg(ProcCode& code, CodeExpr& n);
+// Gives n, an expression a statement evaluates (or an element store's
+// index) whose nodes are bound, its number program where it may gain by
+// one: its first runs tell whether the program costs less than the nodes'
+// own number paths for the kinds of operands met, and the node keeps the
+// cheaper (NumProgPays).
+void BindProg(ProcCode& code, CodeExpr& n);
 
 // Member calls, member assignments and built-in calls (RunMembers.cpp). A
 // Member node's tree is its MemberExpr, its a the object's node, or -1 with

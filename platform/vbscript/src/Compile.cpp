@@ -646,14 +646,14 @@ void Link(ProcCode& code) {
     for (CodeOp& op : code.ops) {
         switch (op.kind) {
         case CodeOp::Store:
-        case CodeOp::StoreName: BindProg(code, code.exprs[static_cast<size_t>(op.x)], true); break;
+        case CodeOp::StoreName: BindProg(code, code.exprs[static_cast<size_t>(op.x)]); break;
         case CodeOp::JumpIf:
         case CodeOp::JumpIfNot: BindProg(code, code.exprs[static_cast<size_t>(op.x)]); break;
         case CodeOp::StoreElem: {
             BindProg(code, code.exprs[static_cast<size_t>(op.x)]);
             const CodeExpr& t = code.exprs[static_cast<size_t>(op.b)];
             for (int32_t i = 0; i < t.argCount; ++i)
-                BindIndexProg(code, code.exprs[static_cast<size_t>(code.args[static_cast<size_t>(t.firstArg + i)])]);
+                BindProg(code, code.exprs[static_cast<size_t>(code.args[static_cast<size_t>(t.firstArg + i)])]);
             op.update = ElementUpdateOf(code, op);
             break;
         }

@@ -157,6 +157,30 @@ CodeExpr::IntFn NumProgMissed(const NumProg& p, bool& gaveUp) {
     return p.own;
 }
 
+bool NumProgPays(const NumProg& p) {
+    // Instructions (as callgrind counts them) of a program's run and of the
+    // nodes' own paths, by kind of op.
+    constexpr int kEntry = 45, kLoad = 12, kElemLoad = 16, kOperator = 30, kUnary = 15;
+    constexpr int kOwnInt = 35, kOwnDouble = 60, kOwnElem = 30, kOwnBuiltin = 40, kOwnNeg = 25;
+    auto isDouble = [&](uint16_t reg) { return p.regs[reg / sizeof(FastR)].t == vbDouble; };
+    int prog = kEntry, own = 0;
+    for (const NumOp& o : p.ops) {
+        if (o.code == NumOp::Slot || o.code == NumOp::Name) {
+            prog += kLoad;
+        } else if (o.code == NumOp::Elem || o.code == NumOp::ElemName) {
+            prog += kElemLoad;
+            own += kOwnElem;
+        } else if ((o.code >= NumOp::Add && o.code <= NumOp::IntDiv) || (o.code >= NumOp::Lt && o.code <= NumOp::Ne)) {
+            prog += kOperator;
+            own += isDouble(o.a) || isDouble(o.b) ? kOwnDouble : kOwnInt;
+        } else if (o.code >= NumOp::Sqr && o.code <= NumOp::Neg) {
+            prog += kUnary;
+            own += o.code == NumOp::Neg ? kOwnNeg : kOwnBuiltin;
+        }
+    }
+    return prog < own;
+}
+
 namespace {
 
 template <int c>

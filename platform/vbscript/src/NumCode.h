@@ -52,6 +52,15 @@ FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p);
 // node is to keep its own path from here.
 CodeExpr::IntFn NumProgMissed(const NumProg& p, bool& gaveUp);
 
+// Whether p's expression costs fewer instructions as its program than on
+// its nodes' own number paths, for the kinds of operands its last run met
+// (its registers still hold them): a program's run has a fixed cost (its
+// entry, its checks, its return) and loads each variable into a register,
+// where an operator's own path reads its operands in place; an operator on
+// two Integers or Longs costs about as much either way, one with a Double
+// and a built-in of one number cost less in the program.
+bool NumProgPays(const NumProg& p);
+
 // A region of a body's ops (a loop) whose statements are all number
 // stores, element stores and jumps on comparisons of numbers, as one
 // program: its start op (at pc) made a Region op. Where a statement meets

@@ -166,6 +166,8 @@ struct NumProg {
     // A region's, for the time it runs.
     mutable LastArray last;
     mutable uint8_t misses = 0;
+    // An expression's runs that gave its value, up to kProgTrials.
+    mutable uint8_t trials = 0;
     // A region's: its rests in a row (NumCode.h), and whether it rests now.
     mutable uint8_t rests = 0;
     mutable bool resting = false;
@@ -182,6 +184,11 @@ constexpr uint8_t kKindChanges = 4;
 // Times an expression's program may give up before its node goes back to
 // its own number path for good.
 constexpr uint8_t kProgMisses = 64;
+
+// Runs of an expression's program that give its value before its node
+// keeps the program or goes back to its own number path, as the kinds of
+// operands its operators met make either cost less (NumProgPays).
+constexpr uint8_t kProgTrials = 16;
 
 // A region's runs in a row that gained nothing before the usual ops rest
 // it or give it up (NumCode.cpp: AfterRegion).

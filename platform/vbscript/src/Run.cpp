@@ -1103,6 +1103,16 @@ FastR ProgInt(Runner& r, const CodeExpr& n) {
     return ProgMissed(r, n);
 }
 
+// A program's first runs: once kProgTrials of them gave the value, the node
+// keeps the program where it costs less than the node's own number path for
+// the kinds of operands met (NumProgPays), else goes back to that path.
+FastR ProgTrial(Runner& r, const CodeExpr& n) {
+    const FastR f = RunNumProg(*r.interp_, r.slots_, *n.prog);
+    if (!f.t) return ProgMissed(r, n);
+    if (++n.prog->trials >= kProgTrials) const_cast<CodeExpr&>(n).ifn = NumProgPays(*n.prog) ? ProgInt : n.prog->own;
+    return f;
+}
+
 // A Double with a Double, an Integer or a Long: a Double or a comparison; a
 // result beyond the Double's range, a zero divisor and whole-number
 // division take the general rules.
@@ -2100,57 +2110,13 @@ void BindNode(ProcCode& code, CodeExpr& n) {
     }
 }
 
-// Whether n is read in place by its parent's number path (a slot, a name
-// or a literal).
-bool ReadInPlace(const CodeExpr& n) { return ReadOf(n) != Read::Any; }
-
-// Whether n's own number path is cheaper than a program of it: a
-// comparison of an operator on two operands read in place with one read in
-// place (its path makes one call of the operator's, and a program's run
-// costs more than that call).
-bool CheaperThanProg(const CodeExpr& n) {
-    if (!IsComparison(n) || !ReadInPlace(*n.pb)) return false;
-    const CodeExpr& a = *n.pa;
-    return a.kind == CodeExpr::Bin && !IsComparison(a) && a.pa && a.pb && ReadInPlace(*a.pa) && ReadInPlace(*a.pb) &&
-        a.ifn == BinIntFor(a) && n.ifn == BinIntFor(n);
-}
-
-// Whether n is a slot, a name or a literal, or an operator over those.
-bool PlainOperands(const CodeExpr& n, int depth) {
-    if (n.kind == CodeExpr::Slot || n.kind == CodeExpr::Name || n.kind == CodeExpr::Lit) return true;
-    return depth > 0 && n.kind == CodeExpr::Bin && PlainOperands(*n.pa, depth - 1) && PlainOperands(*n.pb, depth - 1);
-}
-
-// Whether n is an element of one index that is a slot or a literal, or
-// of a name's array compared in one number path (NameElementCompare) with
-// an index of one or two operators over those and names.
-bool PlainElement(const CodeExpr& n, const CodeExpr& compare) {
-    if ((n.kind != CodeExpr::Elem && n.kind != CodeExpr::Call) || n.argCount != 1) return false;
-    const CodeExpr& i = *n.argp[0];
-    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Lit) return true;
-    const CodeExpr::IntFn f = NameElementCompareFor(compare);
-    return f && compare.ifn == f && i.kind == CodeExpr::Bin && PlainOperands(*i.pa, 1) && PlainOperands(*i.pb, 1);
-}
-
-void BindProg(ProcCode& code, CodeExpr& n, bool stored) {
-    if (n.kind == CodeExpr::Lit || n.kind == CodeExpr::Builtin || !n.ifn || n.ifn == ProgInt) return;
-    if (stored && CheaperThanProg(n)) return;
-    // A comparison of such an element with a literal (If a(i) = 0) costs
-    // less on the operator's own number path than as a program.
-    if (IsComparison(n) &&
-        ((PlainElement(*n.pa, n) && n.pb->kind == CodeExpr::Lit) ||
-         (PlainElement(*n.pb, n) && n.pa->kind == CodeExpr::Lit)))
-        return;
+void BindProg(ProcCode& code, CodeExpr& n) {
+    if (n.kind == CodeExpr::Lit || n.kind == CodeExpr::Builtin || !n.ifn || n.ifn == ProgTrial) return;
     std::shared_ptr<NumProg> p = BuildNumProg(n);
     if (!p) return;
     n.prog = p.get();
-    n.ifn = ProgInt;
+    n.ifn = ProgTrial;
     code.progs.push_back(std::move(p));
-}
-
-void BindIndexProg(ProcCode& code, CodeExpr& n) {
-    if (n.kind == CodeExpr::Bin && PlainOperands(*n.pa, 1) && PlainOperands(*n.pb, 1)) return;
-    BindProg(code, n);
 }
 
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n); }

@@ -1463,6 +1463,60 @@ const Case kNumbers[] = {
 INSTANTIATE_TEST_SUITE_P(Numbers, CompiledBody, ::testing::ValuesIn(kNumbers),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// An expression's program runs a few times before its node keeps it (its
+// operators met Doubles) or goes back to its own number path (Integers):
+// either way, values of every kind met after that choice (and an Empty
+// among the first runs) give what the general rules give, with an error
+// raised where the tree raises it and nothing run twice.
+TEST(ProgramTrials, KindsMetAfterTheChoice) {
+    const std::string feed =
+        "Function Feed(first, vals)\n"
+        "  Dim x, r, t, s, k, a(3)\n"
+        "  On Error Resume Next\n"
+        "  For k = 0 To 20 + UBound(vals)\n"
+        "    x = first\n"
+        "    If k = 5 Then x = Empty\n"
+        "    If k >= 20 Then x = vals(k - 20)\n"
+        "    Err.Clear\n"
+        "    r = \"-\": t = \"-\": a(1) = 0\n"
+        "    r = x * 2 + x - 1\n"
+        "    If VarType(x) <> vbString Or IsNumeric(x) Then\n"
+        "      If x * 2 > x + 1 Then t = \"g\" Else t = \"l\"\n"
+        "    End If\n"
+        "    a((x - x) * 2 + 1) = 5\n"
+        "    If k >= 20 Or k = 5 Then s = s & TypeName(r) & \":\" & r & t & a(1) & \"[\" & Err.Number & \"],\"\n"
+        "  Next\n"
+        "  Feed = s\n"
+        "End Function\n"
+        "Function Reads(scale)\n"
+        "  Dim a(2), r, s, k, i\n"
+        "  a(0) = 1: a(1) = 2.5: a(2) = 4\n"
+        "  On Error Resume Next\n"
+        "  For k = 0 To 23\n"
+        "    i = k Mod 3\n"
+        "    If k >= 20 Then i = k - 19\n"
+        "    Err.Clear\n"
+        "    r = \"-\"\n"
+        "    r = a(i) * scale + a(i) - scale\n"
+        "    If k >= 20 Then s = s & r & \"[\" & Err.Number & \"],\"\n"
+        "  Next\n"
+        "  Reads = s\n"
+        "End Function\n";
+    const char* const kAfter = "Integer:-1l5[0],Long:49148g5[0],Double:6.5g5[0],Long:49151g5[0],Double:3221225471g5[0],"
+                               "Double:20g5[0],Null:l0[94],Integer:-1l5[0],Integer:-4l5[0],String:--0[13],"
+                               "Long:-98305l5[0],";
+    // (the first runs' operands: Doubles, then Integers)
+    const struct {
+        const char *first, *scale, *reads;
+    } cases[] = {{"1.5", "0.5", "3.25[0],5.5[0],-[9],-[9],"}, {"3", "2", "5.5[0],10[0],-[9],-[9],"}};
+    for (const auto& c : cases) {
+        const std::string code = feed + "Out.Echo Feed(" + c.first +
+            ", Array(16383, 2.5, 16384, 1073741824, \"7\", Null, Empty, True, \"x\", -32768)), Reads(" + c.scale +
+            ")\n";
+        EXPECT_EQ(Output(code.c_str()), std::string(kAfter) + " " + c.reads + "\n") << c.first;
+    }
+}
+
 // A call keeps the procedure its name meant until that meaning may change:
 // a procedure defined anew, a variable of the name made by Execute, a
 // method of the instance running under the name of a global procedure.
