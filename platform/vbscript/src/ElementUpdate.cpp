@@ -206,17 +206,28 @@ bool ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
     return t.kind == CodeExpr::Call && NameOfCall(e).lower == NameOfCall(t).lower;
 }
 
+namespace {
+
+// The op's update failed: counted, false.
+[[gnu::noinline]] bool Missed(const CodeOp& op) {
+    ++op.updateMisses;
+    return false;
+}
+
+// The update past UpdateFound (kept apart so that a key found in place
+// saves and ends nothing of it).
+[[gnu::noinline]] bool UpdateOther(CodeRunner& r, const CodeOp& op) {
+    if (op.kind == CodeOp::StoreElem ? Update(r, op) : UpdateMember(r, op)) return true;
+    return Missed(op);
+}
+
+} // namespace
+
 bool UpdateElement(CodeRunner& r, const CodeOp& op) {
     if (op.updateMisses >= kUpdateMisses) return false;
     if (op.kind == CodeOp::StoreElem && op.slot < 0)
-        if (const int done = UpdateFound(r, op); done >= 0) {
-            if (done) return true;
-            ++op.updateMisses;
-            return false;
-        }
-    if (op.kind == CodeOp::StoreElem ? Update(r, op) : UpdateMember(r, op)) return true;
-    ++op.updateMisses;
-    return false;
+        if (const int done = UpdateFound(r, op); done >= 0) return done || Missed(op);
+    return UpdateOther(r, op);
 }
 
 } // namespace vbscript
