@@ -325,7 +325,6 @@ public:
     // once while its meaning holds.
     [[gnu::always_inline]] Variant* TargetOf(const CodeOp& op, IdentExpr& id) {
         if (!interp_->Holds(op.stamp)) BindTarget(op, id);
-        if (op.global && op.global->isConst) return nullptr;
         return op.var;
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
@@ -1745,7 +1744,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         // into the name's variable while that is known (the copy reads it
         // before the old value ends, so it may be that very variable or lie
         // in it).
-        if (!r.IsObject() && interp_->Holds(op.stamp) && op.var && !(op.global && op.global->isConst)) {
+        if (!r.IsObject() && interp_->Holds(op.stamp) && op.var) {
             *op.var = r;
             return;
         }
@@ -1800,12 +1799,12 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 [[gnu::noinline]] void CodeRunner::ResolveTarget(const CodeOp& op, IdentExpr& id) {
     NameKind k = interp_->Resolve(id);
     Variant* v = nullptr;
-    const GlobalVar* g = nullptr;
     if (k == NameKind::Local) {
         v = interp_->frame->slots[static_cast<size_t>(id.slot)];
     } else if (k == NameKind::Global) {
-        g = id.cacheGlobal;
-        v = id.cacheVar;
+        // (a constant is no plain store: a Const making a global one
+        // changes the names' stamps, so the binding is made again)
+        v = id.cacheGlobal->isConst ? nullptr : id.cacheVar;
     } else if (k == NameKind::Implicit) {
         v = id.cacheVar;
     } else if (k == NameKind::Field) {
@@ -1813,7 +1812,6 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     }
     op.stamp = interp_->BindingStamp(id, k);
     op.var = v;
-    op.global = g;
 }
 
 // An index of a quick element store (CodeOp::quickElem) read where it is:
