@@ -234,11 +234,10 @@ struct CodeOp {
     const CodeExpr* px = nullptr;
     const CodeExpr* pb = nullptr;
     // StoreName: the variable its name writes (null where writing it is not
-    // a plain store) and that variable's global, kept while the
+    // a plain store: a constant, a property ...), kept while the
     // interpreter's curStamp or bindStamp is stamp.
     mutable Variant* var = nullptr;
     mutable uint64_t stamp = 0;
-    mutable const GlobalVar* global = nullptr;
     vbscript::Stmt* stmt = nullptr;
     int32_t slot = -1;
     int32_t target = -1;

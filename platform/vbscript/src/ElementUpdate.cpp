@@ -98,15 +98,40 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
     return true;
 }
 
-// The same for a dictionary's item of key.
-[[gnu::always_inline]] inline bool UpdateItem(Object& d, const Variant& key, BinOp op, FastR y) {
-    Variant& item = DictionaryItemVar(d, key);
+// The update of a dictionary's item.
+[[gnu::always_inline]] inline bool UpdateAt(Variant& item, BinOp op, FastR y) {
     const FastR now = CurrentNumber(item);
     if (!now.t) return false;
     const FastR v = Updated(op, now, y);
     if (!v.t) return false;
     item = Variant::OfWord(static_cast<VarType>(v.t), v.v);
     return true;
+}
+
+// The same for a dictionary's item of key.
+[[gnu::always_inline]] inline bool UpdateItem(Object& d, const Variant& key, BinOp op, FastR y) {
+    return UpdateAt(DictionaryItemVar(d, key), op, y);
+}
+
+// d(k) = d(k) op y of a StoreElem op whose array is a name's (op.slot < 0)
+// where the name holds a dictionary and k is found in place (the key found
+// last, a whole number kept by its number, a copy of a key's text): the
+// item updated with no call, 1; 0 where it is to be left to the usual
+// store (nothing done); -1 where d or k is not so (Update tries the rest).
+[[gnu::always_inline]] inline int UpdateFound(CodeRunner& r, const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const CodeExpr& e = *x.pa; // the d(k) read
+    Interp& in = RunnerInterp(r);
+    const Variant* var = in.Holds(e.stamp) ? e.var : NameNodeVar(in, e);
+    Object* p = var ? var->object() : nullptr;
+    if (!p || !IsDictionary(*p)) return -1;
+    const Variant* key = PlainInPlace(r, in, *op.pb->argp[0]);
+    if (!key) return -1;
+    auto& d = static_cast<DictionaryBase&>(*p);
+    const size_t i = d.SharedPlace(*key);
+    if (i == DictionaryBase::kNone) return -1;
+    const FastR y = LeafNumber(r, *x.pb);
+    return y.t && UpdateAt(d.ItemAt(i), x.op, y);
 }
 
 // op run as an update: false, with nothing done but a missing key added,
@@ -181,11 +206,28 @@ bool ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
     return t.kind == CodeExpr::Call && NameOfCall(e).lower == NameOfCall(t).lower;
 }
 
-bool UpdateElement(CodeRunner& r, const CodeOp& op) {
-    if (op.updateMisses >= kUpdateMisses) return false;
-    if (op.kind == CodeOp::StoreElem ? Update(r, op) : UpdateMember(r, op)) return true;
+namespace {
+
+// The op's update failed: counted, false.
+[[gnu::noinline]] bool Missed(const CodeOp& op) {
     ++op.updateMisses;
     return false;
+}
+
+// The update past UpdateFound (kept apart so that a key found in place
+// saves and ends nothing of it).
+[[gnu::noinline]] bool UpdateOther(CodeRunner& r, const CodeOp& op) {
+    if (op.kind == CodeOp::StoreElem ? Update(r, op) : UpdateMember(r, op)) return true;
+    return Missed(op);
+}
+
+} // namespace
+
+bool UpdateElement(CodeRunner& r, const CodeOp& op) {
+    if (op.updateMisses >= kUpdateMisses) return false;
+    if (op.kind == CodeOp::StoreElem && op.slot < 0)
+        if (const int done = UpdateFound(r, op); done >= 0) return done || Missed(op);
+    return UpdateOther(r, op);
 }
 
 } // namespace vbscript

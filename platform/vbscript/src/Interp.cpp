@@ -146,7 +146,10 @@ void Interp::AddNamedObject(const std::string& name, Ref<Object> obj) {
     named_.emplace_back(name, obj);
     GlobalVar& g = DeclareGlobal(text::Lower(name));
     g.value = Variant::Obj(obj);
-    g.isConst = true;
+    if (!g.isConst) {
+        g.isConst = true;
+        NamesChanged();
+    }
 }
 
 void Interp::AddFunction(const std::string& name, std::function<Variant(ArgList&)> fn) {

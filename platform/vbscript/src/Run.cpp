@@ -308,24 +308,32 @@ public:
     // A name assigned: a plain variable in place, anything else the tree's way.
     [[gnu::always_inline]] void StoreName(const CodeOp& op) {
         if (FastR f = TryNumber(*this, *op.px); f.t) {
-            auto& a = static_cast<AssignStmt&>(*op.stmt);
-            if (Variant* dst = TargetOf(op, static_cast<IdentExpr&>(*a.target))) {
+            if (Variant* dst = TargetOf(op)) {
                 *dst = IntVariant(f);
                 return;
             }
-            StoreNameOther(a, IntVariant(f));
+            StoreNameOther(static_cast<AssignStmt&>(*op.stmt), IntVariant(f));
             return;
         }
         StoreNameValue(op);
     }
     [[gnu::always_inline]] inline void StoreNameValue(const CodeOp& op);
 
-    // The variable a StoreName writes in place: its name's, where writing it
-    // runs no code and raises nothing (no constant, no property), found
-    // once while its meaning holds.
-    [[gnu::always_inline]] Variant* TargetOf(const CodeOp& op, IdentExpr& id) {
-        if (!interp_->Holds(op.stamp)) BindTarget(op, id);
-        if (op.global && op.global->isConst) return nullptr;
+    // The name a StoreName or SetVar op assigns, and the counter of a For
+    // loop's op.
+    static IdentExpr& AssignedName(const CodeOp& op) {
+        return static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target);
+    }
+    static IdentExpr& CounterName(const CodeOp& op) {
+        return static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var);
+    }
+    // The variable a StoreName writes in place: its name's (Named gives
+    // it, read only where it binds), where writing it runs no code and
+    // raises nothing (no constant, no property), found once while its
+    // meaning holds.
+    template <IdentExpr& (*Named)(const CodeOp&) = AssignedName>
+    [[gnu::always_inline]] Variant* TargetOf(const CodeOp& op) {
+        if (!interp_->Holds(op.stamp)) BindTarget(op, Named(op));
         return op.var;
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
@@ -335,9 +343,8 @@ public:
     // with op while its meaning holds, else as the tree finds it (a name
     // not yet made made now; null where there is none).
     Variant* CounterOf(const CodeOp& op) {
-        IdentExpr& id = static_cast<IdentExpr&>(*static_cast<ForStmt*>(op.stmt)->var);
-        if (Variant* v = TargetOf(op, id)) return v;
-        return id.IdentExpr::Address(*interp_, nullptr);
+        if (Variant* v = TargetOf<CounterName>(op)) return v;
+        return CounterName(op).IdentExpr::Address(*interp_, nullptr);
     }
 
     // A comparison of a slot with an Integer or Long literal or another
@@ -1748,26 +1755,25 @@ template <size_t Count, bool Inline, bool Fresh>
 // The same for a value that is not a number.
 inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     const CodeExpr& x = *op.px;
-    auto& a = static_cast<AssignStmt&>(*op.stmt);
     Variant v;
     if (const Variant& r = x.fn(*this, x, v); &r != &v) {
         // A value given where it is (a variable, an element): copied straight
         // into the name's variable while that is known (the copy reads it
         // before the old value ends, so it may be that very variable or lie
         // in it).
-        if (!r.IsObject() && interp_->Holds(op.stamp) && op.var && !(op.global && op.global->isConst)) {
+        if (!r.IsObject() && interp_->Holds(op.stamp) && op.var) {
             *op.var = r;
             return;
         }
         v = r;
     }
     if (!v.IsObject()) {
-        if (Variant* dst = TargetOf(op, static_cast<IdentExpr&>(*a.target))) {
+        if (Variant* dst = TargetOf(op)) {
             *dst = std::move(v);
             return;
         }
     }
-    StoreNameOther(a, std::move(v));
+    StoreNameOther(static_cast<AssignStmt&>(*op.stmt), std::move(v));
 }
 
 // A name assigned that is no plain variable: a Property Let of the class of
@@ -1810,12 +1816,12 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 [[gnu::noinline]] void CodeRunner::ResolveTarget(const CodeOp& op, IdentExpr& id) {
     NameKind k = interp_->Resolve(id);
     Variant* v = nullptr;
-    const GlobalVar* g = nullptr;
     if (k == NameKind::Local) {
         v = interp_->frame->slots[static_cast<size_t>(id.slot)];
     } else if (k == NameKind::Global) {
-        g = id.cacheGlobal;
-        v = id.cacheVar;
+        // (a constant is no plain store: a Const making a global one
+        // changes the names' stamps, so the binding is made again)
+        v = id.cacheGlobal->isConst ? nullptr : id.cacheVar;
     } else if (k == NameKind::Implicit) {
         v = id.cacheVar;
     } else if (k == NameKind::Field) {
@@ -1823,7 +1829,6 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     }
     op.stamp = interp_->BindingStamp(id, k);
     op.var = v;
-    op.global = g;
 }
 
 // An index of a quick element store (CodeOp::quickElem) read where it is:
@@ -2121,13 +2126,9 @@ void BindProg(ProcCode& code, CodeExpr& n) {
 
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n); }
 
-Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) {
-    return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target));
-}
+Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) { return r.TargetOf(op); }
 
-Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op) {
-    return r.TargetOf(op, static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var));
-}
+Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op) { return r.TargetOf<CodeRunner::CounterName>(op); }
 
 FastR NameElementNumber(CodeRunner& r, const CodeExpr& n) { return NameElementInt(r, n); }
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }

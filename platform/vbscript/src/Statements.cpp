@@ -86,7 +86,12 @@ Flow ConstStmt::Exec(Interp& in) {
         } else {
             GlobalVar& g = in.DeclareGlobal(it.lower);
             g.value = std::move(v);
-            g.isConst = true;
+            if (!g.isConst) {
+                // A variable made a constant: what was bound to it as a
+                // variable is bound again.
+                g.isConst = true;
+                in.NamesChanged();
+            }
         }
     }
     return Flow::Normal;

@@ -916,6 +916,40 @@ const Case kGlobals[] = {
      "Sub\n"
      "End Class\nSet a = New C\nSet b = New C\na.Add 1\nb.Add 10\na.Add 100\nOut.Echo W(), g, a.v, b.v",
      "3 2 202 20\n"},
+    // Stores to a constant (501, resumed) in the top level's loops: one declared, a variable made one by
+    // ExecuteGlobal, by a Const run in the loop itself and by Execute, each after stores to it as a variable; the
+    // same names stored from a Sub and a constant as a For counter.
+    {"StoresToConstants",
+     "Const K = 7\n"
+     "Dim s, i, x, y, z\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  K = i\n"
+     "  s = s & \" \" & Err.Number & \":\" & K: Err.Clear\n"
+     "  x = i * 2\n"
+     "  If i = 2 Then ExecuteGlobal \"Const X = 100\"\n"
+     "  s = s & \" x\" & x & \":\" & Err.Number: Err.Clear\n"
+     "Next\n"
+     "y = 1\n"
+     "For i = 1 To 4\n"
+     "  y = y + i\n"
+     "  z = \"t\" & i\n"
+     "  If i = 2 Then Const Y = 3 + 4\n"
+     "  If i = 3 Then Execute \"Const Z = \"\"c\"\"\"\n"
+     "  s = s & \" y\" & y & \":\" & Err.Number & \" z\" & z & \":\" & Err.Number: Err.Clear\n"
+     "Next\n"
+     "Sub Bump()\n"
+     "  y = y + 1\n"
+     "  x = x + 1\n"
+     "End Sub\n"
+     "Bump\n"
+     "s = s & \" b\" & Err.Number & \":\" & y & \":\" & x: Err.Clear\n"
+     "For K = 1 To 2\n"
+     "  s = s & \" f\" & K\n"
+     "Next\n"
+     "s = s & \" fe\" & Err.Number: Err.Clear\n"
+     "Out.Echo s\n",
+     " 501:7 x2:0 501:7 x100:0 501:7 x100:501 y2:0 zt1:0 y7:0 zt2:0 y7:501 zc:501 y7:501 zc:501 b501:7:100 fe1040\n"},
     {"DoubleLoopOfGlobals",
      "x = 0.0: i = 0\nWhile i < 4\n  x = x + (i * 0.5) / (i + 1.5)\n  i = i + 1\nWend\nOut.Echo Round(x, 6), "
      "TypeName(x), i, TypeName(i)",

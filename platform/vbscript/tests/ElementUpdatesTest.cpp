@@ -348,6 +348,47 @@ const Case kDictionaries[] = {
      "Out.Echo s, b.Item(0), b.Item(1), e.Item(0), e.Item(2)\n",
      " Integer0=4 Stringt0=8 String0=15 Integer1=-50 Stringt1=8 String1=15 Integer2=50 Stringt2=8 String2=15 11110 "
      "11110 -55 -55\n"},
+    // Whole-number keys counted in a Sub, the key a local, a global and a literal: found by their numbers, as the
+    // key found last, past the numbers kept (negative, large), after a Remove (added again, at the end, a Byte), a
+    // Double of a whole number the same key as the Integer; items Empty, a text (13 resumed), a Long past its range
+    // (a Double), a Double step; the name made to hold another dictionary; every key keeping its subtype.
+    {"DictionaryWholeNumberKeys",
+     "Dim d, e, g, s, i, k\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 9: d.Add i, i * 10: Next\n"
+     "d.Add -4, 0: d.Add 100000, 1: d(3) = Empty: d(4) = \"x\": d(5) = 2147483647\n"
+     "Sub Count(n, by)\n"
+     "  Dim j, m\n"
+     "  On Error Resume Next\n"
+     "  For j = 0 To n\n"
+     "    m = j Mod 7\n"
+     "    d(m) = d(m) + by\n"
+     "    d(g) = d(g) - 1\n"
+     "    d(9) = d(9) * 2\n"
+     "    If Err.Number <> 0 Then s = s & \" e\" & m & \":\" & Err.Number: Err.Clear\n"
+     "  Next\n"
+     "End Sub\n"
+     "On Error Resume Next\n"
+     "g = CLng(-4): Count 6, 1\n"
+     "g = 100000: Count 2, 0.5\n"
+     "d.Remove 2: g = CByte(2): Count 0, 1\n"
+     "g = 1.0: Count 1, CLng(3)\n"
+     "k = \"1\": d(k) = d(k) + 1\n"
+     "Set e = d\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "g = CInt(0): Count 1, 1\n"
+     "Out.Echo s\n"
+     "s = \"\"\n"
+     "For Each k In e.Keys: s = s & \" \" & TypeName(k) & \"[\" & k & \"]=\" & TypeName(e(k)) & \":\" & e(k): Next\n"
+     "Out.Echo s, e.Count\n"
+     "For Each k In d.Keys: Out.Echo TypeName(k), k, d(k): Next\n",
+     " e4:13\n"
+     " Integer[0]=Double:5.5 Integer[1]=Double:12.5 Integer[3]=Integer:1 Integer[4]=String:x "
+     "Integer[5]=Double:2147483648 Integer[6]=Integer:61 Integer[7]=Integer:70 Integer[8]=Integer:80 "
+     "Integer[9]=Long:737280 Integer[-4]=Integer:-7 Long[100000]=Integer:-2 Byte[2]=Integer:-1 String[1]=Integer:1 13\n"
+     "Integer 0 -1\n"
+     "Integer 9 0\n"
+     "Integer 1 1\n"},
     // Text keys of every length up to 17 looked up with one byte changed at each place (none found) and as they are,
     // then counted by d(k) = d(k) + 1.
     {"DictionaryTextKeysByLength",

@@ -217,6 +217,23 @@ TEST(ScriptControl, SafeSubsetRefusesObjectCreation) {
     EXPECT_EQ(made, 1);
 }
 
+// A variable that a named object added later takes the name of: a procedure
+// that stored to it (called by the host), and a loop that did, no longer
+// store there (501).
+TEST(ScriptControl, AVariableTakenByANamedObjectIsNoLongerStored) {
+    vbscript::ScriptControl sc;
+    ASSERT_TRUE(sc.AddCode("Dim n, Thing\nSub Put(v)\n  Thing = v\nEnd Sub\nFor n = 1 To 2: Put n: Next"));
+    EXPECT_EQ(EvalText(sc, "Thing"), "2");
+    sc.AddObject("Thing", vbscript::Ref<vbscript::Object>(new Thing));
+    sc.Run("Put", {Variant::Long(5)});
+    EXPECT_EQ(sc.Error().Number, 501);
+    sc.Error().Clear();
+    EXPECT_FALSE(sc.ExecuteStatement("For n = 1 To 2: Thing = n: Next"));
+    EXPECT_EQ(sc.Error().Number, 501);
+    sc.Error().Clear();
+    EXPECT_EQ(EvalText(sc, "Thing.Value"), "7");
+}
+
 TEST(ScriptControl, NamedObjectsAndLanguage) {
     vbscript::ScriptControl sc;
     sc.AddObject("Thing", vbscript::Ref<vbscript::Object>(new Thing));
