@@ -170,6 +170,12 @@ public:
                 ++at;
                 break;
             }
+            case CodeOp::StepName:
+                if (StepName(op)) {
+                    ++at;
+                    break;
+                }
+                [[fallthrough]];
             case CodeOp::StoreName:
                 StoreName(op);
                 ++at;
@@ -319,6 +325,22 @@ public:
         StoreNameValue(op);
     }
     [[gnu::always_inline]] inline void StoreNameValue(const CodeOp& op);
+    // A name assigned itself plus or minus a literal (CodeOp::StepName):
+    // added in place where the variable the value's name read last is the
+    // one the op writes, which its stamp says the name means now (so that is
+    // what reading it reads too), and it holds an Integer or Long whose sum
+    // fits; false, with nothing done, for the usual store.
+    [[gnu::always_inline]] bool StepName(const CodeOp& op) {
+        const CodeExpr& x = *op.px;
+        Variant* dst = op.var;
+        if (!dst || dst != x.pa->var || !interp_->Holds(op.stamp) || (op.global && op.global->isConst)) return false;
+        const VarType t = dst->type();
+        if (!IntLike(t)) return false;
+        const FastR f = FitInteger(dst->currencyScaled() + x.delta, t == vbInteger && x.stepSmall);
+        if (!f.t) return false;
+        *dst = IntVariant(f);
+        return true;
+    }
 
     // The variable a StoreName writes in place: its name's, where writing it
     // runs no code and raises nothing (no constant, no property), found
@@ -379,6 +401,7 @@ public:
     }
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
+    bool StoreElemNumber(const CodeOp& op);
     [[gnu::noinline]] void StoreElemUpdate(const CodeOp& op) {
         if (!UpdateElement(*this, op)) StoreElemUsual(op);
     }
@@ -1861,6 +1884,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 // index of another kind, an array shared with another variable, no array).
 [[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
     if (op.quickElem == 2) return StoreElemNamed(op);
+    if (op.quickElem == 3) return StoreElemNumber(op);
     const CodeExpr& x = *op.px;
     const Variant* src;
     int32_t at;
@@ -1885,13 +1909,46 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     return NodeVar(in, n, static_cast<IdentExpr&>(*n.tree));
 }
 
+// The array a quick element store writes (CodeOp::quickElem 2 or 3): a
+// slot's, or a name's variable written in place (no constant); null where
+// the variable holds no array.
+[[gnu::always_inline]] inline Variant* QuickElemArray(Interp& in, Variant* const* slots, const CodeOp& op) {
+    Variant* var;
+    if (op.slot >= 0) {
+        var = slots[op.slot];
+    } else {
+        const CodeExpr& t = *op.pb;
+        var = const_cast<Variant*>(NodeVar(in, t));
+        if (!var || (t.global && t.global->isConst)) return nullptr;
+    }
+    return var->IsArray() ? var : nullptr;
+}
+
+// The index of such a store: a slot's, a name's or a literal's Integer or
+// Long, or one computed by its number path (no code runs), a Double rounded
+// as the general way rounds it, with its overflow (6); false for any other.
+[[gnu::always_inline]] inline bool QuickElemIndex(CodeRunner& r, const CodeExpr& i, int32_t& at) {
+    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Name ||
+        (i.kind == CodeExpr::Lit && (i.it == vbInteger || i.it == vbLong))) {
+        const Variant* index = PlainOperand(RunnerInterp(r), RunnerSlots(r), i);
+        if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
+        at = static_cast<int32_t>(index->currencyScaled());
+        return true;
+    }
+    const FastR f = TryNumber(r, i);
+    if (f.t == vbInteger || f.t == vbLong)
+        at = static_cast<int32_t>(f.v);
+    else if (f.t == vbDouble)
+        at = ToLong(Variant::Double(DoubleOf(f)));
+    else
+        return false;
+    return true;
+}
+
 // The same where the value, the array or the index is a name's variable
-// (CodeOp::quickElem 2), or the index one an operator computes: the array a
-// variable written in place (no constant), the index an Integer or a Long
-// (a computed Double rounded).
+// (CodeOp::quickElem 2), or the index one an operator computes.
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
     const CodeExpr& x = *op.px;
-    const CodeExpr& t = *op.pb;
     const Variant* src;
     if (x.kind == CodeExpr::Elem) {
         if (src = LocalElementIn(slots_, x); !src) return false;
@@ -1899,33 +1956,29 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         return false;
     }
     if (src->IsObject() || src->IsArray()) return false;
-    Variant* var;
-    if (op.slot >= 0) {
-        var = slots_[op.slot];
-    } else {
-        var = const_cast<Variant*>(NodeVar(*interp_, t));
-        if (!var || (t.global && t.global->isConst)) return false;
-    }
-    if (!var->IsArray()) return false;
-    const CodeExpr& i = *t.argp[0];
+    Variant* var = QuickElemArray(*interp_, slots_, op);
     int32_t at;
-    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Name ||
-        (i.kind == CodeExpr::Lit && (i.it == vbInteger || i.it == vbLong))) {
-        const Variant* index = PlainOperand(*interp_, slots_, i);
-        if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
-        at = static_cast<int32_t>(index->currencyScaled());
-    } else {
-        // An index computed by its number path (no code runs): a Double
-        // rounded as the general way rounds it, with its overflow (6).
-        const FastR f = TryNumber(*this, i);
-        if (f.t == vbInteger || f.t == vbLong)
-            at = static_cast<int32_t>(f.v);
-        else if (f.t == vbDouble)
-            at = ToLong(Variant::Double(DoubleOf(f)));
-        else
-            return false;
-    }
+    if (!var || !QuickElemIndex(*this, *op.pb->argp[0], at)) return false;
     return CopyIntoElement(*var, at, *src);
+}
+
+// A number into such an element (CodeOp::quickElem 3): a literal's, or one
+// computed by the value's number path (no code runs), stored where the
+// array is shared with no other variable and the element holds no object
+// or array; false, with nothing done, else.
+[[gnu::noinline]] bool CodeRunner::StoreElemNumber(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const FastR v = x.kind == CodeExpr::Lit ? FastR{x.iv, x.it} : TryNumber(*this, x);
+    if (!v.t) return false;
+    Variant* var = QuickElemArray(*interp_, slots_, op);
+    int32_t at;
+    if (!var || !QuickElemIndex(*this, *op.pb->argp[0], at)) return false;
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    dst = IntVariant(v);
+    return true;
 }
 
 // An element assigned, as the tree assigns it: the value, then the array's
@@ -2045,9 +2098,11 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             n.fn = n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor ? LogicValue : CallsBinFor(n);
         n.compare = CompareOf(n);
         // (not a Long's lowest subtracted, whose negation is no Long)
-        if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
+        if ((n.op == BinOp::Add || n.op == BinOp::Sub) &&
+            (n.pa->kind == CodeExpr::Slot || n.pa->kind == CodeExpr::Name) && n.pb->kind == CodeExpr::Lit &&
             (n.pb->it == vbInteger || n.pb->it == vbLong) && (n.op == BinOp::Add || n.pb->iv != INT32_MIN)) {
-            n.slotStep = true;
+            n.slotStep = n.pa->kind == CodeExpr::Slot;
+            n.nameStep = !n.slotStep;
             n.stepSmall = n.pb->it == vbInteger;
             n.delta = static_cast<int32_t>(n.op == BinOp::Add ? n.pb->iv : -n.pb->iv);
         }
