@@ -1390,8 +1390,10 @@ bool NameElementRead(const CodeExpr& n) { return n.ifn == NameElementInt || n.if
 // A comparison of an element of one index of a name's array (Empty the
 // Integer 0) with a literal number (If cols(c) = 0), the element read in
 // place; where the name holds no array, the element's own number path.
+// (the whole path: where the name's variable is to be found, an index or
+// the element is no Integer or Long, or the literal no Integer or Long)
 template <BinOp Op, Read K>
-FastR NameElementCompare(Runner& r, const CodeExpr& n) {
+[[gnu::noinline]] FastR NameElementCompareAll(Runner& r, const CodeExpr& n) {
     const CodeExpr& e = *n.pa;
     const Variant* var = NodeVar(*r.interp_, e);
     FastR x;
@@ -1410,6 +1412,39 @@ FastR NameElementCompare(Runner& r, const CodeExpr& n) {
         return DoubleOp<Op>(x, y);
     }
     return {Comparison(Op, x.v, y.v), vbBoolean};
+}
+
+// The path that most runs take, which saves no registers: the name's
+// variable kept, an array of one dimension, an index (a slot, a literal or
+// an operator's) that is an Integer or Long, an element that is one or
+// Empty, an Integer or Long literal; anything else the whole path.
+template <BinOp Op, Read K>
+FastR NameElementCompare(Runner& r, const CodeExpr& n) {
+    const CodeExpr& e = *n.pa;
+    const Variant* var = e.var;
+    if (!r.interp_->Holds(e.stamp) || !var || !var->IsArray()) [[unlikely]]
+        return NameElementCompareAll<Op, K>(r, n);
+    const CodeExpr& i = *e.argp[0];
+    FastR at;
+    if constexpr (K == Read::Slot) {
+        const Variant& v = *r.slots_[i.slot];
+        at = {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    } else {
+        at = OperandNumber<K>(r, i);
+    }
+    const Array& a = *var->array();
+    const FastR y{n.pb->iv, n.pb->it};
+    if (!BothIntLike(at.t, y.t) || a.count.size() != 1) [[unlikely]]
+        return NameElementCompareAll<Op, K>(r, n);
+    const auto off = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(at.v)) - a.lbound[0]);
+    if (off >= static_cast<uint64_t>(a.count[0])) [[unlikely]]
+        return NameElementCompareAll<Op, K>(r, n);
+    const Variant& x = a.data[off];
+    const unsigned t = x.type();
+    if (t == vbEmpty) return {Comparison(Op, int64_t{0}, y.v), vbBoolean};
+    if (!IntLike(static_cast<VarType>(t))) [[unlikely]]
+        return NameElementCompareAll<Op, K>(r, n);
+    return {Comparison(Op, x.currencyScaled(), y.v), vbBoolean};
 }
 
 template <Read K>

@@ -1,22 +1,23 @@
-// Assignments in compiled bodies to names that are not the procedure's own
-// (globals, fields of the running instance): a name stepped by a literal
+// Compiled bodies' work on names that are not the procedure's own (globals,
+// fields of the running instance): a name stepped by a literal
 // (`tried = tried + 1`) with each kind of value it may hold and each way its
 // meaning may change while the loop runs; numbers stored into elements of
 // names' arrays (`diag(row + c) = 1`), with each kind of value, element,
-// index and array they meet.
+// index and array they meet; elements of names' arrays compared with
+// literals (`If cols(c) = 0`).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ScriptOutput.h"
 
-namespace name_stores {
+namespace names {
 
 using script_output::Case;
 
-class NameStores : public ::testing::TestWithParam<Case> {};
+class Names : public ::testing::TestWithParam<Case> {};
 
-TEST_P(NameStores, Prints) {
+TEST_P(Names, Prints) {
     EXPECT_EQ(script_output::Printed(GetParam().code, nullptr, true), GetParam().out) << GetParam().code;
 }
 
@@ -58,7 +59,7 @@ const Case kSteps[] = {
      "Dim n, i\nSub Nop()\nEnd Sub\nn = 32760\nFor i = 1 To 10\n  n = n + 1\n  Nop\nNext\nOut.Echo n, TypeName(n)",
      "32770 Long\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Steps, NameStores, ::testing::ValuesIn(kSteps),
+INSTANTIATE_TEST_SUITE_P(Steps, Names, ::testing::ValuesIn(kSteps),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // The name's meaning changed while the loop steps it: by a call, by
@@ -107,7 +108,7 @@ const Case kMeanings[] = {
      "Set a = New C\na.Bump\nOut.Echo a.X, a.calls",
      "6 34\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Meanings, NameStores, ::testing::ValuesIn(kMeanings),
+INSTANTIATE_TEST_SUITE_P(Meanings, Names, ::testing::ValuesIn(kMeanings),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // A number into an element of a name's array: literals and values computed
@@ -139,7 +140,7 @@ const Case kElements[] = {
      "On Error Resume Next\nk = 1: Put 12\nOut.Echo Err.Number, g(1)\nErr.Clear\nPut 1E10\nOut.Echo Err.Number, g(1)",
      "True 5 -5\n-2 2\n9 2\n6 2\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Elements, NameStores, ::testing::ValuesIn(kElements),
+INSTANTIATE_TEST_SUITE_P(Elements, Names, ::testing::ValuesIn(kElements),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // The array a name holds changed while the loop stores into it: shared
@@ -170,7 +171,39 @@ const Case kArrays[] = {
      "Set p = New C: Set q = New C\np.Fill 1: q.Fill 10: p.Fill 5\nOut.Echo p.a(0), p.a(2), q.a(0), q.a(2)",
      "5 7 10 12\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Arrays, NameStores, ::testing::ValuesIn(kArrays),
+INSTANTIATE_TEST_SUITE_P(Arrays, Names, ::testing::ValuesIn(kArrays),
                          [](const auto& i) { return std::string(i.param.name); });
 
-} // namespace name_stores
+// An element of a name's array compared with a literal, by each operator:
+// elements of each kind (Empty as 0), indexes of each kind (a slot's
+// Integer, Long or Double, an operator's, a literal), indexes out of bounds
+// and an array of two dimensions (9).
+const Case kCompares[] = {
+    {"ElementsAndIndexesOfEachKind",
+     "Dim g(3), m(1, 1), r\nSub Nop()\nEnd Sub\n"
+     "Function Cmp(i)\n  Dim s, k\n  For k = 0 To 0\n    If g(i) = 0 Then s = s & \"=\"\n"
+     "    If g(i) <> 0 Then s = s & \"#\"\n    If g(i) < 1 Then s = s & \"<\"\n    If g(i) > 1 Then s = s & \">\"\n"
+     "    If g(i) <= 2 Then s = s & \"l\"\n    If g(i) >= 70000 Then s = s & \"g\"\n"
+     "    If g(i + 0) = -1 Then s = s & \"m\"\n    If g(2) > 0.25 Then s = s & \"d\"\n    Nop\n  Next\n  Cmp = s\n"
+     "End Function\n"
+     "For Each v In Array(Empty, 0, 1, 2, 70000, -1, 0.5, \"0\", Null, True, CLng(2))\n"
+     "  g(2) = v\n  r = r & \" \" & Cmp(2) & \"/\" & Cmp(CLng(2)) & \"/\" & Cmp(2.4)\nNext\nOut.Echo Mid(r, 2)\n"
+     "On Error Resume Next\nr = Cmp(4)\nOut.Echo Err.Number\nErr.Clear\nr = Cmp(-1)\nOut.Echo Err.Number",
+     "=<l/=<l/=<l =<l/=<l/=<l #ld/#ld/#ld #>ld/#>ld/#>ld #>gd/#>gd/#>gd #<lm/#<lm/#<lm #<ld/#<ld/#<ld =<l/=<l/=<l // "
+     "#<lm/#<lm/#<lm #>ld/#>ld/#>ld\n9\n9\n"},
+    {"ArrayReDimmedToTwoDimensions",
+     "Dim m()\nReDim m(1, 1)\nSub Nop()\nEnd Sub\n"
+     "Function Two(i)\n  On Error Resume Next\n  Dim k, s\n  For k = 0 To 2\n    If m(i) = 0 Then s = s & \"z\"\n"
+     "    s = s & Err.Number & \" \"\n    Err.Clear\n    If k = 0 Then ReDim m(3)\n    If k = 1 Then ReDim m(1, 1)\n"
+     "    Nop\n  Next\n  Two = s\nEnd Function\nOut.Echo Two(1)",
+     "9 z0 9 \n"},
+    {"ShadowedByExecute",
+     "Dim g(3)\nSub Nop()\nEnd Sub\n"
+     "Function F()\n  Dim k, s\n  For k = 0 To 2\n    If g(0) = 0 Then s = s & \"z\" Else s = s & \"n\"\n"
+     "    If k = 0 Then Execute \"Dim g(1): g(0) = 5\"\n    Nop\n  Next\n  F = s\nEnd Function\nOut.Echo F(), g(0)",
+     "znn \n"},
+};
+INSTANTIATE_TEST_SUITE_P(Compares, Names, ::testing::ValuesIn(kCompares),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace names
