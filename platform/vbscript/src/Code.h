@@ -273,6 +273,7 @@ struct CodeOp {
     // ForCheck, or the ForCheck itself where that starts a region).
     int32_t alt = -1;
     int32_t loop = -1; // the For loop's index (its state in a run)
+    // (ForStep: c is where its loop ends, its ForCheck's target)
     int32_t x = -1, c = -1;
     // Where to go on after an error under On Error Resume Next.
     int32_t resume = -1;

@@ -626,6 +626,7 @@ void Link(ProcCode& code) {
             if (k.b >= 0) k.pb = &code.exprs[static_cast<size_t>(k.b)];
         }
     for (CodeOp& op : code.ops) {
+        if (op.kind == CodeOp::ForStep) op.c = code.ops[static_cast<size_t>(op.target)].target;
         if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
         if (op.b >= 0) op.pb = &code.exprs[static_cast<size_t>(op.b)];
         if (op.kind == CodeOp::Store && op.px->kind == CodeExpr::Slot) {

@@ -190,12 +190,10 @@ public:
             case CodeOp::JumpIfNotCompare: at = Compared(*op.px) ? at + 1 : ops + op.target; break;
             case CodeOp::ForInit: at = ops + ForInit(op, static_cast<size_t>(at - ops)); break;
             case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
-            case CodeOp::ForStep: {
+            case CodeOp::ForStep:
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
-                const CodeOp& check = ops[op.target];
-                at = StepPast(op, check) ? ops + check.target : ops + op.alt;
+                at = StepPast(op) ? ops + op.c : ops + op.alt;
                 break;
-            }
             case CodeOp::MemberCall:
             case CodeOp::MemberStore:
                 RunMemberOp(*this, op);
@@ -407,7 +405,7 @@ public:
     }
     void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
-    bool StepPast(const CodeOp& op, const CodeOp& check);
+    bool StepPast(const CodeOp& op);
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
@@ -484,7 +482,8 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
 // while it fits one (unless the loop's values are wider), then a Long, then
 // overflow. The new count.
 [[gnu::always_inline]] static inline int64_t StepWhole(const LoopState& s, Variant& now) {
-    const FastR f = FitInteger(IntValue(now) + s.st, !s.wide);
+    // (an Integer or a Long is its whole word)
+    const FastR f = FitInteger(now.currencyScaled() + s.st, !s.wide);
     if (!f.t) Raise(6);
     now = Variant::OfWord(static_cast<VarType>(f.t), f.v);
     return f.v;
@@ -502,15 +501,15 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
 
 // An Integer or Long counter stepped by an Integer or Long is compared
 // with the end as the number just stored (what ForPast would read back).
-[[gnu::always_inline]] inline bool CodeRunner::StepPast(const CodeOp& op, const CodeOp& check) {
+[[gnu::always_inline]] inline bool CodeRunner::StepPast(const CodeOp& op) {
     const LoopState& s = loops_[op.loop];
     Variant& now = *s.var;
-    if (s.isInt && IntLike(now.type()) && check.loop == op.loop) {
+    if (s.isInt && IntLike(now.type())) {
         const int64_t nx = StepWhole(s, now);
         return s.st >= 0 ? nx > s.hi : nx < s.hi;
     }
     ForStep(op);
-    return ForPast(check);
+    return ForPast(ops_[op.target]);
 }
 
 namespace {
