@@ -150,7 +150,11 @@ struct alignas(64) CodeExpr {
     uint8_t compareTrue = 0;
     // Evaluating it runs no code and cannot change a variable.
     bool plain : 1 = false;
-    bool stepSmall : 1 = false; // a slotStep's literal an Integer
+    bool stepSmall : 1 = false; // a slotStep's or nameStep's literal an Integer
+    // A Bin's: it is a name plus or minus an Integer or Long literal, which
+    // an assignment to that name (`tried = tried + 1`, a StepName op) adds
+    // (delta) to the variable in place where it holds an Integer or Long.
+    bool nameStep : 1 = false;
     CompareKind compare : 2 = kNoCompare;
 
     // Second cache line.
@@ -169,7 +173,8 @@ struct alignas(64) CodeExpr {
         // A node's with arguments: where they are in ProcCode::args (read
         // while the body's nodes are linked and bound).
         int32_t firstArg = 0;
-        // A slotStep Bin's (which has no arguments): the literal added.
+        // A slotStep or nameStep Bin's (which has no arguments): the literal
+        // added.
         int32_t delta;
     };
     // What the name meant when var was found, and a Call's how the
@@ -228,7 +233,11 @@ struct CodeOp {
         Select,
         // Set name = value of x (slot: the procedure's own variable, else
         // the AssignStmt's name as StoreName finds it) (RunObjects.cpp).
-        SetVar
+        SetVar,
+        // A StoreName whose value is its name plus or minus a literal
+        // (CodeExpr::nameStep), made so after the regions are laid out:
+        // added in place where it can be, else the StoreName.
+        StepName
     };
     // First cache line: what running the common ops reads.
     const CodeExpr* px = nullptr;
@@ -263,6 +272,7 @@ struct CodeOp {
     // ForCheck, or the ForCheck itself where that starts a region).
     int32_t alt = -1;
     int32_t loop = -1; // the For loop's index (its state in a run)
+    // (ForStep: c is where its loop ends, its ForCheck's target)
     int32_t x = -1, c = -1;
     // Where to go on after an error under On Error Resume Next.
     int32_t resume = -1;

@@ -588,7 +588,9 @@ bool QuickIndex(const CodeExpr& n) {
 
 // Whether a StoreElem op reads its value and finds its element without
 // running code (CodeOp::quickElem): 1 where all it reads are slots and
-// literals, 2 where names too.
+// literals, 2 where names too, 3 where its value is a number (a literal's,
+// or one its number path computes, not an update of the element) stored
+// into a name's array or at a computed index.
 uint8_t QuickElemStore(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
@@ -600,6 +602,10 @@ uint8_t QuickElemStore(const CodeOp& op) {
     const bool computed = !QuickIndex(i) && i.kind != CodeExpr::Name;
     if (computed && !i.ifn) return 0;
     const bool elem = x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa);
+    const bool number = x.kind == CodeExpr::Lit
+        ? x.it != 0
+        : !elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Name && x.ifn && !op.update;
+    if (number && (op.slot < 0 || (computed && x.kind == CodeExpr::Lit))) return 3;
     if (!elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Lit && x.kind != CodeExpr::Name) return 0;
     const bool names = op.slot < 0 || computed || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;
     return names ? 2 : 1;
@@ -620,6 +626,7 @@ void Link(ProcCode& code) {
             if (k.b >= 0) k.pb = &code.exprs[static_cast<size_t>(k.b)];
         }
     for (CodeOp& op : code.ops) {
+        if (op.kind == CodeOp::ForStep) op.c = code.ops[static_cast<size_t>(op.target)].target;
         if (op.x >= 0) op.px = &code.exprs[static_cast<size_t>(op.x)];
         if (op.b >= 0) op.pb = &code.exprs[static_cast<size_t>(op.b)];
         if (op.kind == CodeOp::Store && op.px->kind == CodeExpr::Slot) {
@@ -664,8 +671,10 @@ void Link(ProcCode& code) {
     for (CodeOp& op : code.ops)
         if (op.kind == CodeOp::StoreElem) op.quickElem = QuickElemStore(op);
     BuildRegions(code);
-    for (CodeOp& op : code.ops)
+    for (CodeOp& op : code.ops) {
         if (op.kind == CodeOp::JumpIfNot && op.px->compare != CodeExpr::kNoCompare) op.kind = CodeOp::JumpIfNotCompare;
+        if (op.kind == CodeOp::StoreName && op.px->nameStep) op.kind = CodeOp::StepName;
+    }
 }
 
 } // namespace

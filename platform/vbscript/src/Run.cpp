@@ -170,6 +170,12 @@ public:
                 ++at;
                 break;
             }
+            case CodeOp::StepName:
+                if (StepName(op)) {
+                    ++at;
+                    break;
+                }
+                [[fallthrough]];
             case CodeOp::StoreName:
                 StoreName(op);
                 ++at;
@@ -184,12 +190,10 @@ public:
             case CodeOp::JumpIfNotCompare: at = Compared(*op.px) ? at + 1 : ops + op.target; break;
             case CodeOp::ForInit: at = ops + ForInit(op, static_cast<size_t>(at - ops)); break;
             case CodeOp::ForCheck: at = ForPast(op) ? ops + op.target : at + 1; break;
-            case CodeOp::ForStep: {
+            case CodeOp::ForStep:
                 // Stepped and checked at once (the check's error is the loop's, as the step's).
-                const CodeOp& check = ops[op.target];
-                at = StepPast(op, check) ? ops + check.target : ops + op.alt;
+                at = StepPast(op) ? ops + op.c : ops + op.alt;
                 break;
-            }
             case CodeOp::MemberCall:
             case CodeOp::MemberStore:
                 RunMemberOp(*this, op);
@@ -318,6 +322,23 @@ public:
         StoreNameValue(op);
     }
     [[gnu::always_inline]] inline void StoreNameValue(const CodeOp& op);
+    // A name assigned itself plus or minus a literal (CodeOp::StepName):
+    // added in place where the variable the value's name read last is the
+    // one the op writes, which its stamp says the name means now (so that is
+    // what reading it reads too; a constant keeps no variable), and it holds
+    // an Integer or Long whose sum fits; false, with nothing done, for the
+    // usual store.
+    [[gnu::always_inline]] bool StepName(const CodeOp& op) {
+        const CodeExpr& x = *op.px;
+        Variant* dst = op.var;
+        if (!dst || dst != x.pa->var || !interp_->Holds(op.stamp)) return false;
+        const VarType t = dst->type();
+        if (!IntLike(t)) return false;
+        const FastR f = FitInteger(dst->currencyScaled() + x.delta, t == vbInteger && x.stepSmall);
+        if (!f.t) return false;
+        *dst = IntVariant(f);
+        return true;
+    }
 
     // The name a StoreName or SetVar op assigns, and the counter of a For
     // loop's op.
@@ -386,12 +407,13 @@ public:
     }
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
+    bool StoreElemNumber(const CodeOp& op);
     [[gnu::noinline]] void StoreElemUpdate(const CodeOp& op) {
         if (!UpdateElement(*this, op)) StoreElemUsual(op);
     }
     void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
-    bool StepPast(const CodeOp& op, const CodeOp& check);
+    bool StepPast(const CodeOp& op);
     size_t ForInit(const CodeOp& op, size_t pc);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
@@ -468,7 +490,8 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
 // while it fits one (unless the loop's values are wider), then a Long, then
 // overflow. The new count.
 [[gnu::always_inline]] static inline int64_t StepWhole(const LoopState& s, Variant& now) {
-    const FastR f = FitInteger(IntValue(now) + s.st, !s.wide);
+    // (an Integer or a Long is its whole word)
+    const FastR f = FitInteger(now.currencyScaled() + s.st, !s.wide);
     if (!f.t) Raise(6);
     now = Variant::OfWord(static_cast<VarType>(f.t), f.v);
     return f.v;
@@ -486,15 +509,15 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
 
 // An Integer or Long counter stepped by an Integer or Long is compared
 // with the end as the number just stored (what ForPast would read back).
-[[gnu::always_inline]] inline bool CodeRunner::StepPast(const CodeOp& op, const CodeOp& check) {
+[[gnu::always_inline]] inline bool CodeRunner::StepPast(const CodeOp& op) {
     const LoopState& s = loops_[op.loop];
     Variant& now = *s.var;
-    if (s.isInt && IntLike(now.type()) && check.loop == op.loop) {
+    if (s.isInt && IntLike(now.type())) {
         const int64_t nx = StepWhole(s, now);
         return s.st >= 0 ? nx > s.hi : nx < s.hi;
     }
     ForStep(op);
-    return ForPast(check);
+    return ForPast(ops_[op.target]);
 }
 
 namespace {
@@ -1384,8 +1407,10 @@ bool NameElementRead(const CodeExpr& n) { return n.ifn == NameElementInt || n.if
 // A comparison of an element of one index of a name's array (Empty the
 // Integer 0) with a literal number (If cols(c) = 0), the element read in
 // place; where the name holds no array, the element's own number path.
+// (the whole path: where the name's variable is to be found, an index or
+// the element is no Integer or Long, or the literal no Integer or Long)
 template <BinOp Op, Read K>
-FastR NameElementCompare(Runner& r, const CodeExpr& n) {
+[[gnu::noinline]] FastR NameElementCompareAll(Runner& r, const CodeExpr& n) {
     const CodeExpr& e = *n.pa;
     const Variant* var = NodeVar(*r.interp_, e);
     FastR x;
@@ -1404,6 +1429,39 @@ FastR NameElementCompare(Runner& r, const CodeExpr& n) {
         return DoubleOp<Op>(x, y);
     }
     return {Comparison(Op, x.v, y.v), vbBoolean};
+}
+
+// The path that most runs take, which saves no registers: the name's
+// variable kept, an array of one dimension, an index (a slot, a literal or
+// an operator's) that is an Integer or Long, an element that is one or
+// Empty, an Integer or Long literal; anything else the whole path.
+template <BinOp Op, Read K>
+FastR NameElementCompare(Runner& r, const CodeExpr& n) {
+    const CodeExpr& e = *n.pa;
+    const Variant* var = e.var;
+    if (!r.interp_->Holds(e.stamp) || !var || !var->IsArray()) [[unlikely]]
+        return NameElementCompareAll<Op, K>(r, n);
+    const CodeExpr& i = *e.argp[0];
+    FastR at;
+    if constexpr (K == Read::Slot) {
+        const Variant& v = *r.slots_[i.slot];
+        at = {v.currencyScaled(), static_cast<int32_t>(v.type())};
+    } else {
+        at = OperandNumber<K>(r, i);
+    }
+    const Array& a = *var->array();
+    const FastR y{n.pb->iv, n.pb->it};
+    if (!BothIntLike(at.t, y.t) || a.count.size() != 1) [[unlikely]]
+        return NameElementCompareAll<Op, K>(r, n);
+    const auto off = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(at.v)) - a.lbound[0]);
+    if (off >= static_cast<uint64_t>(a.count[0])) [[unlikely]]
+        return NameElementCompareAll<Op, K>(r, n);
+    const Variant& x = a.data[off];
+    const unsigned t = x.type();
+    if (t == vbEmpty) return {Comparison(Op, int64_t{0}, y.v), vbBoolean};
+    if (!IntLike(static_cast<VarType>(t))) [[unlikely]]
+        return NameElementCompareAll<Op, K>(r, n);
+    return {Comparison(Op, x.currencyScaled(), y.v), vbBoolean};
 }
 
 template <Read K>
@@ -1876,6 +1934,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 // index of another kind, an array shared with another variable, no array).
 [[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
     if (op.quickElem == 2) return StoreElemNamed(op);
+    if (op.quickElem == 3) return StoreElemNumber(op);
     const CodeExpr& x = *op.px;
     const Variant* src;
     int32_t at;
@@ -1900,13 +1959,46 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     return NodeVar(in, n, static_cast<IdentExpr&>(*n.tree));
 }
 
+// The array a quick element store writes (CodeOp::quickElem 2 or 3): a
+// slot's, or a name's variable written in place (no constant); null where
+// the variable holds no array.
+[[gnu::always_inline]] inline Variant* QuickElemArray(Interp& in, Variant* const* slots, const CodeOp& op) {
+    Variant* var;
+    if (op.slot >= 0) {
+        var = slots[op.slot];
+    } else {
+        const CodeExpr& t = *op.pb;
+        var = const_cast<Variant*>(NodeVar(in, t));
+        if (!var || (t.global && t.global->isConst)) return nullptr;
+    }
+    return var->IsArray() ? var : nullptr;
+}
+
+// The index of such a store: a slot's, a name's or a literal's Integer or
+// Long, or one computed by its number path (no code runs), a Double rounded
+// as the general way rounds it, with its overflow (6); false for any other.
+[[gnu::always_inline]] inline bool QuickElemIndex(CodeRunner& r, const CodeExpr& i, int32_t& at) {
+    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Name ||
+        (i.kind == CodeExpr::Lit && (i.it == vbInteger || i.it == vbLong))) {
+        const Variant* index = PlainOperand(RunnerInterp(r), RunnerSlots(r), i);
+        if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
+        at = static_cast<int32_t>(index->currencyScaled());
+        return true;
+    }
+    const FastR f = TryNumber(r, i);
+    if (f.t == vbInteger || f.t == vbLong)
+        at = static_cast<int32_t>(f.v);
+    else if (f.t == vbDouble)
+        at = ToLong(Variant::Double(DoubleOf(f)));
+    else
+        return false;
+    return true;
+}
+
 // The same where the value, the array or the index is a name's variable
-// (CodeOp::quickElem 2), or the index one an operator computes: the array a
-// variable written in place (no constant), the index an Integer or a Long
-// (a computed Double rounded).
+// (CodeOp::quickElem 2), or the index one an operator computes.
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
     const CodeExpr& x = *op.px;
-    const CodeExpr& t = *op.pb;
     const Variant* src;
     if (x.kind == CodeExpr::Elem) {
         if (src = LocalElementIn(slots_, x); !src) return false;
@@ -1914,33 +2006,29 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         return false;
     }
     if (src->IsObject() || src->IsArray()) return false;
-    Variant* var;
-    if (op.slot >= 0) {
-        var = slots_[op.slot];
-    } else {
-        var = const_cast<Variant*>(NodeVar(*interp_, t));
-        if (!var || (t.global && t.global->isConst)) return false;
-    }
-    if (!var->IsArray()) return false;
-    const CodeExpr& i = *t.argp[0];
+    Variant* var = QuickElemArray(*interp_, slots_, op);
     int32_t at;
-    if (i.kind == CodeExpr::Slot || i.kind == CodeExpr::Name ||
-        (i.kind == CodeExpr::Lit && (i.it == vbInteger || i.it == vbLong))) {
-        const Variant* index = PlainOperand(*interp_, slots_, i);
-        if (!index || (index->type() != vbInteger && index->type() != vbLong)) return false;
-        at = static_cast<int32_t>(index->currencyScaled());
-    } else {
-        // An index computed by its number path (no code runs): a Double
-        // rounded as the general way rounds it, with its overflow (6).
-        const FastR f = TryNumber(*this, i);
-        if (f.t == vbInteger || f.t == vbLong)
-            at = static_cast<int32_t>(f.v);
-        else if (f.t == vbDouble)
-            at = ToLong(Variant::Double(DoubleOf(f)));
-        else
-            return false;
-    }
+    if (!var || !QuickElemIndex(*this, *op.pb->argp[0], at)) return false;
     return CopyIntoElement(*var, at, *src);
+}
+
+// A number into such an element (CodeOp::quickElem 3): a literal's, or one
+// computed by the value's number path (no code runs), stored where the
+// array is shared with no other variable and the element holds no object
+// or array; false, with nothing done, else.
+[[gnu::noinline]] bool CodeRunner::StoreElemNumber(const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const FastR v = x.kind == CodeExpr::Lit ? FastR{x.iv, x.it} : TryNumber(*this, x);
+    if (!v.t) return false;
+    Variant* var = QuickElemArray(*interp_, slots_, op);
+    int32_t at;
+    if (!var || !QuickElemIndex(*this, *op.pb->argp[0], at)) return false;
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    if (dst.IsObject() || dst.IsArray()) return false;
+    dst = IntVariant(v);
+    return true;
 }
 
 // An element assigned, as the tree assigns it: the value, then the array's
@@ -2060,9 +2148,11 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             n.fn = n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor ? LogicValue : CallsBinFor(n);
         n.compare = CompareOf(n);
         // (not a Long's lowest subtracted, whose negation is no Long)
-        if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
+        if ((n.op == BinOp::Add || n.op == BinOp::Sub) &&
+            (n.pa->kind == CodeExpr::Slot || n.pa->kind == CodeExpr::Name) && n.pb->kind == CodeExpr::Lit &&
             (n.pb->it == vbInteger || n.pb->it == vbLong) && (n.op == BinOp::Add || n.pb->iv != INT32_MIN)) {
-            n.slotStep = true;
+            n.slotStep = n.pa->kind == CodeExpr::Slot;
+            n.nameStep = !n.slotStep;
             n.stepSmall = n.pb->it == vbInteger;
             n.delta = static_cast<int32_t>(n.op == BinOp::Add ? n.pb->iv : -n.pb->iv);
         }
