@@ -613,6 +613,7 @@ void Link(ProcCode& code) {
         if (n.a >= 0) n.pa = &code.exprs[static_cast<size_t>(n.a)];
         if (n.b >= 0) n.pb = &code.exprs[static_cast<size_t>(n.b)];
     }
+    LinkJoins(code);
     for (CodeExpr& n : code.exprs) BindNode(code, n);
     for (SelectCode& sel : code.selects)
         for (CaseCode& k : sel.items) {

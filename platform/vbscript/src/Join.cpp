@@ -1,0 +1,119 @@
+// A run of & over operands read in place (prev & " " & w): each operand's
+// text (a whole number's digits, Empty's none) taken where it is, the joined
+// text made in one block at once, without a text of each step between.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "InPlace.h"
+#include "Operators.h"
+
+namespace vbscript {
+
+namespace {
+
+// The operands of n's run of &, leftmost first, in ops; their count, 0
+// where the run has more than kJoinMost or one InPlace does not read.
+size_t JoinOperands(const CodeExpr& n, const CodeExpr* (&ops)[kJoinMost]) {
+    if (n.kind != CodeExpr::Bin || n.op != BinOp::Concat) return 0;
+    size_t k = 0;
+    const CodeExpr* at = &n;
+    const CodeExpr* back[kJoinMost];
+    for (; at->kind == CodeExpr::Bin && at->op == BinOp::Concat; at = at->pa) {
+        if (k + 1 >= kJoinMost) return 0;
+        back[k++] = at->pb;
+    }
+    ops[0] = at;
+    for (size_t i = 0; i < k; ++i) ops[i + 1] = back[k - 1 - i];
+    for (size_t i = 0; i <= k; ++i)
+        if (!ReadsInPlace(*ops[i])) return 0;
+    return k + 1;
+}
+
+// A text's bytes, where it is read.
+struct Piece {
+    const char* p;
+    size_t n;
+};
+
+// The n bytes at p copied to q: up to sixteen by two words (which may
+// overlap), more by memcpy.
+[[gnu::always_inline]] inline void CopyBytes(char* q, const char* p, size_t n) {
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+        std::memcpy(q, &a, 8);
+        std::memcpy(q + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        std::memcpy(q, &a, 4);
+        std::memcpy(q + n - 4, &b, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) q[i] = p[i];
+    } else {
+        std::memcpy(q, p, n);
+    }
+}
+
+// The k pieces joined, a text longer than the buffer JoinInPlace fills.
+[[gnu::noinline]] Variant LongJoin(const Piece* parts, size_t k, size_t total) {
+    // (in a block of its own at once: one the thread reuses may have the room)
+    Variant v = Variant::String(std::string_view(parts[0].p, parts[0].n));
+    std::string& s = v.mutableStr();
+    s.reserve(total);
+    for (size_t i = 1; i < k; ++i) s.append(parts[i].p, parts[i].n);
+    return v;
+}
+
+} // namespace
+
+bool JoinsInPlace(const CodeExpr& n) {
+    const CodeExpr* ops[kJoinMost];
+    return JoinOperands(n, ops) != 0;
+}
+
+void LinkJoins(ProcCode& code) {
+    std::vector<std::pair<CodeExpr*, size_t>> runs;
+    for (CodeExpr& n : code.exprs) {
+        const CodeExpr* ops[kJoinMost];
+        const size_t k = JoinOperands(n, ops);
+        if (k == 0) continue;
+        runs.emplace_back(&n, code.joinNodes.size());
+        code.joinNodes.insert(code.joinNodes.end(), ops, ops + k);
+        code.joinNodes.push_back(nullptr);
+    }
+    for (auto [n, at] : runs) n->argp = code.joinNodes.data() + at;
+}
+
+bool JoinInPlace(CodeRunner& r, const CodeExpr& n, Variant& out) {
+    Interp& in = RunnerInterp(r);
+    Piece parts[kJoinMost];
+    char digits[kJoinMost][12];
+    size_t k = 0, total = 0;
+    for (const CodeExpr* const* op = n.argp; *op; ++op, ++k) {
+        const Variant* v = InPlace(r, in, **op);
+        if (!v) return false;
+        std::string_view t;
+        if (!TextOrWhole(*v, digits[k], t) && !v->IsEmpty()) return false;
+        parts[k] = {t.data(), t.size()};
+        total += t.size();
+    }
+    // (read in place, nothing run since: the texts are still where they were)
+    char buf[64];
+    if (total > sizeof buf) {
+        out = LongJoin(parts, k, total);
+        return true;
+    }
+    char* q = buf;
+    for (size_t i = 0; i < k; q += parts[i].n, ++i) CopyBytes(q, parts[i].p, parts[i].n);
+    out = Variant::String(std::string_view(buf, total));
+    return true;
+}
+
+} // namespace vbscript
