@@ -501,6 +501,57 @@ const Case kCases[] = {
      "9 r2-r2\n"
      "13 r2-r2\n"
      "0 ok\n"},
+    // A text compared with the empty text by each operator, on either side, in conditions and as
+    // values: texts (one of a zero byte), Empty, Null, numbers, a Boolean, elements of an array
+    // (one out of bounds, resumed), a name.
+    {"ComparedWithTheEmptyText",
+     "Function Marks(x)\n"
+     "  Dim r\n"
+     "  If x = \"\" Then r = r & \"=\" Else r = r & \".\"\n"
+     "  If x <> \"\" Then r = r & \"#\" Else r = r & \".\"\n"
+     "  If x < \"\" Then r = r & \"<\" Else r = r & \".\"\n"
+     "  If x <= \"\" Then r = r & \"{\" Else r = r & \".\"\n"
+     "  If x > \"\" Then r = r & \">\" Else r = r & \".\"\n"
+     "  If x >= \"\" Then r = r & \"}\" Else r = r & \".\"\n"
+     "  If \"\" = x Then r = r & \"=\" Else r = r & \".\"\n"
+     "  If \"\" <> x Then r = r & \"#\" Else r = r & \".\"\n"
+     "  If \"\" < x Then r = r & \"<\" Else r = r & \".\"\n"
+     "  If \"\" <= x Then r = r & \"{\" Else r = r & \".\"\n"
+     "  If \"\" > x Then r = r & \">\" Else r = r & \".\"\n"
+     "  If \"\" >= x Then r = r & \"}\" Else r = r & \".\"\n"
+     "  Marks = r & \" \" & (x = \"\") & (x <> \"\") & (\"\" < x) & (\"\" >= x)\n"
+     "End Function\n"
+     "Dim vals, i, g, t(2), v\n"
+     "vals = Array(\"\", \"a\", \" \", Chr(0), Empty, Null, 0, -1, \"0\", 2.5, True)\n"
+     "For i = 0 To UBound(vals)\n"
+     "  Out.Echo i, Marks(vals(i))\n"
+     "Next\n"
+     "t(0) = \"\": t(1) = \"x\"\n"
+     "For i = 0 To 2\n"
+     "  g = t(i)\n"
+     "  v = g <> \"\"\n"
+     "  Out.Echo i, t(i) = \"\", \"\" <> t(i), v, TypeName(v), g > \"\", \"\" < g\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "For i = 3 To 3\n"
+     "  v = t(i) <> \"\"\n"
+     "  Out.Echo Err.Number, v\n"
+     "Next\n",
+     "0 =..{.}=..{.} TrueFalseFalseTrue\n"
+     "1 .#..>}.#<{.. FalseTrueTrueFalse\n"
+     "2 .#..>}.#<{.. FalseTrueTrueFalse\n"
+     "3 .#..>}.#<{.. FalseTrueTrueFalse\n"
+     "4 =..{.}=..{.} TrueFalseFalseTrue\n"
+     "5 ............ \n"
+     "6 .#<{...#..>} FalseTrueFalseTrue\n"
+     "7 .#<{...#..>} FalseTrueFalseTrue\n"
+     "8 .#..>}.#<{.. FalseTrueTrueFalse\n"
+     "9 .#<{...#..>} FalseTrueFalseTrue\n"
+     "10 .#<{...#..>} FalseTrueFalseTrue\n"
+     "0 True False False Boolean False False\n"
+     "1 False True True Boolean True True\n"
+     "2 True False False Boolean False False\n"
+     "9 False\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Compiled, Texts, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
