@@ -613,8 +613,8 @@ void Link(ProcCode& code) {
         if (n.a >= 0) n.pa = &code.exprs[static_cast<size_t>(n.a)];
         if (n.b >= 0) n.pb = &code.exprs[static_cast<size_t>(n.b)];
     }
-    LinkJoins(code);
     for (CodeExpr& n : code.exprs) BindNode(code, n);
+    LinkJoins(code);
     for (SelectCode& sel : code.selects)
         for (CaseCode& k : sel.items) {
             k.pa = &code.exprs[static_cast<size_t>(k.a)];

@@ -1,6 +1,8 @@
-// A run of & over operands read in place (prev & " " & w): each operand's
-// text (a whole number's digits, Empty's none) taken where it is, the joined
-// text made in one block at once, without a text of each step between.
+// A run of & over operands read in place or computing whole numbers
+// (prev & " " & w, "#" & (n + 1)): each operand's text (a whole number's
+// digits, Empty's none) taken where it is, the joined text made in one block
+// at once, without a text of each step between.
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,8 +17,25 @@ namespace vbscript {
 
 namespace {
 
+// Whether a's number path computes it (an operator on numbers other than a
+// division, a negation, a built-in such as Len), without running code: an
+// operand of a run that JoinInPlace takes where it gives an Integer or a
+// Long.
+bool ComputesWhole(const CodeExpr& a) {
+    if (!a.ifn) return false;
+    switch (a.kind) {
+    case CodeExpr::Bin:
+        return a.op == BinOp::Add || a.op == BinOp::Sub || a.op == BinOp::Mul || a.op == BinOp::Mod ||
+            a.op == BinOp::IntDiv;
+    case CodeExpr::Neg:
+    case CodeExpr::Builtin: return true;
+    default: return false;
+    }
+}
+
 // The operands of n's run of &, leftmost first, in ops; their count, 0
-// where the run has more than kJoinMost or one InPlace does not read.
+// where the run has more than kJoinMost or an operand JoinInPlace does not
+// take.
 size_t JoinOperands(const CodeExpr& n, const CodeExpr* (&ops)[kJoinMost]) {
     if (n.kind != CodeExpr::Bin || n.op != BinOp::Concat) return 0;
     size_t k = 0;
@@ -29,7 +48,7 @@ size_t JoinOperands(const CodeExpr& n, const CodeExpr* (&ops)[kJoinMost]) {
     ops[0] = at;
     for (size_t i = 0; i < k; ++i) ops[i + 1] = back[k - 1 - i];
     for (size_t i = 0; i <= k; ++i)
-        if (!ReadsInPlace(*ops[i])) return 0;
+        if (!ReadsInPlace(*ops[i]) && !ComputesWhole(*ops[i])) return 0;
     return k + 1;
 }
 
@@ -73,11 +92,6 @@ struct Piece {
 
 } // namespace
 
-bool JoinsInPlace(const CodeExpr& n) {
-    const CodeExpr* ops[kJoinMost];
-    return JoinOperands(n, ops) != 0;
-}
-
 void LinkJoins(ProcCode& code) {
     std::vector<std::pair<CodeExpr*, size_t>> runs;
     for (CodeExpr& n : code.exprs) {
@@ -88,7 +102,10 @@ void LinkJoins(ProcCode& code) {
         code.joinNodes.insert(code.joinNodes.end(), ops, ops + k);
         code.joinNodes.push_back(nullptr);
     }
-    for (auto [n, at] : runs) n->argp = code.joinNodes.data() + at;
+    for (auto [n, at] : runs) {
+        n->argp = code.joinNodes.data() + at;
+        n->fn = JoinValue;
+    }
 }
 
 bool JoinInPlace(CodeRunner& r, const CodeExpr& n, Variant& out) {
@@ -97,10 +114,18 @@ bool JoinInPlace(CodeRunner& r, const CodeExpr& n, Variant& out) {
     char digits[kJoinMost][12];
     size_t k = 0, total = 0;
     for (const CodeExpr* const* op = n.argp; *op; ++op, ++k) {
-        const Variant* v = InPlace(r, in, **op);
-        if (!v) return false;
+        const CodeExpr& a = **op;
         std::string_view t;
-        if (!TextOrWhole(*v, digits[k], t) && !v->IsEmpty()) return false;
+        if (const Variant* v = InPlace(r, in, a)) {
+            if (!TextOrWhole(*v, digits[k], t) && !v->IsEmpty()) return false;
+        } else {
+            // (none read in place: a whole number computed, or the usual way)
+            if (ReadsInPlace(a)) return false;
+            const FastR f = a.ifn(r, a);
+            if (f.t != vbInteger && f.t != vbLong) return false;
+            const char* end = std::to_chars(digits[k], digits[k] + sizeof digits[k], f.v).ptr;
+            t = std::string_view(digits[k], static_cast<size_t>(end - digits[k]));
+        }
         parts[k] = {t.data(), t.size()};
         total += t.size();
     }

@@ -539,13 +539,6 @@ const Variant& BinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
-// A run of & whose operands are read in place (JoinsInPlace): joined at
-// once, else as BinValue joins it.
-const Variant& JoinValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if (JoinInPlace(r, n, tmp)) return tmp;
-    return BinValue(r, n, tmp);
-}
-
 // Unary minus of a number (an Integer -32768 a Long, a Long -2147483648 a
 // Double), none for any other value, which the node's value negates.
 FastR NegInt(Runner& r, const CodeExpr& n) {
@@ -2064,9 +2057,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
             else
                 n.fn = OneCharText(*n.pa) || OneCharText(*n.pb) ? CompareValue<true> : CompareValue<false>;
         else
-            n.fn = n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor ? LogicValue
-                : JoinsInPlace(n)                                                ? JoinValue
-                                                                                 : CallsBinFor(n);
+            n.fn = n.op == BinOp::And || n.op == BinOp::Or || n.op == BinOp::Xor ? LogicValue : CallsBinFor(n);
         n.compare = CompareOf(n);
         // (not a Long's lowest subtracted, whose negation is no Long)
         if ((n.op == BinOp::Add || n.op == BinOp::Sub) && n.pa->kind == CodeExpr::Slot && n.pb->kind == CodeExpr::Lit &&
@@ -2156,5 +2147,12 @@ Variant RunCallKept(Interp& in, Frame& f, ProcCode& code) {
 }
 
 bool ElementCompareOwnPath(const CodeExpr& n) { return n.ifn && n.ifn == NameElementCompareFor(n); }
+
+// A run of & that LinkJoins gave its operands: joined at once, else as
+// BinValue joins it.
+const Variant& JoinValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    if (JoinInPlace(r, n, tmp)) return tmp;
+    return BinValue(r, n, tmp);
+}
 
 } // namespace vbscript

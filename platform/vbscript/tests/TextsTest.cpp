@@ -501,6 +501,48 @@ const Case kCases[] = {
      "9 r2-r2\n"
      "13 r2-r2\n"
      "0 ok\n"},
+    // Runs of & with operands that compute whole numbers (operators, a negation, Len, InStr): Integers
+    // into Longs into Doubles, Empty and Null and texts in the sums, a division and Abs (not whole), errors
+    // of the operators resumed, a built-in that ExecuteGlobal makes a function.
+    {"RunsOfAmpersandsWithNumbers",
+     "Function Parts(i, s, e)\n"
+     "  Dim k\n"
+     "  k = i * 3\n"
+     "  Parts = \"[\" & (1000 + i) & \"|\" & -k & \"|\" & Len(s) & \"|\" & (i Mod 7) & \"|\" & (k \\ 2) & \"|\" & "
+     "InStr(s, \"b\") & \"]\"\n"
+     "End Function\n"
+     "Dim i, n, big, z, e\n"
+     "For i = 1 To 2\n"
+     "  Out.Echo Parts(i, \"abc\", Empty), Parts(-i, \"\", Null)\n"
+     "  n = 32767: big = 2147483647: z = 0\n"
+     "  Out.Echo \"a\" & (n + i) & \"b\" & (big + i) & \"c\" & (e + i) & \"d\" & (Null + i) & \"e\" & (\"1\" + i) & "
+     "\"f\" & (i / 4) & \"g\" & Abs(-i) & \"h\"\n"
+     "  Out.Echo \"x\" & Len(Null) & \"y\" & Len(i * 100) & \"z\" & (-n - i) & \"w\" & (-big - i)\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 1\n"
+     "  n = \"m\" & (i \\ z) & \"n\"\n"
+     "  Out.Echo Err.Number, n\n"
+     "  Err.Clear\n"
+     "  n = \"m\" & (big * big \\ 1) & \"n\"\n"
+     "  Out.Echo Err.Number, n\n"
+     "  Err.Clear\n"
+     "Next\n"
+     "On Error GoTo 0\n"
+     "ExecuteGlobal \"Function Len(x) : Len = \"\"L\"\" & x : End Function\"\n"
+     "For i = 1 To 2\n"
+     "  Out.Echo \"<\" & Len(\"ab\") & \">\"\n"
+     "Next\n",
+     "[1001|-3|3|1|1|2] [999|3|0|-1|-1|0]\n"
+     "a32768b2147483648c1de2f0.25g1h\n"
+     "xy3z-32768w-2147483648\n"
+     "[1002|-6|3|2|3|2] [998|6|0|-2|-3|0]\n"
+     "a32769b2147483649c2de3f0.5g2h\n"
+     "xy3z-32769w-2147483649\n"
+     "11 32767\n"
+     "6 32767\n"
+     "<Lab>\n"
+     "<Lab>\n"},
     // A text compared with the empty text by each operator, on either side, in conditions and as
     // values: texts (one of a zero byte), Empty, Null, numbers, a Boolean, elements of an array
     // (one out of bounds, resumed), a name.
