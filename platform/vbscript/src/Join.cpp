@@ -58,28 +58,6 @@ struct Piece {
     size_t n;
 };
 
-// The n bytes at p copied to q: up to sixteen by two words (which may
-// overlap), more by memcpy.
-[[gnu::always_inline]] inline void CopyBytes(char* q, const char* p, size_t n) {
-    if (n >= 8 && n <= 16) {
-        uint64_t a, b;
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + n - 8, 8);
-        std::memcpy(q, &a, 8);
-        std::memcpy(q + n - 8, &b, 8);
-    } else if (n >= 4 && n < 8) {
-        uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + n - 4, 4);
-        std::memcpy(q, &a, 4);
-        std::memcpy(q + n - 4, &b, 4);
-    } else if (n < 4) {
-        for (size_t i = 0; i < n; ++i) q[i] = p[i];
-    } else {
-        std::memcpy(q, p, n);
-    }
-}
-
 // The k pieces joined, a text longer than the buffer JoinInPlace fills.
 [[gnu::noinline]] Variant LongJoin(const Piece* parts, size_t k, size_t total) {
     // (in a block of its own at once: one the thread reuses may have the room)
@@ -136,7 +114,7 @@ bool JoinInPlace(CodeRunner& r, const CodeExpr& n, Variant& out) {
         return true;
     }
     char* q = buf;
-    for (size_t i = 0; i < k; q += parts[i].n, ++i) CopyBytes(q, parts[i].p, parts[i].n);
+    for (size_t i = 0; i < k; q += parts[i].n, ++i) text::CopyBytes(q, parts[i].p, parts[i].n);
     out = Variant::String(std::string_view(buf, total));
     return true;
 }

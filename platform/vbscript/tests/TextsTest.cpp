@@ -543,6 +543,30 @@ const Case kCases[] = {
      "6 32767\n"
      "<Lab>\n"
      "<Lab>\n"},
+    // Texts made one after the other growing and shrinking (each in a block a text before it held,
+    // longer or shorter), one with a zero byte: each has its own length and bytes.
+    {"TextsInReusedBlocks",
+     "Function Sizes(up)\n"
+     "  Dim i, n, s, t, r\n"
+     "  For i = 1 To 24\n"
+     "    If up Then n = i * 3 Else n = 73 - i * 3\n"
+     "    s = String(n, \"a\") & \"|\" & i\n"
+     "    t = Mid(s, 2) & Chr(0) & \"z\"\n"
+     "    s = Empty\n"
+     "    r = r & Len(t) & Right(Replace(t, Chr(0), \"~\"), 4) & Asc(Mid(t, Len(t) - 1, 1)) & \";\"\n"
+     "    t = \"q\" & i\n"
+     "    r = r & t & \",\"\n"
+     "  Next\n"
+     "  Sizes = r\n"
+     "End Function\n"
+     "Out.Echo Sizes(True)\n"
+     "Out.Echo Sizes(False)\n",
+     "6|1~z0;q1,9|2~z0;q2,12|3~z0;q3,15|4~z0;q4,18|5~z0;q5,21|6~z0;q6,24|7~z0;q7,27|8~z0;q8,30|9~z0;q9,3410~z0;q10,"
+     "3711~z0;q11,4012~z0;q12,4313~z0;q13,4614~z0;q14,4915~z0;q15,5216~z0;q16,5517~z0;q17,5818~z0;q18,6119~z0;q19,6420~"
+     "z0;q20,6721~z0;q21,7022~z0;q22,7323~z0;q23,7624~z0;q24,\n"
+     "73|1~z0;q1,70|2~z0;q2,67|3~z0;q3,64|4~z0;q4,61|5~z0;q5,58|6~z0;q6,55|7~z0;q7,52|8~z0;q8,49|9~z0;q9,4710~z0;q10,"
+     "4411~z0;q11,4112~z0;q12,3813~z0;q13,3514~z0;q14,3215~z0;q15,2916~z0;q16,2617~z0;q17,2318~z0;q18,2019~z0;q19,1720~"
+     "z0;q20,1421~z0;q21,1122~z0;q22,823~z0;q23,524~z0;q24,\n"},
     // A text compared with the empty text by each operator, on either side, in conditions and as
     // values: texts (one of a zero byte), Empty, Null, numbers, a Boolean, elements of an array
     // (one out of bounds, resumed), a name.
