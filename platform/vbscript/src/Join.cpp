@@ -58,16 +58,6 @@ struct Piece {
     size_t n;
 };
 
-// The k pieces joined, a text longer than the buffer JoinInPlace fills.
-[[gnu::noinline]] Variant LongJoin(const Piece* parts, size_t k, size_t total) {
-    // (in a block of its own at once: one the thread reuses may have the room)
-    Variant v = Variant::String(std::string_view(parts[0].p, parts[0].n));
-    std::string& s = v.mutableStr();
-    s.reserve(total);
-    for (size_t i = 1; i < k; ++i) s.append(parts[i].p, parts[i].n);
-    return v;
-}
-
 } // namespace
 
 void LinkJoins(ProcCode& code) {
@@ -108,14 +98,9 @@ bool JoinInPlace(CodeRunner& r, const CodeExpr& n, Variant& out) {
         total += t.size();
     }
     // (read in place, nothing run since: the texts are still where they were)
-    char buf[64];
-    if (total > sizeof buf) {
-        out = LongJoin(parts, k, total);
-        return true;
-    }
-    char* q = buf;
+    out = Variant::StringOfLength(total);
+    char* q = out.mutableStr().data();
     for (size_t i = 0; i < k; q += parts[i].n, ++i) text::CopyBytes(q, parts[i].p, parts[i].n);
-    out = Variant::String(std::string_view(buf, total));
     return true;
 }
 

@@ -134,6 +134,14 @@ StrBlock* StrBlock::Make(std::string_view s) {
     return new StrBlock{std::string(s)};
 }
 
+StrBlock* StrBlock::OfLength(size_t n) {
+    if (StrBlock* b = Reuse()) {
+        b->s.resize(n);
+        return b;
+    }
+    return new StrBlock{std::string(n, '\0')};
+}
+
 void StrBlock::Recycle(StrBlock* b) {
     if (StrPool::alive && strPool.n < StrPool::kKeep && b->s.capacity() <= StrPool::kLargest) {
         strPool.items[strPool.n++] = b;
