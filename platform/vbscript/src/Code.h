@@ -319,6 +319,9 @@ struct ProcCode {
     std::vector<CodeExpr> exprs;
     std::vector<int32_t> args;
     std::vector<const CodeExpr*> argNodes; // of args
+    // The operands of the runs of & joined at once (LinkJoins), each run's
+    // leftmost first and ended by a null: its top node's argp.
+    std::vector<const CodeExpr*> joinNodes;
     std::vector<std::shared_ptr<NumProg>> progs; // of the nodes' prog and the regions
     std::vector<std::shared_ptr<LogicTree>> logicTrees; // of the nodes' logic
     std::vector<std::pair<int32_t, const NumProg*>> regions; // the Region ops' (pc, region)
@@ -427,6 +430,17 @@ const Variant* NameNodeVar(Interp& in, const CodeExpr& n);
     if (!in.Holds(n.stamp)) NameNodeVar(in, n);
     return n.nameKind == NameKind::Builtin;
 }
+// A run of & of at most kJoinMost operands, each of a kind InPlace reads or
+// a whole number's computation (Join.cpp): LinkJoins, once the nodes are
+// bound, gives each such run's top node its operands and JoinValue, which
+// joins them at once (JoinInPlace: the joined text in out where every
+// operand is read in place as a text, a whole number or Empty, or computes
+// an Integer or a Long; false, with nothing run, where one does not) or,
+// where they are not, as the node's operator does one by one.
+constexpr size_t kJoinMost = 8;
+void LinkJoins(ProcCode& code);
+bool JoinInPlace(CodeRunner& r, const CodeExpr& n, Variant& out);
+const Variant& JoinValue(CodeRunner& r, const CodeExpr& n, Variant& tmp);
 // What a runner of a compiled body holds (a CodeRunner, Run.cpp, holds it
 // as its only fields, so that it is one of these where it starts): the
 // interpreter, the frame and its slots, the body and its operations, the

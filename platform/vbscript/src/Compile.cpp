@@ -620,6 +620,7 @@ void Link(ProcCode& code) {
         if (n.b >= 0) n.pb = &code.exprs[static_cast<size_t>(n.b)];
     }
     for (CodeExpr& n : code.exprs) BindNode(code, n);
+    LinkJoins(code);
     for (SelectCode& sel : code.selects)
         for (CaseCode& k : sel.items) {
             k.pa = &code.exprs[static_cast<size_t>(k.a)];

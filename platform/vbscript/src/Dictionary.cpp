@@ -87,11 +87,13 @@ size_t HashOf(const KeyView& k) {
     return NumberHash(k.tag, k.num);
 }
 
-// Whether the n bytes at p and q are the same: up to eight read in place
-// as HashText reads them (two four-byte pieces, or three single bytes
-// under four, which then are all of them), more by memcmp.
+// Whether the n bytes at p and q are the same: up to sixteen read in place
+// (two eight-byte pieces, which may overlap; under nine as HashText reads
+// them, two four-byte pieces or, under four, three single bytes, which then
+// are all of them), more by memcmp.
 [[gnu::always_inline]] inline bool SameBytes(const char* p, const char* q, size_t n) {
-    if (n > 8) return std::memcmp(p, q, n) == 0;
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    if (n > 8) return Load(p, 8) == Load(q, 8) && Load(p + n - 8, 8) == Load(q + n - 8, 8);
     if (n >= 4) return Load(p, 4) == Load(q, 4) && Load(p + n - 4, 4) == Load(q + n - 4, 4);
     return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
 }
@@ -111,7 +113,7 @@ public:
     static constexpr size_t kNone = SIZE_MAX;
     size_t Find(const KeyView& k) const { return Find(k, HashOf(k)); }
     // The same with k's hash h, found before.
-    size_t Find(const KeyView& k, size_t h) const {
+    [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h) const {
         if (places_.empty()) return kNone;
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             uint32_t at = places_[i];

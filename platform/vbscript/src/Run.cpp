@@ -2238,4 +2238,11 @@ Variant RunCallKept(Interp& in, Frame& f, ProcCode& code) {
 
 bool ElementCompareOwnPath(const CodeExpr& n) { return n.ifn && n.ifn == NameElementCompareFor(n); }
 
+// A run of & that LinkJoins gave its operands: joined at once, else as
+// BinValue joins it.
+const Variant& JoinValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    if (JoinInPlace(r, n, tmp)) return tmp;
+    return BinValue(r, n, tmp);
+}
+
 } // namespace vbscript

@@ -46,6 +46,28 @@ std::string DateText(double serial);
     return (na > nb) - (na < nb);
 }
 
+// The n bytes at p copied to q: up to sixteen by two words (which may
+// overlap), more by memcpy.
+[[gnu::always_inline]] inline void CopyBytes(char* q, const char* p, size_t n) {
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+        std::memcpy(q, &a, 8);
+        std::memcpy(q + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        std::memcpy(q, &a, 4);
+        std::memcpy(q + n - 4, &b, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i) q[i] = p[i];
+    } else {
+        std::memcpy(q, p, n);
+    }
+}
+
 // Case-insensitive equality of ASCII letters.
 inline bool IEquals(std::string_view a, std::string_view b) { return hvbase::EqualsNoCase(a, b); }
 using hvbase::Lower;

@@ -114,6 +114,20 @@ FastR TextCompareNumber(CodeRunner& r, const CodeExpr& n) {
     return {c, vbBoolean};
 }
 
+// A comparison of a text read in place with the empty text (x <> ""): by
+// its length alone (a text that is not empty is the greater). Left: the
+// text is the left operand.
+template <bool Left>
+FastR EmptyTextCompareNumber(CodeRunner& r, const CodeExpr& n) {
+    std::string_view s;
+    if (!TextInPlace(r, RunnerInterp(r), Left ? *n.pa : *n.pb, s)) return kNone;
+    const unsigned order = s.empty() ? 1 : Left ? 2 : 0; // 0 less, 1 equal, 2 greater
+    return {(n.compareTrue >> order) & 1, vbBoolean};
+}
+
+// Whether a is the literal empty text.
+bool EmptyLiteral(const CodeExpr& a) { return a.kind == CodeExpr::Lit && a.lit->IsString() && a.lit->str().empty(); }
+
 // Whether a is Mid of a text from a number (and of a number of characters).
 bool MidOfNumbers(const CodeExpr& a) {
     if (a.kind != CodeExpr::Builtin || BuiltinName(a).lower != "mid" || a.argCount < 2 || a.argCount > 3) return false;
@@ -131,6 +145,8 @@ bool MidOfNumbersNode(const CodeExpr& m) { return MidOfNumbers(m); }
 
 CodeExpr::IntFn TextCompareFor(const CodeExpr& n) {
     if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge) return nullptr;
+    if (EmptyLiteral(*n.pb) && ReadsInPlace(*n.pa)) return EmptyTextCompareNumber<true>;
+    if (EmptyLiteral(*n.pa) && ReadsInPlace(*n.pb)) return EmptyTextCompareNumber<false>;
     const bool leftMid = MidOfNumbers(*n.pa), rightMid = MidOfNumbers(*n.pb);
     if ((!leftMid && !ReadsInPlace(*n.pa)) || (!rightMid && !ReadsInPlace(*n.pb))) return nullptr;
     if (leftMid) return rightMid ? TextCompareNumber<true, true> : TextCompareNumber<true, false>;

@@ -98,10 +98,27 @@ StrBlock* StrBlock::OfByte(unsigned char c) {
     return b;
 }
 
+namespace {
+
+// The text of a reused block made s. The block keeps the text it last held:
+// one at least as long is cut to s's length and written over, one shorter
+// emptied and s appended.
+[[gnu::always_inline]] inline void Refill(std::string& t, std::string_view s) {
+    if (s.size() <= t.size()) {
+        t.resize(s.size());
+        text::CopyBytes(t.data(), s.data(), s.size());
+    } else {
+        t.clear();
+        t.append(s.data(), s.size());
+    }
+}
+
+} // namespace
+
 StrBlock* StrBlock::Make(std::string&& s) {
     if (StrBlock* b = Reuse()) {
         if (s.size() <= b->s.capacity())
-            b->s.assign(s.data(), s.size());
+            Refill(b->s, s);
         else
             b->s = std::move(s);
         return b;
@@ -111,16 +128,22 @@ StrBlock* StrBlock::Make(std::string&& s) {
 
 StrBlock* StrBlock::Make(std::string_view s) {
     if (StrBlock* b = Reuse()) {
-        // A reused block is empty: appending is the short way to fill it.
-        b->s.append(s.data(), s.size());
+        Refill(b->s, s);
         return b;
     }
     return new StrBlock{std::string(s)};
 }
 
+StrBlock* StrBlock::OfLength(size_t n) {
+    if (StrBlock* b = Reuse()) {
+        b->s.resize(n);
+        return b;
+    }
+    return new StrBlock{std::string(n, '\0')};
+}
+
 void StrBlock::Recycle(StrBlock* b) {
     if (StrPool::alive && strPool.n < StrPool::kKeep && b->s.capacity() <= StrPool::kLargest) {
-        b->s.clear();
         strPool.items[strPool.n++] = b;
         return;
     }

@@ -245,6 +245,9 @@ struct StrBlock {
     mutable uint32_t keyAt = 0;
     static StrBlock* Make(std::string&& s);
     static StrBlock* Make(std::string_view s);
+    // A block of a text of n bytes, each to be written before the text is
+    // read (what they hold is left from the block's last use).
+    static StrBlock* OfLength(size_t n);
     // The block of the one-byte text c, shared by every such text of this
     // thread (the thread's pool holds a reference of it, so it is never
     // unshared: a write copies it first).
@@ -374,6 +377,14 @@ public:
         return v;
     }
     static Variant String(const char* s) { return String(std::string_view(s)); }
+    // A text of n bytes in a block of its own, whose bytes the caller writes
+    // (mutableStr) before anything reads them.
+    static Variant StringOfLength(size_t n) {
+        Variant v;
+        v.n_.s = StrBlock::OfLength(n);
+        v.t_ = vbString;
+        return v;
+    }
     // A text of the one byte c, in the shared block for it (no new block).
     static Variant OneByte(unsigned char c) {
         Variant v;
