@@ -763,10 +763,13 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
     int level = 1, limit = 0;
     const char* end = nullptr;
     Back* backs = nullptr;
-    const uintptr_t room = in->StackLeft();
-    uintptr_t stack = fn->stackNeed;
-    if (stack > room) return false;
+    // (a run without calls needs no more room than the caller found for
+    // its call: the usual call of a body that makes none raises no 28)
+    uintptr_t room = 0, stack = 0;
     if constexpr (Calls) {
+        room = in->StackLeft();
+        stack = fn->stackNeed;
+        if (stack > room) return false;
         Stack* const st = reinterpret_cast<Stack*>(regs);
         end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
         backs = st->backs;
@@ -885,6 +888,7 @@ bool PlainTree(const CodeExpr& x) {
 
 void FindNumberBody(const Proc& p, ProcCode& code) {
     code.numFn = nullptr;
+    code.numRun = nullptr;
     code.numTried = false;
     code.numWrites = 0;
     if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > 4 || code.loops > 0 ||
@@ -919,6 +923,7 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     fn->runs[0] = fn->bools ? fn->runs[1]
         : fn->calls         ? numfn::RunNumberOps<true, false>
                             : numfn::RunNumberOps<false, false>;
+    code.numRun = fn->runs[0];
     code.numFn = std::move(fn);
     code.numWrites = writes;
     code.numTried = true;
