@@ -561,6 +561,10 @@ bool LoadsCompared(const NumOp& op, const NumOp& next) {
         next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
 }
 
+// The registers a region's calls of number functions take their arguments
+// in, null where a call has no room.
+[[gnu::noinline]] FastR* CallRegisters(Interp& in) { return in.CallRoom() ? NumberArgs() : nullptr; }
+
 // A call's argument x copied into a: whether it is a number.
 [[gnu::always_inline]] inline bool CallArg(FastR& a, const FastR& x) {
     a = x;
@@ -746,7 +750,7 @@ bool DistinctNames(const NumProg& p) {
     call##N : {                                                                                                        \
         const RegionCall& c = p.calls[static_cast<size_t>(op->jump2)];                                                 \
         ProcCode& code = *c.code;                                                                                      \
-        if (!NumberTried(code) || !callArgs) VB_NUM_FAIL;                                                              \
+        if (!NumberTried(code) || (!callArgs && !(callArgs = CallRegisters(in)))) VB_NUM_FAIL;                         \
         bool numbers = true;                                                                                           \
         for (uint32_t i = 0; i < N; ++i) numbers = CallArg(callArgs[i], VB_NUM_REG(c.args[i])) && numbers;             \
         FastR v;                                                                                                       \
@@ -1023,10 +1027,10 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
         }
         VB_NUM_REG(h.reg) = Loaded(v);
     }
-    // Where it calls number functions: the registers their runs take their
-    // arguments in, where a call has room (nothing a region runs changes the
-    // depth of calls or the native stack).
-    FastR* const callArgs = !p.calls.empty() && in.CallRoom() ? NumberArgs() : nullptr;
+    // The registers the runs of number functions take their arguments in,
+    // found at the first call, where it has room (nothing a region runs
+    // changes the depth of calls or the native stack).
+    FastR* callArgs = nullptr;
     // A For loop's region keeps its counter as the run began, to see at
     // its end whether the run completed a step.
     const bool forLoop = base->code == NumOp::ForCheck || base->code == NumOp::ForCheckHome;
