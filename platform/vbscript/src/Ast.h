@@ -17,6 +17,7 @@ class Interp;
 struct Proc;
 struct ClassDef;
 struct Builtin;
+struct Unit;
 
 // Keeps the arguments of one call alive: temporaries, and the arrays whose
 // elements are passed by reference.
@@ -486,6 +487,7 @@ struct Proc {
     bool isPublic = true;
     bool isDefault = false;
     ClassDef* cls = nullptr;
+    const Unit* unit = nullptr; // a global procedure's: the unit that declares it
     Block body;
     // The body's compiled form and its call's frame layout (Code.h), made at
     // the first call; codeState 0 not yet, 1 made (a unit's 2: run as a tree).

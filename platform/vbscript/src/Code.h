@@ -344,7 +344,9 @@ struct ProcCode {
     // a run of it gave up (within which it is not tried: a recursion that
     // gave up at its top would give up again at every level).
     // numTried: numFn is set, numMisses is below kNumMisses and numUsual 0.
+    // numRun: the runner of numFn for parameters that are all numbers.
     std::shared_ptr<NumFn> numFn;
+    bool (*numRun)(Interp*, const NumFn*, FastR*, FastR&) = nullptr;
     uint32_t numWrites = 0, numMisses = 0, numUsual = 0;
     bool numTried = false;
     // A class's procedure: its body where a call of it by name from inside
@@ -423,6 +425,9 @@ Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op);
 // The variable a Name node (or a Call node's name) stands for where
 // reading it runs no code, else null; kept with the node while it holds.
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n);
+// The body of the global function that n, a Call node, calls now, where n
+// may run its number function (NumFunc.h: NumberCallSite), else null.
+ProcCode* NumberCallee(Interp& in, const CodeExpr& n);
 // Whether the name of n, a Builtin node, still means its built-in: the
 // meaning kept with the node while it holds, as a Name node keeps its
 // variable (NameNodeVar finds it again where it may have changed).

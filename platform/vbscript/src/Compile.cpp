@@ -611,8 +611,9 @@ uint8_t QuickElemStore(const CodeOp& op) {
     return names ? 2 : 1;
 }
 
-// The nodes are where they stay: linked and bound.
-void Link(ProcCode& code) {
+// The nodes are where they stay: linked and bound. unit: the one whose
+// functions the body's calls are taken to call (null for none).
+void Link(ProcCode& code, const Unit* unit) {
     for (int32_t a : code.args) code.argNodes.push_back(&code.exprs[static_cast<size_t>(a)]);
     for (CodeExpr& n : code.exprs) {
         n.argp = code.argNodes.data() + n.firstArg;
@@ -671,7 +672,7 @@ void Link(ProcCode& code) {
     }
     for (CodeOp& op : code.ops)
         if (op.kind == CodeOp::StoreElem) op.quickElem = QuickElemStore(op);
-    BuildRegions(code);
+    BuildRegions(code, unit);
     for (CodeOp& op : code.ops) {
         if (op.kind == CodeOp::JumpIfNot && op.px->compare != CodeExpr::kNoCompare) op.kind = CodeOp::JumpIfNotCompare;
         if (op.kind == CodeOp::StoreName && op.px->nameStep) op.kind = CodeOp::StepName;
@@ -689,7 +690,7 @@ ProcCode* CompileCode(Proc& p) {
     code->result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
         if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
-    Link(*code);
+    Link(*code, p.unit);
     FindNumberBody(p, *code);
     p.code = std::move(code);
     p.codeState = 1;
@@ -706,7 +707,7 @@ ProcCode* CompileMain(Unit& u) {
     if (!loops) return nullptr;
     auto code = std::make_shared<ProcCode>();
     Compiler(nullptr, *code).Body(u.main);
-    Link(*code);
+    Link(*code, &u);
     u.code = std::move(code);
     u.codeState = 1;
     return u.code.get();

@@ -58,7 +58,9 @@ FastR ExactReciprocal(FastR f) {
 class Builder {
 public:
     // keepNames: a region may keep the names it writes in registers.
-    explicit Builder(NumProg& p, bool keepNames = true) : keepNames_(keepNames), p_(p) {}
+    // unit: the one whose functions a region's calls are taken to call.
+    explicit Builder(NumProg& p, bool keepNames = true, const Unit* unit = nullptr)
+        : keepNames_(keepNames), unit_(unit), p_(p) {}
 
     // A region not built as it keeps names it writes in registers and
     // reads a parameter or an element (it is built again without).
@@ -96,6 +98,7 @@ public:
         }
         case CodeExpr::Elem:
         case CodeExpr::Call: {
+            if (n.kind == CodeExpr::Call && region_ && CallsFunction(n)) return CallReg(n);
             // An element of one index whose array is a local or a name
             // (a Call node with a number path is one of a name's array).
             if (!n.ifn || n.argCount != 1) return -1;
@@ -165,6 +168,38 @@ public:
         }
         default: return -1;
         }
+    }
+
+    // Whether n calls a name its unit declares as a function of its count
+    // of arguments (and as no global variable), whose number function a
+    // region may run (a name of another meaning, or one whose function is
+    // no number function, gives the region up where it binds).
+    bool CallsFunction(const CodeExpr& n) const {
+        if (!unit_ || n.argCount < 1 || n.argCount > 4) return false;
+        const std::string& name = static_cast<IdentExpr&>(*static_cast<CallExpr*>(n.tree)->target).lower;
+        for (const DimItem* d : unit_->globalDims)
+            if (d->lower == name) return false;
+        for (const auto& proc : unit_->procs)
+            if (proc->lower == name)
+                return proc->type == ProcType::Function && proc->Takes(static_cast<size_t>(n.argCount));
+        return false;
+    }
+    // The register of the value of the call n (CallsFunction): its
+    // arguments' registers, then the call (each run of the statement calls
+    // it, as the usual code does: nothing kept of an earlier one).
+    int CallReg(const CodeExpr& n) {
+        std::array<int, 4> args{};
+        for (int32_t i = 0; i < n.argCount; ++i)
+            if ((args[static_cast<size_t>(i)] = Reg(*n.argp[i])) < 0) return -1;
+        ++work_;
+        RegionCall c;
+        c.node = &n;
+        c.count = static_cast<uint32_t>(n.argCount);
+        p_.calls.push_back(c);
+        callArgs_.push_back(args);
+        const int d = Emit(NumOp::Call, 0, args[0], 0);
+        p_.ops.back().jump2 = static_cast<int32_t>(p_.calls.size() - 1);
+        return d;
     }
 
     // The whole expression n: false where it has no program.
@@ -336,6 +371,7 @@ private:
     // longer than the logic nodes' own number paths, its entry and loads.)
     bool region_ = false;
     bool keepNames_ = true;
+    const Unit* unit_ = nullptr;
     bool othersWritten_ = false; // a parameter, a name or an element written
     bool namesWritten_ = false; // names (no parameter, no element) written, kept
     bool shared_ = false; // a parameter or an element read as it is
@@ -419,14 +455,17 @@ private:
             return e.second == home || ((e.first >> 28) & 0xFFFFFFF) == home || (e.first & 0xFFFFFFF) == home;
         });
     }
+    // Whether an op of code c may write its result straight into a
+    // variable's register: an operator's (a number), or a call's (a number
+    // or a Boolean, which the run's end stores back too).
+    static bool IntoHome(NumOp::Code c) { return (c >= NumOp::Add && c <= NumOp::Neg) || c == NumOp::Call; }
     // The variable kept in register home assigned the number in register a:
     // the op that computed a (the statement's last) writes it there, or a
     // move does.
     void StoreHome(int home, int a) {
         homes_[static_cast<size_t>(home - kHomeBase)].written = true;
         const int last = kTempBase + temps_ - 1;
-        if (a == last && !p_.ops.empty() && p_.ops.back().pc == pc_ && p_.ops.back().code >= NumOp::Add &&
-            p_.ops.back().code <= NumOp::Neg) {
+        if (a == last && !p_.ops.empty() && p_.ops.back().pc == pc_ && IntoHome(p_.ops.back().code)) {
             Clobbered(a);
             dests_.back() = home;
         } else {
@@ -658,7 +697,9 @@ private:
         case CodeOp::JumpIf:
         case CodeOp::JumpIfNot: {
             const CodeExpr& n = *op.px;
-            if (LogicCondition(n)) {
+            // (a call's value is a condition as it is: a number's or a
+            // Boolean's truth)
+            if (LogicCondition(n) || (n.kind == CodeExpr::Call && CallsFunction(n))) {
                 int a = Reg(n);
                 if (a < 0) return false;
                 Emit(op.kind == CodeOp::JumpIf ? NumOp::BrTrue : NumOp::BrFalse, 0, a, 0);
@@ -819,6 +860,8 @@ private:
             if (raw_[i][2] >= 0) op.jump = num(raw_[i][2]);
             op.d = num(dests_[i] >= 0 ? dests_[i] : kTempBase + static_cast<int>(i));
         }
+        for (size_t i = 0; i < p_.calls.size(); ++i)
+            for (uint32_t k = 0; k < p_.calls[i].count; ++k) p_.calls[i].args[k] = num(callArgs_[i][k]);
         p_.literals = consts_.size();
         p_.homes.clear();
         p_.writes.clear();
@@ -832,7 +875,7 @@ private:
         p_.regs.resize(static_cast<size_t>(homes) + homes_.size(), FastR{0, 0});
         p_.vars.assign(p_.names.size(), nullptr);
         p_.wvars.assign(p_.targets.size(), nullptr);
-        p_.hasNames = !p_.names.empty() || !p_.builtins.empty();
+        p_.hasNames = !p_.names.empty() || !p_.builtins.empty() || !p_.calls.empty();
         p_.nameKeys = nameKeys_;
         return true;
     }
@@ -840,6 +883,7 @@ private:
     static constexpr int kTempBase = 1 << 20;
     std::vector<std::array<int, 3>> raw_; // each op's a and b (and a ForInit's step)
     std::vector<int> dests_; // each op's result where it is a variable's register (else -1)
+    std::vector<std::array<int, 4>> callArgs_; // each call's arguments' registers, as numbered before Finish
 };
 
 // Whether a region takes op (its expressions as they are compiled).
@@ -870,15 +914,15 @@ bool InRegionAt(const ProcCode& code, size_t pc) {
 // The region of the ops from start to end built into p: false where it is
 // none. (Built again without keeping the names it writes in registers
 // where it may not keep them.)
-bool BuildRegion(const ProcCode& code, size_t start, size_t end, std::shared_ptr<NumProg>& p) {
+bool BuildRegion(const ProcCode& code, size_t start, size_t end, const Unit* unit, std::shared_ptr<NumProg>& p) {
     p = std::make_shared<NumProg>();
     {
-        Builder b(*p);
+        Builder b(*p, true, unit);
         if (b.Region(code, start, end)) return true;
         if (!b.namesShared_) return false;
     }
     p = std::make_shared<NumProg>();
-    Builder b(*p, false);
+    Builder b(*p, false, unit);
     return b.Region(code, start, end);
 }
 
@@ -892,7 +936,7 @@ std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n) {
     return p;
 }
 
-void BuildRegions(ProcCode& code) {
+void BuildRegions(ProcCode& code, const Unit* unit) {
     const size_t n = code.ops.size();
     size_t at = 0;
     while (at < n) {
@@ -905,7 +949,7 @@ void BuildRegions(ProcCode& code) {
         size_t end = at;
         for (; end < n && InRegionAt(code, end); ++end) {
             std::shared_ptr<NumProg> one;
-            if (code.ops[end].kind != CodeOp::Return && !BuildRegion(code, end, end + 1, one)) break;
+            if (code.ops[end].kind != CodeOp::Return && !BuildRegion(code, end, end + 1, unit, one)) break;
         }
         // Only a run with a loop of its own (a jump back into it) gains: a
         // region starts at each op jumped back to, where a loop comes back
@@ -923,7 +967,7 @@ void BuildRegions(ProcCode& code) {
         heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
         for (size_t head : heads) {
             std::shared_ptr<NumProg> p;
-            if (!BuildRegion(code, head, end, p)) continue;
+            if (!BuildRegion(code, head, end, unit, p)) continue;
             CodeOp& op = code.ops[head];
             op.orig = op.kind;
             op.kind = CodeOp::Region;

@@ -2,6 +2,7 @@
 // number statements, flattened into register operations (NumCode.h; built
 // in NumBuild.cpp).
 #include "NumCode.h"
+#include "NumFunc.h"
 
 #include "LoopCode.h"
 #include "NumLogic.h"
@@ -552,14 +553,15 @@ namespace {
 // Whether register reg (a byte offset) of region p holds a number however
 // the run goes: a literal's, or the result of an operator (which gives
 // none but numbers, or a comparison's or a logic operator's Boolean, stored
-// as plainly), as against a load's (of any type).
+// as plainly) or of a call (a number or a Boolean), as against a load's (of
+// any type).
 bool NumberRegister(const NumProg& p, uint16_t reg) {
     const size_t k = reg / sizeof(FastR);
     if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
     if (k - p.literals >= p.ops.size()) return false; // a variable's (NumProg::homes)
     const NumOp::Code c = p.ops[k - p.literals].code;
     return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
-        (c >= NumOp::CmpLt && c <= NumOp::CmpNe);
+        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call;
 }
 
 // Whether op is an operator whose result next, of the same statement (so
@@ -581,6 +583,16 @@ bool LoadsCompared(const NumOp& op, const NumOp& next) {
     static_assert(NumOp::NotNe - NumOp::BrLt == 11);
     return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem) && next.code >= NumOp::BrLt &&
         next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
+}
+
+// The registers a region's calls of number functions take their arguments
+// in, null where a call has no room.
+[[gnu::noinline]] FastR* CallRegisters(Interp& in) { return in.CallRoom() ? NumberArgs() : nullptr; }
+
+// A call's argument x copied into a: whether it is a number.
+[[gnu::always_inline]] inline bool CallArg(FastR& a, const FastR& x) {
+    a = x;
+    return IsNumberType(static_cast<unsigned>(x.t));
 }
 
 // Whether a variable holds a value whose end may run code or free storage.
@@ -618,12 +630,14 @@ bool LoadsCompared(const NumOp& op, const NumOp& next) {
 }
 
 // The variables region p keeps in registers (R) and writes stored back
-// where its run leaves: the numbers it wrote (a register that still holds
-// what the variable held as the run began, of another type, is left).
+// where its run leaves: the numbers and Booleans (a call's value) it wrote
+// (a register that still holds what the variable held as the run began, of
+// another type, is left; a Boolean it held is stored as it was).
 [[gnu::always_inline]] inline void WriteBack(const NumProg& p, Variant* const* slots, const char* R) {
     for (const NumHome& h : p.writes) {
         const FastR& f = *reinterpret_cast<const FastR*>(R + h.reg);
-        if (IsNumberType(f.t)) *(h.name ? p.wvars[static_cast<size_t>(h.at)] : slots[h.at]) = ValueOf(f);
+        if (IsNumberType(f.t) || f.t == vbBoolean)
+            *(h.name ? p.wvars[static_cast<size_t>(h.at)] : slots[h.at]) = ValueOf(f);
     }
 }
 
@@ -667,6 +681,8 @@ bool DistinctNames(const NumProg& p) {
         if (!v) return false;
         p.wvars[i] = v;
     }
+    for (const RegionCall& c : p.calls)
+        if (!(c.code = NumberCallee(in, *c.node))) return false;
     if (!p.targets.empty() && !DistinctNames(p)) return false;
     p.checked = in.bindStamp;
     return true;
@@ -751,6 +767,21 @@ bool DistinctNames(const NumProg& p) {
 #define VB_NUM_LOAD_NAME xv = Loaded(*V[op->at])
 #define VB_NUM_LOAD_ELEM                                                                                               \
     if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), xv, last)) VB_NUM_FAIL
+
+// A call of a number function on the numbers in its arguments' registers
+// (N of them), its value (a number or a Boolean) in d.
+#define VB_NUM_CALL(N)                                                                                                 \
+    call##N : {                                                                                                        \
+        const RegionCall& c = p.calls[static_cast<size_t>(op->jump2)];                                                 \
+        ProcCode& code = *c.code;                                                                                      \
+        if (!NumberTried(code) || (!callArgs && !(callArgs = CallRegisters(in)))) VB_NUM_FAIL;                         \
+        bool numbers = true;                                                                                           \
+        for (uint32_t i = 0; i < N; ++i) numbers = CallArg(callArgs[i], VB_NUM_REG(c.args[i])) && numbers;             \
+        FastR v;                                                                                                       \
+        if (!numbers || !RunNumberFunction(in, code, callArgs, v, false)) VB_NUM_FAIL;                                 \
+        VB_NUM_REG(op->d) = v;                                                                                         \
+        VB_NUM_NEXT;                                                                                                   \
+    }
 
 // The loads and stores of a region, in kCopies copies each: the ops of one
 // code take them in turn, so that each copy's jump to the next op goes to
@@ -893,7 +924,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&forCheckHome,
                                           &&forStepHome,
                                           &&exit,
-                                          VB_NUM_LOGIC_LABELS};
+                                          VB_NUM_LOGIC_LABELS,
+                                          &&fail}; // (a call's own: kCalls)
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -944,7 +976,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::CmpNe + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Call + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -965,6 +997,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                                    {VB_NUM_LABELS4S(sub, _setName)},
                                                    {VB_NUM_LABELS4S(mul, _setName)},
                                                    {VB_NUM_LABELS4S(div, _setName)}};
+    // The calls by their count of arguments.
+    static const void* const kCalls[4] = {&&call1, &&call2, &&call3, &&call4};
     static const void* const kMoves[kCopies][10] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
                                                     VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
@@ -980,6 +1014,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             : -1;
             if (m >= 4 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
+            if (o.code == NumOp::Call) o.lbl = kCalls[p.calls[static_cast<size_t>(o.jump2)].count - 1];
         }
         static const void* const kLoadCompares[3][12] = {VB_NUM_LOAD_COMPARE_LABELS(slotCmp),
                                                          VB_NUM_LOAD_COMPARE_LABELS(nameCmp),
@@ -1016,6 +1051,10 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
         }
         VB_NUM_REG(h.reg) = Loaded(v);
     }
+    // The registers the runs of number functions take their arguments in,
+    // found at the first call, where it has room (nothing a region runs
+    // changes the depth of calls or the native stack).
+    FastR* callArgs = nullptr;
     // A For loop's region keeps its counter as the run began, to see at
     // its end whether the run completed a step.
     const bool forLoop = base->code == NumOp::ForCheck || base->code == NumOp::ForCheckHome;
@@ -1098,12 +1137,24 @@ forCheckHome : {
     if (s.st >= 0 ? c.v > s.hi : c.v < s.hi) VB_NUM_GO(op->jump);
     VB_NUM_NEXT;
 }
+    VB_NUM_CALL(1)
+    VB_NUM_CALL(2)
+    VB_NUM_CALL(3)
+    VB_NUM_CALL(4)
 forStepHome : {
     const LoopState& s = loops[op->at];
     FastR& now = VB_NUM_REG(op->a);
     if (!s.isInt) VB_NUM_FAIL;
     // (the word of a counter of another type is no number: added as bits)
     const auto v = static_cast<int64_t>(static_cast<uint64_t>(now.v) + static_cast<uint64_t>(s.st));
+    // A counter of the loop's own type (an Integer of a loop of Integers, a
+    // Long of a wider one) that stays within the loop's end stays in that
+    // type's range, as the end is.
+    static_assert(vbLong == vbInteger + 1);
+    if (now.t == vbInteger + s.wide && (s.st >= 0 ? v <= s.hi : v >= s.hi)) {
+        now.v = v;
+        VB_NUM_GO(op->jump2);
+    }
     // The counter keeps its type where it stays in that type's range (an
     // Integer of a loop of Integers, a Long of a wider one), else it takes
     // the one FitInteger gives.

@@ -65,8 +65,11 @@ bool NumProgPays(const NumProg& p);
 // stores, element stores and jumps on comparisons of numbers, as one
 // program: its start op (at pc) made a Region op. Where a statement meets
 // an operand of another kind (or any case its code does not take), the
-// region ends there and that statement runs as usual.
-void BuildRegions(ProcCode& code);
+// region ends there and that statement runs as usual. A call of a name
+// that unit declares as a function (unit may be null) is a call of a
+// number function (NumFunc.h) within it, which the region runs on its
+// arguments' registers where the name means one when it runs.
+void BuildRegions(ProcCode& code, const Unit* unit);
 
 // Runs the region starting at pc: the op to go on with, pc itself where
 // that op is to run as usual. Nothing in a region raises or runs code.

@@ -539,9 +539,12 @@ private:
 
 // ------------------------------------------------------------ the runner
 
-// Both Integer or Long (an Empty or Boolean operand is neither).
+// Both Integer or Long (an Empty or Boolean operand is neither); IntY: y
+// is one (a literal's), x only looked at.
+template <bool IntY = false>
 [[gnu::always_inline]] inline bool BothInt(const FastR& x, const FastR& y) {
     static_assert(vbInteger == 2 && vbLong == 3);
+    if constexpr (IntY) return (x.t & ~1) == vbInteger;
     return (((x.t ^ vbInteger) | (y.t ^ vbInteger)) & ~1) == 0;
 }
 
@@ -555,9 +558,9 @@ private:
 // Integer): false where they give none (an operand that is no Integer,
 // Long, Double or Boolean, a Long overflow, a zero divisor, a result beyond
 // the Double's range, Mod or \ of a Double).
-template <int A>
+template <int A, bool IntY>
 [[gnu::always_inline]] inline bool ArithOn(const FastR& x, const FastR& y, FastR& d) {
-    if (BothInt(x, y)) {
+    if (BothInt<IntY>(x, y)) {
         const bool small = (x.t | y.t) == vbInteger;
         int64_t v;
         switch (A) {
@@ -606,7 +609,7 @@ template <int A>
 
 // x op y of a comparison (a Boolean as its Integer): false where an operand
 // is no Integer, Long, Double or Boolean.
-template <int C>
+template <int C, bool IntY>
 [[gnu::always_inline]] inline bool CompareOn(const FastR& x, const FastR& y, bool& c) {
     auto on = [](auto a, auto b) {
         switch (C) {
@@ -618,7 +621,7 @@ template <int C>
         default: return a != b;
         }
     };
-    if (BothInt(x, y)) {
+    if (BothInt<IntY>(x, y)) {
         c = on(x.v, y.v);
         return true;
     }
@@ -630,18 +633,19 @@ template <int C>
 // The same, where Bools, with an operand that is a Boolean as the same op
 // of its Integer (True + 1 is the Integer 0, True < 0 holds), tried again
 // only where the op gave none. (Only the runners for Booleans keep that
-// code: the others keep fewer registers, and give such an op up.)
-template <int A, bool Bools>
+// code: the others keep fewer registers, and give such an op up.) IntY: y
+// is an Integer or Long.
+template <int A, bool Bools, bool IntY = false>
 [[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
-    if (ArithOn<A>(x, y, d)) return true;
+    if (ArithOn<A, IntY>(x, y, d)) return true;
     if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
-    return ArithOn<A>(Unbool(x), Unbool(y), d);
+    return ArithOn<A, false>(Unbool(x), Unbool(y), d);
 }
-template <int C, bool Bools>
+template <int C, bool Bools, bool IntY = false>
 [[gnu::always_inline]] inline bool Compare(const FastR& x, const FastR& y, bool& c) {
-    if (CompareOn<C>(x, y, c)) return true;
+    if (CompareOn<C, IntY>(x, y, c)) return true;
     if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
-    return CompareOn<C>(Unbool(x), Unbool(y), c);
+    return CompareOn<C, false>(Unbool(x), Unbool(y), c);
 }
 
 // The callee a call site names now: a global function that is a number
@@ -692,8 +696,11 @@ struct Stack {
 };
 thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with the thread
 
-// Of the runners without calls and with them, then the same two for Booleans.
+// Of the runners without calls and with them, then the same two for Booleans;
+// and theirs of the ops of a literal operand where it is an Integer or Long
+// (null for the other ops), which look at the other operand's type only.
 const void* const* gLabels[4] = {};
+const void* const* gIntLabels[4] = {};
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
@@ -713,6 +720,8 @@ const void* const* gLabels[4] = {};
     if (!Arith<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                          \
     VB_FN_NEXT;                                                                                                        \
     name##K : if (!Arith<i, Bools>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                           \
+    VB_FN_NEXT;                                                                                                        \
+    name##Ki : if (!Arith<i, Bools, true>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                    \
     VB_FN_NEXT;
 #define VB_FN_COMPARE(name, i)                                                                                         \
     name : {                                                                                                           \
@@ -727,6 +736,12 @@ const void* const* gLabels[4] = {};
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
+    name##Ki : {                                                                                                       \
+        bool c;                                                                                                        \
+        if (!Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c)) return false;                                        \
+        VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
     br##name : {                                                                                                       \
         bool c;                                                                                                        \
         if (!Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                   \
@@ -736,6 +751,12 @@ const void* const* gLabels[4] = {};
     br##name##K : {                                                                                                    \
         bool c;                                                                                                        \
         if (!Compare<i, Bools>(VB_FN_REG(op->a), op->k, c)) return false;                                              \
+        if (c == op->sense) VB_FN_JUMP;                                                                                \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    br##name##Ki : {                                                                                                   \
+        bool c;                                                                                                        \
+        if (!Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c)) return false;                                        \
         if (c == op->sense) VB_FN_JUMP;                                                                                \
         VB_FN_NEXT;                                                                                                    \
     }
@@ -751,8 +772,16 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         &&eqK,   &&neK,   &&brlt, &&brgt, &&brle, &&brge, &&breq, &&brne, &&brltK, &&brgtK, &&brleK,    &&brgeK,
         &&breqK, &&brneK, &&neg,  &&test, &&jmp,  &&land, &&lor,  &&lxor, &&lnot,  &&call,  &&callSelf, &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
+    static const void* const kIntLabels[] = {
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&addKi, &&subKi,
+        &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
+        &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,  nullptr, nullptr,
+        nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi, nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr};
+    static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::Ret + 1);
     if (!in) {
         gLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kLabels;
+        gIntLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kIntLabels;
         return false;
     }
     char* R = reinterpret_cast<char*>(regs);
@@ -763,10 +792,13 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
     int level = 1, limit = 0;
     const char* end = nullptr;
     Back* backs = nullptr;
-    const uintptr_t room = in->StackLeft();
-    uintptr_t stack = fn->stackNeed;
-    if (stack > room) return false;
+    // (a run without calls needs no more room than the caller found for
+    // its call: the usual call of a body that makes none raises no 28)
+    uintptr_t room = 0, stack = 0;
     if constexpr (Calls) {
+        room = in->StackLeft();
+        stack = fn->stackNeed;
+        if (stack > room) return false;
         Stack* const st = reinterpret_cast<Stack*>(regs);
         end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
         backs = st->backs;
@@ -885,6 +917,7 @@ bool PlainTree(const CodeExpr& x) {
 
 void FindNumberBody(const Proc& p, ProcCode& code) {
     code.numFn = nullptr;
+    code.numRun = nullptr;
     code.numTried = false;
     code.numWrites = 0;
     if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > 4 || code.loops > 0 ||
@@ -905,20 +938,26 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         numfn::RunNumberOps<false, true>(nullptr, nullptr, nullptr, none);
         numfn::RunNumberOps<true, true>(nullptr, nullptr, nullptr, none);
     }
+    // An op's label in the runner's code (gLabels, gIntLabels).
+    auto label = [](const NumFnOp& op, int runner) {
+        const void* q = numfn::gIntLabels[runner][op.code];
+        return q && (op.k.t == vbInteger || op.k.t == vbLong) ? q : numfn::gLabels[runner][op.code];
+    };
     auto thread = [&](std::vector<NumFnOp>& ops, int runner) {
         ops = fn->ops;
-        for (NumFnOp& op : ops) op.lbl = numfn::gLabels[runner][op.code];
+        for (NumFnOp& op : ops) op.lbl = label(op, runner);
     };
     thread(fn->boolOps, 3);
     if (!fn->calls) {
         thread(fn->leafOps, 0);
         thread(fn->boolLeafOps, 2);
     }
-    for (NumFnOp& op : fn->ops) op.lbl = numfn::gLabels[1][op.code];
+    for (NumFnOp& op : fn->ops) op.lbl = label(op, 1);
     fn->runs[1] = fn->calls ? numfn::RunNumberOps<true, true> : numfn::RunNumberOps<false, true>;
     fn->runs[0] = fn->bools ? fn->runs[1]
         : fn->calls         ? numfn::RunNumberOps<true, false>
                             : numfn::RunNumberOps<false, false>;
+    code.numRun = fn->runs[0];
     code.numFn = std::move(fn);
     code.numWrites = writes;
     code.numTried = true;

@@ -72,7 +72,8 @@ bool RunNumberCode(Interp* in, const NumFn* fn, FastR* regs, FastR& out, bool bo
 // Double or Boolean, a run that gave up counted among its misses. The call
 // must have room (Interp::CallRoom).
 [[gnu::always_inline]] inline bool RunNumberFunction(Interp& in, ProcCode& code, FastR* regs, FastR& out, bool bools) {
-    if (RunNumberCode(&in, code.numFn.get(), regs, out, bools)) return true;
+    if (bools ? RunNumberCode(&in, code.numFn.get(), regs, out, true) : code.numRun(&in, code.numFn.get(), regs, out))
+        return true;
     NumberMissed(code);
     return false;
 }

@@ -90,7 +90,10 @@ struct NumOp {
         CmpLe,
         CmpGe,
         CmpEq,
-        CmpNe
+        CmpNe,
+        // d = the value of the call of a number function jump2 (a region's:
+        // NumProg::calls) on its arguments' registers
+        Call
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of
@@ -136,6 +139,16 @@ struct NumHome {
     bool written = false;
 };
 
+// A region's call of a number function: the call's node, the registers of
+// its arguments, and the body the name means (found with the names: one
+// whose number function this call may run, NumFunc.h).
+struct RegionCall {
+    const CodeExpr* node = nullptr;
+    uint16_t args[4] = {};
+    uint32_t count = 0;
+    mutable ProcCode* code = nullptr;
+};
+
 // The operations, the registers (the literals first, set once), and the
 // names read with the variables they stand for, found again whenever the
 // interpreter's bindStamp is not the one they were found at.
@@ -163,6 +176,8 @@ struct NumProg {
     std::vector<std::string> nameKeys, targetKeys;
     // The For statements of the loops it begins, by loop.
     std::vector<ForStmt*> fors;
+    // A region's calls of number functions, by the Call ops' jump2.
+    std::vector<RegionCall> calls;
     // A region's, for the time it runs.
     mutable LastArray last;
     mutable uint8_t misses = 0;

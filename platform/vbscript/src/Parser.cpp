@@ -1174,8 +1174,10 @@ private:
         if (DropPlainDims(p->body)) p->leafState = 1;
         if (class_)
             AddMember(std::move(p), isDefault);
-        else
+        else {
+            p->unit = unit_.get();
             unit_->procs.push_back(std::move(p)); // a procedure defined again replaces the earlier one
+        }
     }
 
     // Slots: parameters, then declared names, then the result; each name of

@@ -2216,6 +2216,16 @@ void BindProg(ProcCode& code, CodeExpr& n) {
 
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n) { return NodeVar(in, n); }
 
+ProcCode* NumberCallee(Interp& in, const CodeExpr& n) {
+    NodeVar(in, n);
+    Proc* p = n.proc;
+    if (n.nameKind != NameKind::GlobalProc || !p || p->cls || p->type != ProcType::Function ||
+        !p->Takes(static_cast<size_t>(n.argCount)))
+        return nullptr;
+    ProcCode* code = CodeOf(*p);
+    return NumberCallSite(n, *code) ? code : nullptr;
+}
+
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op) { return r.TargetOf(op); }
 
 Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op) { return r.TargetOf<CodeRunner::CounterName>(op); }
