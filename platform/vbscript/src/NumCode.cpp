@@ -526,25 +526,54 @@ ret:
 
 namespace {
 
-// Whether var holds an array of one dimension, last then that array.
-[[gnu::always_inline]] inline bool ArrayIn(const Variant& var, LastArray& last) {
+// The array of c found where c's variable holds one of c's number of
+// indexes (false where it does not), kept in c for the rest of the run.
+[[gnu::noinline]] bool FindArray(RegionArray& c, Variant* const* slots, const Variant* const* V) {
+    const Variant& var = c.name ? *V[c.at] : *slots[c.at];
     if (!var.IsArray()) return false;
     const Array* a = var.array();
-    if (a == last.a) return true;
-    if (a->count.size() != 1) return false;
-    const auto size = static_cast<uint64_t>(a->count[0]);
-    last = {a, const_cast<Variant*>(a->data.data()), a->lbound[0], size, a->refs - a->pins > 1 ? 0 : size};
+    if (a->count.size() != c.dims) return false;
+    c.data = const_cast<Variant*>(a->data.data());
+    c.lb = a->lbound[0];
+    c.size = static_cast<uint64_t>(a->count[0]);
+    c.stores = a->refs - a->pins > 1 ? 0 : c.size;
+    if (c.dims == 2) {
+        c.lb1 = a->lbound[1];
+        c.size1 = static_cast<uint64_t>(a->count[1]);
+    }
+    c.a = a;
     return true;
 }
 
-// Element i of the array in var (its word and type, of any type), false
-// where var is no array of one dimension or i no Integer or Long within its
-// bounds (which the statement run as usual takes).
-[[gnu::always_inline]] inline bool RegionElement(const Variant& var, const FastR& i, FastR& d, LastArray& last) {
-    if (!IntLike(i) || !ArrayIn(var, last)) return false;
-    auto at = static_cast<uint64_t>(i.v - last.lb);
-    if (at >= last.size) return false;
-    const Variant& e = last.data[static_cast<size_t>(at)];
+// The offset of element i (and j, of an array of two indexes) of the array
+// of c, false where an index is no Integer or Long within its bounds (which
+// the statement run as usual takes) or c's variable holds no such array;
+// within the first index's bounds for a store in place where store.
+template <bool Two, bool Store = false>
+[[gnu::always_inline]] inline bool RegionOffset(RegionArray& c, const FastR& i, const FastR* j, size_t& off,
+                                                Variant* const* slots, const Variant* const* V) {
+    if (!IntLike(i) || (Two && !IntLike(*j))) return false;
+    if (!c.a) [[unlikely]]
+        if (!FindArray(c, slots, V)) return false;
+    const auto at = static_cast<uint64_t>(i.v - c.lb);
+    if (at >= (Store ? c.stores : c.size)) return false;
+    if (!Two) {
+        off = static_cast<size_t>(at);
+        return true;
+    }
+    const auto at1 = static_cast<uint64_t>(j->v - c.lb1);
+    if (at1 >= c.size1) return false;
+    off = static_cast<size_t>(at + at1 * c.size);
+    return true;
+}
+
+// An element's word and type (of any type), as a load gives them.
+template <bool Two>
+[[gnu::always_inline]] inline bool RegionElement(RegionArray& c, const FastR& i, const FastR* j, FastR& d,
+                                                 Variant* const* slots, const Variant* const* V) {
+    size_t off;
+    if (!RegionOffset<Two>(c, i, j, off, slots, V)) return false;
+    const Variant& e = c.data[off];
     d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
     return true;
 }
@@ -574,12 +603,14 @@ bool StoresResult(const NumOp& op, const NumOp& next) {
     return {v.currencyScaled(), static_cast<int32_t>(v.type())};
 }
 
-// Whether op is a load (of a slot, a name, an element of a slot's array)
-// whose register next, a comparison of the same statement (so that no jump
-// goes to next), takes as its first operand only.
+// Whether op is a load (of a slot, a name, an element of one index) whose
+// register next, a comparison of the same statement (so that no jump goes
+// to next), takes as its first operand only.
 bool LoadsCompared(const NumOp& op, const NumOp& next) {
     static_assert(NumOp::NotNe - NumOp::BrLt == 11);
-    return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem) && next.code >= NumOp::BrLt &&
+    return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem ||
+            op.code == NumOp::ElemName) &&
+        next.code >= NumOp::BrLt &&
         next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
 }
 
@@ -749,8 +780,10 @@ bool DistinctNames(const NumProg& p) {
     }
 #define VB_NUM_LOAD_SLOT xv = Loaded(*slots[op->at])
 #define VB_NUM_LOAD_NAME xv = Loaded(*V[op->at])
+// The array of a region's element op.
+#define VB_NUM_ARRAY (*reinterpret_cast<RegionArray*>(reinterpret_cast<char*>(p.arrays.data()) + op->jump2))
 #define VB_NUM_LOAD_ELEM                                                                                               \
-    if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), xv, last)) VB_NUM_FAIL
+    if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, xv, slots, V)) VB_NUM_FAIL
 
 // The loads and stores of a region, in kCopies copies each: the ops of one
 // code take them in turn, so that each copy's jump to the next op goes to
@@ -771,12 +804,9 @@ constexpr int kCopies = 4;
     }                                                                                                                  \
     setElem##n : {                                                                                                     \
         /* An array shared with another variable is copied first: as usual. */                                         \
-        Variant& var = *slots[op->at];                                                                                 \
-        const FastR& i = VB_NUM_REG(op->b);                                                                            \
-        if (!IntLike(i) || !ArrayIn(var, last)) VB_NUM_FAIL;                                                           \
-        auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
-        if (at >= last.stores) VB_NUM_FAIL;                                                                            \
-        Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
+        size_t off;                                                                                                    \
+        if (!RegionOffset<false, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), nullptr, off, slots, V)) VB_NUM_FAIL;         \
+        Variant& dst = VB_NUM_ARRAY.data[off];                                                                         \
         if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
         VB_NUM_NEXT;                                                                                                   \
@@ -787,8 +817,8 @@ constexpr int kCopies = 4;
 #define VB_NUM_STORE_COPIES(n) VB_NUM_STORES(n, VB_NUM_CHECKED) VB_NUM_STORES(n##k, )
 #define VB_NUM_MOVE_LABELS(n)                                                                                          \
     {                                                                                                                  \
-        &&slot##n, &&name##n, &&elem##n, &&elemName##n, &&set##n, &&setName##n, &&setElem##n, &&set##n##k,             \
-            &&setName##n##k, &&setElem##n##k                                                                           \
+        &&slot##n, &&name##n, &&elem##n, &&set##n, &&setName##n, &&setElem##n, &&set##n##k, &&setName##n##k,            \
+            &&setElem##n##k                                                                                            \
     }
 #define VB_NUM_MOVES(n)                                                                                                \
     slot##n : {                                                                                                        \
@@ -801,9 +831,8 @@ constexpr int kCopies = 4;
         VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
-    elem##n : if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
-    VB_NUM_NEXT;                                                                                                       \
-    elemName##n : if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
+    elem##n : if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, VB_NUM_REG(op->d), slots, V))        \
+        VB_NUM_FAIL;                                                                                                   \
     VB_NUM_NEXT;                                                                                                       \
     VB_NUM_STORE_COPIES(n)
 
@@ -854,7 +883,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     static const void* const kLabels[] = {&&slot0,
                                           &&name0,
                                           &&elem0,
-                                          &&elemName0,
+                                          &&elem0,
                                           &&add,
                                           &&sub,
                                           &&mul,
@@ -893,7 +922,9 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&forCheckHome,
                                           &&forStepHome,
                                           &&exit,
-                                          VB_NUM_LOGIC_LABELS};
+                                          VB_NUM_LOGIC_LABELS,
+                                          &&elemTwo,
+                                          &&setElemTwo};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -944,7 +975,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::CmpNe + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::SetElem2 + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -965,20 +996,19 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                                    {VB_NUM_LABELS4S(sub, _setName)},
                                                    {VB_NUM_LABELS4S(mul, _setName)},
                                                    {VB_NUM_LABELS4S(div, _setName)}};
-    static const void* const kMoves[kCopies][10] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
+    static const void* const kMoves[kCopies][9] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
                                                     VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
-        int turn[10] = {};
+        int turn[9] = {};
         for (const NumOp& o : p.ops) {
-            int m = o.code == NumOp::Slot   ? 0
-                : o.code == NumOp::Name     ? 1
-                : o.code == NumOp::Elem     ? 2
-                : o.code == NumOp::ElemName ? 3
-                : o.code == NumOp::SetSlot  ? 4
-                : o.code == NumOp::SetName  ? 5
-                : o.code == NumOp::SetElem  ? 6
-                                            : -1;
-            if (m >= 4 && NumberRegister(p, o.a)) m += 3;
+            int m = o.code == NumOp::Slot                                ? 0
+                : o.code == NumOp::Name                                  ? 1
+                : o.code == NumOp::Elem || o.code == NumOp::ElemName     ? 2
+                : o.code == NumOp::SetSlot                               ? 3
+                : o.code == NumOp::SetName                               ? 4
+                : o.code == NumOp::SetElem                               ? 5
+                                                                         : -1;
+            if (m >= 3 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
         }
         static const void* const kLoadCompares[3][12] = {VB_NUM_LOAD_COMPARE_LABELS(slotCmp),
@@ -1004,8 +1034,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     Variant* const* W = p.wvars.data();
     const NumOp* const base = p.ops.data();
     const NumOp* op = base;
-    LastArray& last = p.last;
-    last.a = nullptr;
+    for (RegionArray& c : p.arrays) c.a = nullptr;
     // The variables kept in registers read; one it writes must hold a value
     // whose end is plain, as a store needs (the writes back store no other).
     for (const NumHome& h : p.homes) {
@@ -1059,6 +1088,19 @@ exit:
     VB_NUM_LOAD_COMPARES(elemCmp, VB_NUM_LOAD_ELEM)
     VB_NUM_LOGIC_OPS
     VB_NUM_TRUTH_OPS
+elemTwo:
+    if (!RegionElement<true>(VB_NUM_ARRAY, VB_NUM_REG(op->a), &VB_NUM_REG(op->b), VB_NUM_REG(op->d), slots, V))
+        VB_NUM_FAIL;
+    VB_NUM_NEXT;
+setElemTwo : {
+    size_t off;
+    if (!RegionOffset<true, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), &VB_NUM_REG(op->jump), off, slots, V))
+        VB_NUM_FAIL;
+    Variant& dst = VB_NUM_ARRAY.data[off];
+    if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
+    dst = ValueOf(VB_NUM_REG(op->a));
+    VB_NUM_NEXT;
+}
 jmp:
     VB_NUM_GO(op->jump);
 forInit:
