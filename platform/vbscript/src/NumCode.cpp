@@ -608,10 +608,8 @@ bool StoresResult(const NumOp& op, const NumOp& next) {
 // to next), takes as its first operand only.
 bool LoadsCompared(const NumOp& op, const NumOp& next) {
     static_assert(NumOp::NotNe - NumOp::BrLt == 11);
-    return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem ||
-            op.code == NumOp::ElemName) &&
-        next.code >= NumOp::BrLt &&
-        next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
+    return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem || op.code == NumOp::ElemName) &&
+        next.code >= NumOp::BrLt && next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
 }
 
 // Whether a variable holds a value whose end may run code or free storage.
@@ -805,7 +803,7 @@ constexpr int kCopies = 4;
     setElem##n : {                                                                                                     \
         /* An array shared with another variable is copied first: as usual. */                                         \
         size_t off;                                                                                                    \
-        if (!RegionOffset<false, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), nullptr, off, slots, V)) VB_NUM_FAIL;         \
+        if (!RegionOffset<false, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), nullptr, off, slots, V)) VB_NUM_FAIL;          \
         Variant& dst = VB_NUM_ARRAY.data[off];                                                                         \
         if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
@@ -817,7 +815,7 @@ constexpr int kCopies = 4;
 #define VB_NUM_STORE_COPIES(n) VB_NUM_STORES(n, VB_NUM_CHECKED) VB_NUM_STORES(n##k, )
 #define VB_NUM_MOVE_LABELS(n)                                                                                          \
     {                                                                                                                  \
-        &&slot##n, &&name##n, &&elem##n, &&set##n, &&setName##n, &&setElem##n, &&set##n##k, &&setName##n##k,            \
+        &&slot##n, &&name##n, &&elem##n, &&set##n, &&setName##n, &&setElem##n, &&set##n##k, &&setName##n##k,           \
             &&setElem##n##k                                                                                            \
     }
 #define VB_NUM_MOVES(n)                                                                                                \
@@ -832,7 +830,7 @@ constexpr int kCopies = 4;
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
     elem##n : if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, VB_NUM_REG(op->d), slots, V))        \
-        VB_NUM_FAIL;                                                                                                   \
+                  VB_NUM_FAIL;                                                                                         \
     VB_NUM_NEXT;                                                                                                       \
     VB_NUM_STORE_COPIES(n)
 
@@ -997,17 +995,17 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                                    {VB_NUM_LABELS4S(mul, _setName)},
                                                    {VB_NUM_LABELS4S(div, _setName)}};
     static const void* const kMoves[kCopies][9] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
-                                                    VB_NUM_MOVE_LABELS(3)};
+                                                   VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
         int turn[9] = {};
         for (const NumOp& o : p.ops) {
-            int m = o.code == NumOp::Slot                                ? 0
-                : o.code == NumOp::Name                                  ? 1
-                : o.code == NumOp::Elem || o.code == NumOp::ElemName     ? 2
-                : o.code == NumOp::SetSlot                               ? 3
-                : o.code == NumOp::SetName                               ? 4
-                : o.code == NumOp::SetElem                               ? 5
-                                                                         : -1;
+            int m = o.code == NumOp::Slot                            ? 0
+                : o.code == NumOp::Name                              ? 1
+                : o.code == NumOp::Elem || o.code == NumOp::ElemName ? 2
+                : o.code == NumOp::SetSlot                           ? 3
+                : o.code == NumOp::SetName                           ? 4
+                : o.code == NumOp::SetElem                           ? 5
+                                                                     : -1;
             if (m >= 3 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
         }
@@ -1094,8 +1092,7 @@ elemTwo:
     VB_NUM_NEXT;
 setElemTwo : {
     size_t off;
-    if (!RegionOffset<true, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), &VB_NUM_REG(op->jump), off, slots, V))
-        VB_NUM_FAIL;
+    if (!RegionOffset<true, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), &VB_NUM_REG(op->jump), off, slots, V)) VB_NUM_FAIL;
     Variant& dst = VB_NUM_ARRAY.data[off];
     if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
     dst = ValueOf(VB_NUM_REG(op->a));
