@@ -526,35 +526,35 @@ ret:
 
 namespace {
 
-// The array of c found where c's variable holds one of c's number of
-// indexes (false where it does not), kept in c for the rest of the run.
-[[gnu::noinline]] bool FindArray(RegionArray& c, Variant* const* slots, const Variant* const* V) {
-    const Variant& var = c.name ? *V[c.at] : *slots[c.at];
-    if (!var.IsArray()) return false;
-    const Array* a = var.array();
-    if (a->count.size() != c.dims) return false;
-    c.data = const_cast<Variant*>(a->data.data());
-    c.lb = a->lbound[0];
-    c.size = static_cast<uint64_t>(a->count[0]);
-    c.stores = a->refs - a->pins > 1 ? 0 : c.size;
-    if (c.dims == 2) {
-        c.lb1 = a->lbound[1];
-        c.size1 = static_cast<uint64_t>(a->count[1]);
+// The arrays of region p found as its run begins, with their bounds and
+// elements, kept for the rest of the run; one whose variable holds no array
+// of its number of indexes has no elements (its ops leave the region).
+[[gnu::noinline]] void FindArrays(const NumProg& p, Variant* const* slots) {
+    for (RegionArray& c : p.arrays) {
+        const Variant& var = c.name ? *p.vars[static_cast<size_t>(c.at)] : *slots[c.at];
+        const Array* a = var.IsArray() ? var.array() : nullptr;
+        if (!a || a->count.size() != c.dims) {
+            c.size = c.stores = 0;
+            continue;
+        }
+        c.data = const_cast<Variant*>(a->data.data());
+        c.lb = a->lbound[0];
+        c.size = static_cast<uint64_t>(a->count[0]);
+        c.stores = a->refs - a->pins > 1 ? 0 : c.size;
+        if (c.dims == 2) {
+            c.lb1 = a->lbound[1];
+            c.size1 = static_cast<uint64_t>(a->count[1]);
+        }
     }
-    c.a = a;
-    return true;
 }
 
 // The offset of element i (and j, of an array of two indexes) of the array
 // of c, false where an index is no Integer or Long within its bounds (which
-// the statement run as usual takes) or c's variable holds no such array;
+// the statement run as usual takes);
 // within the first index's bounds for a store in place where store.
 template <bool Two, bool Store = false>
-[[gnu::always_inline]] inline bool RegionOffset(RegionArray& c, const FastR& i, const FastR* j, size_t& off,
-                                                Variant* const* slots, const Variant* const* V) {
+[[gnu::always_inline]] inline bool RegionOffset(RegionArray& c, const FastR& i, const FastR* j, size_t& off) {
     if (!IntLike(i) || (Two && !IntLike(*j))) return false;
-    if (!c.a) [[unlikely]]
-        if (!FindArray(c, slots, V)) return false;
     const auto at = static_cast<uint64_t>(i.v - c.lb);
     if (at >= (Store ? c.stores : c.size)) return false;
     if (!Two) {
@@ -569,10 +569,9 @@ template <bool Two, bool Store = false>
 
 // An element's word and type (of any type), as a load gives them.
 template <bool Two>
-[[gnu::always_inline]] inline bool RegionElement(RegionArray& c, const FastR& i, const FastR* j, FastR& d,
-                                                 Variant* const* slots, const Variant* const* V) {
+[[gnu::always_inline]] inline bool RegionElement(RegionArray& c, const FastR& i, const FastR* j, FastR& d) {
     size_t off;
-    if (!RegionOffset<Two>(c, i, j, off, slots, V)) return false;
+    if (!RegionOffset<Two>(c, i, j, off)) return false;
     const Variant& e = c.data[off];
     d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
     return true;
@@ -781,7 +780,7 @@ bool DistinctNames(const NumProg& p) {
 // The array of a region's element op.
 #define VB_NUM_ARRAY (*reinterpret_cast<RegionArray*>(reinterpret_cast<char*>(p.arrays.data()) + op->jump2))
 #define VB_NUM_LOAD_ELEM                                                                                               \
-    if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, xv, slots, V)) VB_NUM_FAIL
+    if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, xv)) VB_NUM_FAIL
 
 // The loads and stores of a region, in kCopies copies each: the ops of one
 // code take them in turn, so that each copy's jump to the next op goes to
@@ -803,7 +802,7 @@ constexpr int kCopies = 4;
     setElem##n : {                                                                                                     \
         /* An array shared with another variable is copied first: as usual. */                                         \
         size_t off;                                                                                                    \
-        if (!RegionOffset<false, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), nullptr, off, slots, V)) VB_NUM_FAIL;          \
+        if (!RegionOffset<false, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), nullptr, off)) VB_NUM_FAIL;                    \
         Variant& dst = VB_NUM_ARRAY.data[off];                                                                         \
         if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
@@ -829,8 +828,7 @@ constexpr int kCopies = 4;
         VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
-    elem##n : if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, VB_NUM_REG(op->d), slots, V))        \
-                  VB_NUM_FAIL;                                                                                         \
+    elem##n : if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, VB_NUM_REG(op->d))) VB_NUM_FAIL;     \
     VB_NUM_NEXT;                                                                                                       \
     VB_NUM_STORE_COPIES(n)
 
@@ -1032,7 +1030,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     Variant* const* W = p.wvars.data();
     const NumOp* const base = p.ops.data();
     const NumOp* op = base;
-    for (RegionArray& c : p.arrays) c.a = nullptr;
+    if (!p.arrays.empty()) FindArrays(p, slots);
     // The variables kept in registers read; one it writes must hold a value
     // whose end is plain, as a store needs (the writes back store no other).
     for (const NumHome& h : p.homes) {
@@ -1087,12 +1085,11 @@ exit:
     VB_NUM_LOGIC_OPS
     VB_NUM_TRUTH_OPS
 elemTwo:
-    if (!RegionElement<true>(VB_NUM_ARRAY, VB_NUM_REG(op->a), &VB_NUM_REG(op->b), VB_NUM_REG(op->d), slots, V))
-        VB_NUM_FAIL;
+    if (!RegionElement<true>(VB_NUM_ARRAY, VB_NUM_REG(op->a), &VB_NUM_REG(op->b), VB_NUM_REG(op->d))) VB_NUM_FAIL;
     VB_NUM_NEXT;
 setElemTwo : {
     size_t off;
-    if (!RegionOffset<true, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), &VB_NUM_REG(op->jump), off, slots, V)) VB_NUM_FAIL;
+    if (!RegionOffset<true, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), &VB_NUM_REG(op->jump), off)) VB_NUM_FAIL;
     Variant& dst = VB_NUM_ARRAY.data[off];
     if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
     dst = ValueOf(VB_NUM_REG(op->a));

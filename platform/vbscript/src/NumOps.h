@@ -119,14 +119,14 @@ static_assert(sizeof(NumOp) == 32, "an op is half a cache line");
 
 // An array a region's element ops read or store, by its variable (the
 // frame's slot at, or the variable of name at) and its number of indexes:
-// found by the first op that meets it in a run, its bounds and elements
-// kept for the rest of the run (nothing a region runs changes an array's
-// shape or who holds it: a store over an array refuses). stores: the size
-// of its first dimension where its elements may be stored in place, 0
-// where it is shared with another variable (a store copies it first, as
-// the usual code does).
+// found as the run begins, its bounds and elements kept for the rest of the
+// run (nothing a region runs changes an array's shape or who holds it: a
+// store over an array refuses); no elements (size 0) where the variable
+// holds no array of that many indexes. stores: the size of its first
+// dimension where its elements may be stored in place, 0 where it is
+// shared with another variable (a store copies it first, as the usual code
+// does).
 struct RegionArray {
-    const Array* a = nullptr;
     Variant* data = nullptr;
     int64_t lb = 0, lb1 = 0;
     uint64_t size = 0, size1 = 0;
@@ -174,7 +174,7 @@ struct NumProg {
     std::vector<std::string> nameKeys, targetKeys;
     // The For statements of the loops it begins, by loop.
     std::vector<ForStmt*> fors;
-    // A region's arrays, found again in each run.
+    // A region's arrays, found again as each run begins.
     mutable std::vector<RegionArray> arrays;
     mutable uint8_t misses = 0;
     // An expression's runs that gave its value, up to kProgTrials.

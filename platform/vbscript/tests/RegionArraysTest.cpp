@@ -41,7 +41,8 @@ const Case kArrays[] = {
      "    p(0, i) = p(0, i - 1) * 3\n"
      "    p(1, i) = p(1, i - 1) + p(0, i)\n"
      "  Next\n"
-     "  Powers = TypeName(p(0, 9)) & TypeName(p(0, 10)) & TypeName(p(0, 19)) & TypeName(p(0, 20)) & \" \" & p(0, 40) & \" \" & p(1, 40)\n"
+     "  Powers = TypeName(p(0, 9)) & TypeName(p(0, 10)) & TypeName(p(0, 19)) & TypeName(p(0, 20)) & \" \" & p(0, 40) & "
+     "\" \" & p(1, 40)\n"
      "End Function\n"
      "Out.Echo Grid(2), Grid(1000), Grid(2.5)\n"
      "Out.Echo Powers()\n",
@@ -127,7 +128,8 @@ const Case kArrays[] = {
      "      e(i, j) = i * 3 + j\n"
      "    Next\n"
      "  Next\n"
-     "  Over = TypeName(e(1, 1)) & TypeName(e(2, 0)) & TypeName(e(1, 2)) & TypeName(e(0, 1)) & \" \" & e(2, 2) & e(1, 2) & e(0, 1)\n"
+     "  Over = TypeName(e(1, 1)) & TypeName(e(2, 0)) & TypeName(e(1, 2)) & TypeName(e(0, 1)) & \" \" & e(2, 2) & e(1, "
+     "2) & e(0, 1)\n"
      "End Function\n"
      "Out.Echo Kinds()\n"
      "Out.Echo Over()\n",
