@@ -263,6 +263,42 @@ const Case kArrays[] = {
      "End Function\n"
      "Out.Echo Nested()\n",
      "26 Variant() 26 28 8\n"},
+    // Fields' arrays of two indexes and of one, read and stored by the
+    // methods of two instances in turn.
+    {"FieldsOfInstances",
+     "Class Board\n"
+     "  Private cells(2, 2)\n"
+     "  Public row(2)\n"
+     "  Public Sub Fill(v)\n"
+     "    Dim i, j\n"
+     "    For i = 0 To 2\n"
+     "      For j = 0 To 2\n"
+     "        cells(i, j) = v + i * 3 + j\n"
+     "        row(j) = cells(i, j) * 2\n"
+     "      Next\n"
+     "    Next\n"
+     "  End Sub\n"
+     "  Public Function Sum()\n"
+     "    Dim i, j, s\n"
+     "    For i = 0 To 2\n"
+     "      For j = 0 To 2\n"
+     "        s = s + cells(i, j)\n"
+     "      Next\n"
+     "    Next\n"
+     "    Sum = s\n"
+     "  End Function\n"
+     "End Class\n"
+     "Dim a, b\n"
+     "Set a = New Board\n"
+     "Set b = New Board\n"
+     "a.Fill 10\n"
+     "b.Fill 100\n"
+     "a.Fill 20\n"
+     "Out.Echo a.Sum(), b.Sum(), a.row(2), b.row(2)\n"
+     "b.Fill 1\n"
+     "Out.Echo a.Sum(), b.Sum(), a.row(2), b.row(2)\n",
+     "216 936 56 216\n"
+     "216 45 56 18\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Arrays, RegionArrays, ::testing::ValuesIn(kArrays),
                          [](const auto& i) { return std::string(i.param.name); });
