@@ -16,6 +16,11 @@ namespace {
 
 constexpr size_t kRegs = 250;
 
+// The bits of a register's number (a literal's, an op's result's from
+// kTempBase, a variable's from kHomeBase) in the keys of the ops computed.
+constexpr int kRegBits = 22;
+constexpr int64_t kRegMask = (int64_t{1} << kRegBits) - 1;
+
 // The op of comparison op among the six that start at first (Lt, Gt, Le,
 // Ge, Eq, Ne in that order, as the comparisons and the branches are).
 NumOp::Code Comparison(BinOp op, NumOp::Code first) {
@@ -99,16 +104,28 @@ public:
         case CodeExpr::Elem:
         case CodeExpr::Call: {
             if (n.kind == CodeExpr::Call && region_ && CallsFunction(n)) return CallReg(n);
-            // An element of one index whose array is a local or a name
-            // (a Call node with a number path is one of a name's array).
-            if (!n.ifn || n.argCount != 1) return -1;
+            // An element of one index (a region's: or two) whose array is a
+            // local or a name (a Call node with a number path is one of a
+            // name's array).
+            if (!n.ifn || n.argCount < 1 || n.argCount > (region_ ? 2 : 1)) return -1;
             int i = Reg(*n.argp[0]);
             if (i < 0) return -1;
+            int j = n.argCount == 2 ? Reg(*n.argp[1]) : 0;
+            if (j < 0) return -1;
             ++work_;
             shared_ = true;
-            const NumOp::Code c = n.kind == CodeExpr::Elem ? NumOp::Elem : NumOp::ElemName;
-            const int32_t at = c == NumOp::Elem ? n.slot : NameIndex(n, true);
-            return Computed(c, at, i, [&] { return Emit(c, at, i, 0); });
+            const bool name = n.kind == CodeExpr::Call;
+            const int32_t at = name ? NameIndex(n, true) : n.slot;
+            const int32_t arr = ArrayOf(name, at, n.argCount);
+            if (arr < 0) return -1;
+            if (n.argCount == 2) {
+                // (the array's index kept with the first index's register,
+                // whose bits it leaves as Clobbered reads them)
+                const int32_t key = (arr / static_cast<int32_t>(sizeof(RegionArray))) << kRegBits | i;
+                return Computed(NumOp::Elem2, key, j, [&] { return EmitElem(NumOp::Elem2, at, i, j, -1, arr); });
+            }
+            const NumOp::Code c = name ? NumOp::ElemName : NumOp::Elem;
+            return Computed(c, at, i, [&] { return EmitElem(c, at, i, 0, -1, arr); });
         }
         case CodeExpr::Builtin: {
             // A built-in of one number (its node's number path the one
@@ -384,6 +401,7 @@ private:
     };
     std::vector<HomeOf> homes_;
     static constexpr int kHomeBase = 1 << 21;
+    static_assert(kHomeBase + kRegs < (size_t{1} << kRegBits), "a register's number fits the keys' bits");
 
     bool KeptInRegister(int32_t slot) const {
         return region_ && slot >= 0 && (slot >= static_cast<int32_t>(params_) || !othersWritten_);
@@ -452,7 +470,7 @@ private:
         std::erase_if(slotRegs_, [&](const auto& e) { return e.second == home; });
         std::erase_if(nameRegs_, [&](const auto& e) { return e.second == home; });
         std::erase_if(exprRegs_, [&](const std::pair<int64_t, int>& e) {
-            return e.second == home || ((e.first >> 28) & 0xFFFFFFF) == home || (e.first & 0xFFFFFFF) == home;
+            return e.second == home || ((e.first >> 28) & kRegMask) == home || (e.first & kRegMask) == home;
         });
     }
     // Whether an op of code c may write its result straight into a
@@ -581,7 +599,7 @@ private:
     void ElementsStored() {
         std::erase_if(exprRegs_, [](const std::pair<int64_t, int>& e) {
             const auto c = static_cast<NumOp::Code>(e.first >> 56);
-            return c == NumOp::Elem || c == NumOp::ElemName;
+            return c == NumOp::Elem || c == NumOp::ElemName || c == NumOp::Elem2;
         });
     }
 
@@ -684,13 +702,23 @@ private:
             return true;
         }
         case CodeOp::StoreElem: {
+            // An element of one or two indexes of a local's array or a
+            // name's.
             const CodeExpr& t = *op.pb;
-            if (op.slot < 0 || t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet) return false;
+            const bool name = op.slot < 0;
+            if ((name && t.kind != CodeExpr::Call) || t.argCount < 1 || t.argCount > 2 ||
+                static_cast<AssignStmt&>(*op.stmt).isSet)
+                return false;
             int a = Reg(*op.px);
             if (a < 0) return false;
             int i = Reg(*t.argp[0]);
             if (i < 0) return false;
-            Emit(NumOp::SetElem, op.slot, a, i);
+            int j = t.argCount == 2 ? Reg(*t.argp[1]) : -1;
+            if (t.argCount == 2 && j < 0) return false;
+            const int32_t at = name ? NameIndex(t, true) : op.slot;
+            const int32_t arr = ArrayOf(name, at, t.argCount);
+            if (arr < 0) return false;
+            EmitElem(t.argCount == 2 ? NumOp::SetElem2 : NumOp::SetElem, at, a, i, j, arr);
             Stored(-1);
             return true;
         }
@@ -829,6 +857,33 @@ private:
         return kTempBase + temps_++;
     }
 
+    // An element op, its array at the byte offset arr among the region's.
+    int EmitElem(NumOp::Code c, int32_t at, int a, int b, int third, int32_t arr) {
+        const int d = Emit(c, at, a, b, third);
+        p_.ops.back().jump2 = arr;
+        return d;
+    }
+
+    // The byte offset among the region's arrays of the array of a name's
+    // variable (name) or a slot's (at) with dims indexes, -1 where there are
+    // too many arrays.
+    int32_t ArrayOf(bool name, int32_t at, int32_t dims) {
+        size_t k = 0;
+        for (; k < arrays_.size(); ++k)
+            if (arrays_[k].name == name && arrays_[k].at == at && arrays_[k].dims == dims) break;
+        if (k == arrays_.size()) {
+            if (k >= kArrays) return -1;
+            RegionArray c;
+            c.at = at;
+            c.name = name;
+            c.dims = static_cast<uint8_t>(dims);
+            arrays_.push_back(c);
+        }
+        return static_cast<int32_t>(k * sizeof(RegionArray));
+    }
+    static constexpr size_t kArrays = 32;
+    std::vector<RegionArray> arrays_;
+
     int NameIndex(const CodeExpr& n, bool array) {
         const auto& id = n.kind == CodeExpr::Name
             ? static_cast<const IdentExpr&>(*n.tree)
@@ -874,6 +929,7 @@ private:
         p_.regs = consts_;
         p_.regs.resize(static_cast<size_t>(homes) + homes_.size(), FastR{0, 0});
         p_.vars.assign(p_.names.size(), nullptr);
+        p_.arrays = arrays_;
         p_.wvars.assign(p_.targets.size(), nullptr);
         p_.hasNames = !p_.names.empty() || !p_.builtins.empty() || !p_.calls.empty();
         p_.nameKeys = nameKeys_;

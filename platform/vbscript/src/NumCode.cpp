@@ -527,25 +527,53 @@ ret:
 
 namespace {
 
-// Whether var holds an array of one dimension, last then that array.
-[[gnu::always_inline]] inline bool ArrayIn(const Variant& var, LastArray& last) {
-    if (!var.IsArray()) return false;
-    const Array* a = var.array();
-    if (a == last.a) return true;
-    if (a->count.size() != 1) return false;
-    const auto size = static_cast<uint64_t>(a->count[0]);
-    last = {a, const_cast<Variant*>(a->data.data()), a->lbound[0], size, a->refs - a->pins > 1 ? 0 : size};
+// The arrays of region p found as its run begins, with their bounds and
+// elements, kept for the rest of the run; one whose variable holds no array
+// of its number of indexes has no elements (its ops leave the region).
+[[gnu::noinline]] void FindArrays(const NumProg& p, Variant* const* slots) {
+    for (RegionArray& c : p.arrays) {
+        const Variant& var = c.name ? *p.vars[static_cast<size_t>(c.at)] : *slots[c.at];
+        const Array* a = var.IsArray() ? var.array() : nullptr;
+        if (!a || a->count.size() != c.dims) {
+            c.size = c.stores = 0;
+            continue;
+        }
+        c.data = const_cast<Variant*>(a->data.data());
+        c.lb = a->lbound[0];
+        c.size = static_cast<uint64_t>(a->count[0]);
+        c.stores = a->refs - a->pins > 1 ? 0 : c.size;
+        if (c.dims == 2) {
+            c.lb1 = a->lbound[1];
+            c.size1 = static_cast<uint64_t>(a->count[1]);
+        }
+    }
+}
+
+// The offset of element i (and j, of an array of two indexes) of the array
+// of c, false where an index is no Integer or Long within its bounds (which
+// the statement run as usual takes);
+// within the first index's bounds for a store in place where store.
+template <bool Two, bool Store = false>
+[[gnu::always_inline]] inline bool RegionOffset(RegionArray& c, const FastR& i, const FastR* j, size_t& off) {
+    if (!IntLike(i) || (Two && !IntLike(*j))) return false;
+    const auto at = static_cast<uint64_t>(i.v - c.lb);
+    if (at >= (Store ? c.stores : c.size)) return false;
+    if (!Two) {
+        off = static_cast<size_t>(at);
+        return true;
+    }
+    const auto at1 = static_cast<uint64_t>(j->v - c.lb1);
+    if (at1 >= c.size1) return false;
+    off = static_cast<size_t>(at + at1 * c.size);
     return true;
 }
 
-// Element i of the array in var (its word and type, of any type), false
-// where var is no array of one dimension or i no Integer or Long within its
-// bounds (which the statement run as usual takes).
-[[gnu::always_inline]] inline bool RegionElement(const Variant& var, const FastR& i, FastR& d, LastArray& last) {
-    if (!IntLike(i) || !ArrayIn(var, last)) return false;
-    auto at = static_cast<uint64_t>(i.v - last.lb);
-    if (at >= last.size) return false;
-    const Variant& e = last.data[static_cast<size_t>(at)];
+// An element's word and type (of any type), as a load gives them.
+template <bool Two>
+[[gnu::always_inline]] inline bool RegionElement(RegionArray& c, const FastR& i, const FastR* j, FastR& d) {
+    size_t off;
+    if (!RegionOffset<Two>(c, i, j, off)) return false;
+    const Variant& e = c.data[off];
     d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
     return true;
 }
@@ -576,13 +604,13 @@ bool StoresResult(const NumOp& op, const NumOp& next) {
     return {v.currencyScaled(), static_cast<int32_t>(v.type())};
 }
 
-// Whether op is a load (of a slot, a name, an element of a slot's array)
-// whose register next, a comparison of the same statement (so that no jump
-// goes to next), takes as its first operand only.
+// Whether op is a load (of a slot, a name, an element of one index) whose
+// register next, a comparison of the same statement (so that no jump goes
+// to next), takes as its first operand only.
 bool LoadsCompared(const NumOp& op, const NumOp& next) {
     static_assert(NumOp::NotNe - NumOp::BrLt == 11);
-    return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem) && next.code >= NumOp::BrLt &&
-        next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
+    return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem || op.code == NumOp::ElemName) &&
+        next.code >= NumOp::BrLt && next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
 }
 
 // The registers a region's calls of number functions take their arguments
@@ -765,8 +793,10 @@ bool DistinctNames(const NumProg& p) {
     }
 #define VB_NUM_LOAD_SLOT xv = Loaded(*slots[op->at])
 #define VB_NUM_LOAD_NAME xv = Loaded(*V[op->at])
+// The array of a region's element op.
+#define VB_NUM_ARRAY (*reinterpret_cast<RegionArray*>(reinterpret_cast<char*>(p.arrays.data()) + op->jump2))
 #define VB_NUM_LOAD_ELEM                                                                                               \
-    if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), xv, last)) VB_NUM_FAIL
+    if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, xv)) VB_NUM_FAIL
 
 // A call of a number function on the numbers in its arguments' registers
 // (N of them), its value (a number or a Boolean) in d.
@@ -802,12 +832,9 @@ constexpr int kCopies = 4;
     }                                                                                                                  \
     setElem##n : {                                                                                                     \
         /* An array shared with another variable is copied first: as usual. */                                         \
-        Variant& var = *slots[op->at];                                                                                 \
-        const FastR& i = VB_NUM_REG(op->b);                                                                            \
-        if (!IntLike(i) || !ArrayIn(var, last)) VB_NUM_FAIL;                                                           \
-        auto at = static_cast<uint64_t>(i.v - last.lb);                                                                \
-        if (at >= last.stores) VB_NUM_FAIL;                                                                            \
-        Variant& dst = last.data[static_cast<size_t>(at)];                                                             \
+        size_t off;                                                                                                    \
+        if (!RegionOffset<false, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), nullptr, off)) VB_NUM_FAIL;                    \
+        Variant& dst = VB_NUM_ARRAY.data[off];                                                                         \
         if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
         VB_NUM_NEXT;                                                                                                   \
@@ -818,8 +845,8 @@ constexpr int kCopies = 4;
 #define VB_NUM_STORE_COPIES(n) VB_NUM_STORES(n, VB_NUM_CHECKED) VB_NUM_STORES(n##k, )
 #define VB_NUM_MOVE_LABELS(n)                                                                                          \
     {                                                                                                                  \
-        &&slot##n, &&name##n, &&elem##n, &&elemName##n, &&set##n, &&setName##n, &&setElem##n, &&set##n##k,             \
-            &&setName##n##k, &&setElem##n##k                                                                           \
+        &&slot##n, &&name##n, &&elem##n, &&set##n, &&setName##n, &&setElem##n, &&set##n##k, &&setName##n##k,           \
+            &&setElem##n##k                                                                                            \
     }
 #define VB_NUM_MOVES(n)                                                                                                \
     slot##n : {                                                                                                        \
@@ -832,9 +859,7 @@ constexpr int kCopies = 4;
         VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
-    elem##n : if (!RegionElement(*slots[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
-    VB_NUM_NEXT;                                                                                                       \
-    elemName##n : if (!RegionElement(*V[op->at], VB_NUM_REG(op->a), VB_NUM_REG(op->d), last)) VB_NUM_FAIL;             \
+    elem##n : if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, VB_NUM_REG(op->d))) VB_NUM_FAIL;     \
     VB_NUM_NEXT;                                                                                                       \
     VB_NUM_STORE_COPIES(n)
 
@@ -885,7 +910,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     static const void* const kLabels[] = {&&slot0,
                                           &&name0,
                                           &&elem0,
-                                          &&elemName0,
+                                          &&elem0,
                                           &&add,
                                           &&sub,
                                           &&mul,
@@ -925,7 +950,9 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&forStepHome,
                                           &&exit,
                                           VB_NUM_LOGIC_LABELS,
-                                          &&fail}; // (a call's own: kCalls)
+                                          &&fail, // (a call's own: kCalls)
+                                          &&elemTwo,
+                                          &&setElemTwo};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -976,7 +1003,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Call + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::SetElem2 + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -999,20 +1026,19 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                                    {VB_NUM_LABELS4S(div, _setName)}};
     // The calls by their count of arguments.
     static const void* const kCalls[4] = {&&call1, &&call2, &&call3, &&call4};
-    static const void* const kMoves[kCopies][10] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
-                                                    VB_NUM_MOVE_LABELS(3)};
+    static const void* const kMoves[kCopies][9] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
+                                                   VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
-        int turn[10] = {};
+        int turn[9] = {};
         for (const NumOp& o : p.ops) {
-            int m = o.code == NumOp::Slot   ? 0
-                : o.code == NumOp::Name     ? 1
-                : o.code == NumOp::Elem     ? 2
-                : o.code == NumOp::ElemName ? 3
-                : o.code == NumOp::SetSlot  ? 4
-                : o.code == NumOp::SetName  ? 5
-                : o.code == NumOp::SetElem  ? 6
-                                            : -1;
-            if (m >= 4 && NumberRegister(p, o.a)) m += 3;
+            int m = o.code == NumOp::Slot                            ? 0
+                : o.code == NumOp::Name                              ? 1
+                : o.code == NumOp::Elem || o.code == NumOp::ElemName ? 2
+                : o.code == NumOp::SetSlot                           ? 3
+                : o.code == NumOp::SetName                           ? 4
+                : o.code == NumOp::SetElem                           ? 5
+                                                                     : -1;
+            if (m >= 3 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
             if (o.code == NumOp::Call) o.lbl = kCalls[p.calls[static_cast<size_t>(o.jump2)].count - 1];
         }
@@ -1039,8 +1065,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     Variant* const* W = p.wvars.data();
     const NumOp* const base = p.ops.data();
     const NumOp* op = base;
-    LastArray& last = p.last;
-    last.a = nullptr;
+    if (!p.arrays.empty()) FindArrays(p, slots);
     // The variables kept in registers read; one it writes must hold a value
     // whose end is plain, as a store needs (the writes back store no other).
     for (const NumHome& h : p.homes) {
@@ -1098,6 +1123,17 @@ exit:
     VB_NUM_LOAD_COMPARES(elemCmp, VB_NUM_LOAD_ELEM)
     VB_NUM_LOGIC_OPS
     VB_NUM_TRUTH_OPS
+elemTwo:
+    if (!RegionElement<true>(VB_NUM_ARRAY, VB_NUM_REG(op->a), &VB_NUM_REG(op->b), VB_NUM_REG(op->d))) VB_NUM_FAIL;
+    VB_NUM_NEXT;
+setElemTwo : {
+    size_t off;
+    if (!RegionOffset<true, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), &VB_NUM_REG(op->jump), off)) VB_NUM_FAIL;
+    Variant& dst = VB_NUM_ARRAY.data[off];
+    if (Held(dst) || !IsNumberType(VB_NUM_REG(op->a).t)) VB_NUM_FAIL;
+    dst = ValueOf(VB_NUM_REG(op->a));
+    VB_NUM_NEXT;
+}
 jmp:
     VB_NUM_GO(op->jump);
 forInit:

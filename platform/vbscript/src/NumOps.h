@@ -19,6 +19,8 @@ struct NumOp {
     enum Code : uint8_t {
         Slot, // d = the number in the frame's slot at
         Name, // d = the number in the variable of name at
+        // (a region's element ops find their array in NumProg::arrays, at the
+        // byte offset jump2)
         Elem, // d = the number in element a of the array in slot at
         ElemName, // the same for the array of name at
         Add,
@@ -49,7 +51,7 @@ struct NumOp {
         // runs as usual where the code cannot go on)
         SetSlot, // the frame's slot at = register a
         SetName, // the variable of name target at = register a
-        SetElem, // element b of the array in slot at = register a
+        SetElem, // element b of the array (in slot at, or of name at) = register a
         BrLt, // to jump where the comparison holds
         BrGt,
         BrLe,
@@ -93,7 +95,11 @@ struct NumOp {
         CmpNe,
         // d = the value of the call of a number function jump2 (a region's:
         // NumProg::calls) on its arguments' registers
-        Call
+        Call,
+        // A region's elements of two indexes: d = element (a, b); element
+        // (b, register at byte offset jump) = register a.
+        Elem2,
+        SetElem2
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of
@@ -114,18 +120,23 @@ struct NumOp {
 };
 static_assert(sizeof(NumOp) == 32, "an op is half a cache line");
 
-// The last array of one dimension a region's run met, its bounds and its
-// elements: nothing a region runs changes an array's shape or who holds it
-// (a store over an array refuses), so one found stays so for the rest of
-// the run. stores: its size where its elements may be stored in place, 0
-// where it is shared with another variable (a store copies it first, as
-// the usual code does).
-struct LastArray {
-    const Array* a = nullptr;
+// An array a region's element ops read or store, by its variable (the
+// frame's slot at, or the variable of name at) and its number of indexes:
+// found as the run begins, its bounds and elements kept for the rest of the
+// run (nothing a region runs changes an array's shape or who holds it: a
+// store over an array refuses); no elements (size 0) where the variable
+// holds no array of that many indexes. stores: the size of its first
+// dimension where its elements may be stored in place, 0 where it is
+// shared with another variable (a store copies it first, as the usual code
+// does).
+struct RegionArray {
     Variant* data = nullptr;
-    int64_t lb = 0;
-    uint64_t size = 0;
+    int64_t lb = 0, lb1 = 0;
+    uint64_t size = 0, size1 = 0;
     uint64_t stores = 0;
+    int32_t at = 0;
+    bool name = false;
+    uint8_t dims = 1;
 };
 
 // A variable a region keeps in a register while it runs: read into it as
@@ -178,8 +189,8 @@ struct NumProg {
     std::vector<ForStmt*> fors;
     // A region's calls of number functions, by the Call ops' jump2.
     std::vector<RegionCall> calls;
-    // A region's, for the time it runs.
-    mutable LastArray last;
+    // A region's arrays, found again as each run begins.
+    mutable std::vector<RegionArray> arrays;
     mutable uint8_t misses = 0;
     // An expression's runs that gave its value, up to kProgTrials.
     mutable uint8_t trials = 0;
