@@ -323,12 +323,21 @@ Variant fReplace(Interp&, ArgList& a) {
     if (cmp == vbrt::Compare::Binary && start >= 1 && count >= -1) return ReplaceBytes(text, find, with, start, count);
     return S(vbrt::Replace(text, find, with, start, count, cmp));
 }
-Variant fSpace(Interp&, ArgList& a) { return S(vbrt::Space(Lng(a, 0))); }
+// n bytes c, made in their block at once (a negative n raises 5).
+Variant Filled(int32_t n, char c) {
+    if (n < 0) Raise(5);
+    return Built(static_cast<size_t>(n), [&](std::string& out) { out.append(static_cast<size_t>(n), c); });
+}
+Variant fSpace(Interp&, ArgList& a) { return Filled(Lng(a, 0), ' '); }
 Variant fString(Interp&, ArgList& a) {
     if (a[1]->IsNull()) return Variant::Null();
     const Variant& c = V(a, 1);
-    if (c.IsString()) return S(vbrt::String(Lng(a, 0), c.str()));
-    return S(vbrt::String(Lng(a, 0), ToLong(c) & 0xFF));
+    if (c.IsString()) {
+        const int32_t n = Lng(a, 0);
+        if (n < 0 || c.str().empty()) Raise(5);
+        return Filled(n, c.str()[0]);
+    }
+    return Filled(Lng(a, 0), static_cast<char>(ToLong(c) & 0xFF));
 }
 Variant fStrReverse(Interp&, ArgList& a) { return S(vbrt::StrReverse(Str(a, 0))); }
 Variant fStrComp(Interp&, ArgList& a) {

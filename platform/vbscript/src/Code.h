@@ -237,7 +237,12 @@ struct CodeOp {
         // A StoreName whose value is its name plus or minus a literal
         // (CodeExpr::nameStep), made so after the regions are laid out:
         // added in place where it can be, else the StoreName.
-        StepName
+        StepName,
+        // A Store or StoreName (orig) of x, a run of & whose leftmost
+        // operand (node b) reads the variable stored: the other c operands'
+        // texts appended to its text in place (Append.cpp), else stored as
+        // orig stores x.
+        Append
     };
     // First cache line: what running the common ops reads.
     const CodeExpr* px = nullptr;
@@ -422,6 +427,14 @@ bool UpdateElement(CodeRunner& r, const CodeOp& op);
 Variant* StoreNameTarget(CodeRunner& r, const CodeOp& op);
 // The same for the counter of a ForInit op whose counter is a name.
 Variant* ForCounterTarget(CodeRunner& r, const CodeOp& op);
+// An Append op's run (Append.cpp): None where its variable holds no text,
+// nothing run (the op then stores as its orig); Done where the operands'
+// texts went onto the variable's own text in place; Joined where they were
+// joined to a copy of the text read first (the variable's text shared, or
+// changed by a call among the operands): joined then to be stored.
+constexpr size_t kAppendMost = 12;
+enum class Appended : uint8_t { None, Done, Joined };
+Appended AppendText(CodeRunner& r, const CodeOp& op, Variant& joined);
 // The variable a Name node (or a Call node's name) stands for where
 // reading it runs no code, else null; kept with the node while it holds.
 const Variant* NameNodeVar(Interp& in, const CodeExpr& n);

@@ -97,18 +97,13 @@ private:
             return AssignElement(a, *c);
         }
         auto* id = AsIdent(a.target.get());
-        if (!id || (a.appendOperand && AppendsInPlace(*a.appendOperand))) return TreeStatement(a);
+        if (!id) return TreeStatement(a);
         int32_t at = Emit(a.isSet ? CodeOp::SetVar : OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
         int32_t x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
         op.slot = id->slot;
         op.x = x;
     }
-
-    // Whether the tree appends x to the text of the name in "name = name & x"
-    // in place (a literal, a name: reading it runs no code); any other x the
-    // tree joins to a copy of the name's text as the compiled join does.
-    static bool AppendsInPlace(const Expr& x) { return x.kind == ExprKind::Literal || x.kind == ExprKind::Ident; }
 
     // name(indexes) = value: the value first, then the indexes, as the tree
     // evaluates them.
@@ -611,6 +606,27 @@ uint8_t QuickElemStore(const CodeOp& op) {
     return names ? 2 : 1;
 }
 
+// A Store or StoreName of a run of & whose leftmost operand reads the very
+// variable stored (s = s & x, s = s & x & y): made an Append of the run's
+// other operands, up to kAppendMost of them.
+void MarkAppend(CodeOp& op) {
+    if (op.kind != CodeOp::Store && op.kind != CodeOp::StoreName) return;
+    const CodeExpr* at = op.px;
+    int32_t k = 0;
+    for (; at->kind == CodeExpr::Bin && at->op == BinOp::Concat; at = at->pa)
+        if (++k > static_cast<int32_t>(kAppendMost)) return;
+    if (k == 0) return;
+    if (op.kind == CodeOp::Store ? at->kind != CodeExpr::Slot || at->slot != op.slot
+                                 : at->kind != CodeExpr::Name ||
+                static_cast<const IdentExpr*>(at->tree)->lower !=
+                    static_cast<const IdentExpr&>(*static_cast<AssignStmt*>(op.stmt)->target).lower)
+        return;
+    op.orig = op.kind;
+    op.kind = CodeOp::Append;
+    op.pb = at;
+    op.c = k;
+}
+
 // The nodes are where they stay: linked and bound. unit: the one whose
 // functions the body's calls are taken to call (null for none).
 void Link(ProcCode& code, const Unit* unit) {
@@ -635,6 +651,7 @@ void Link(ProcCode& code, const Unit* unit) {
             op.kind = CodeOp::Copy;
             op.b = op.px->slot;
         }
+        MarkAppend(op);
     }
     // A jump goes where the jumps it lands on go (a few of them), and one
     // that lands on the end returns there.

@@ -207,6 +207,10 @@ public:
             case CodeOp::ProcCall:
             case CodeOp::MemberCallBuiltins:
             case CodeOp::Select: at = Region(op); break;
+            case CodeOp::Append:
+                Append(op);
+                ++at;
+                break;
             case CodeOp::SetVar:
                 RunSetOp(*this, op);
                 ++at;
@@ -359,6 +363,8 @@ public:
     }
     void BindTarget(const CodeOp& op, IdentExpr& id);
     void StoreNameOther(AssignStmt& a, Variant v);
+    void Append(const CodeOp& op);
+    void AppendStore(const CodeOp& op, Variant* joined);
     void ResolveTarget(const CodeOp& op, IdentExpr& id);
     // The variable of a For loop's counter that is a name: the one kept
     // with op while its meaning holds, else as the tree finds it (a name
@@ -1779,6 +1785,31 @@ template <size_t Count, bool Inline, bool Fresh>
     else
         RunMemberCallBuiltins(*this, op);
     return &op + 1;
+}
+
+// s = s & x ...: appended in place, else stored as the op's orig stores.
+[[gnu::noinline]] void CodeRunner::Append(const CodeOp& op) {
+    Variant joined;
+    const Appended done = AppendText(*this, op, joined);
+    if (done != Appended::Done) [[unlikely]]
+        AppendStore(op, done == Appended::Joined ? &joined : nullptr);
+}
+
+// An Append's joined text stored, or where there is none the op stored as
+// its orig stores.
+[[gnu::noinline]] void CodeRunner::AppendStore(const CodeOp& op, Variant* joined) {
+    if (!joined) {
+        if (op.orig == CodeOp::Store)
+            Store(op);
+        else
+            StoreName(op);
+    } else if (op.orig == CodeOp::Store) {
+        *slots_[op.slot] = std::move(*joined);
+    } else if (Variant* dst = TargetOf(op)) {
+        *dst = std::move(*joined);
+    } else {
+        StoreNameOther(static_cast<AssignStmt&>(*op.stmt), std::move(*joined));
+    }
 }
 
 // A procedure called by its name as a statement (CodeOp::ProcCall): a

@@ -6,13 +6,39 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace vbscript::text {
 
+namespace {
+
+// A text of plain digits, a sign before them at most and fewer than sixteen
+// of them (so that its value is a Double exactly), as most texts converted
+// to numbers are ("03", "-12"): its value, read here; false for any other.
+bool PlainDigits(std::string_view s, double& out) {
+    const size_t n = s.size();
+    if (n == 0 || n > 16) return false;
+    const bool neg = s[0] == '-';
+    size_t i = neg || s[0] == '+' ? 1 : 0;
+    if (i == n || n - i > 15) return false;
+    int64_t v = 0;
+    for (; i < n; ++i) {
+        const unsigned d = static_cast<unsigned char>(s[i]) - unsigned{'0'};
+        if (d > 9) return false;
+        v = v * 10 + d;
+    }
+    // (-0 as the general reading gives it: the negated zero)
+    out = neg ? -static_cast<double>(v) : static_cast<double>(v);
+    return true;
+}
+
+} // namespace
+
 bool ParseNumber(std::string_view s, double& out) {
+    if (PlainDigits(s, out)) return true;
     try {
         auto v = vbrt::toNumber(s);
         if (!v) return false;

@@ -548,6 +548,146 @@ const Case kAppends[] = {
 INSTANTIATE_TEST_SUITE_P(Appends, CompiledBody, ::testing::ValuesIn(kAppends),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// "s = s & x & y ...": the text read first, then each operand in turn, made a
+// text before the next is evaluated; a call among them that reads or assigns
+// the variable (Empty, another text) sees it as it was and the join is of the
+// text read; a text shared with other variables (an element) is left to them;
+// the variable's own text as an operand, a variable Empty, Null, a number or a
+// truth value, operands of every kind (an object's default value), an
+// operand that raises (resumed: nothing stored), by-reference parameters (a
+// local, a global, an element), a call that adds names with ExecuteGlobal,
+// long texts and runs of twelve and more operands.
+const Case kAppendRuns[] = {
+    {"OperandsThatReadOrAssignTheText",
+     "Dim g, log\n"
+     "Function Hit(n)\n"
+     "  g = \"X\"\n"
+     "  Hit = n\n"
+     "End Function\n"
+     "Function Peek()\n"
+     "  Peek = Len(g)\n"
+     "End Function\n"
+     "Function Wipe()\n"
+     "  g = Empty\n"
+     "  Wipe = \"w\"\n"
+     "End Function\n"
+     "Function Snap()\n"
+     "  log = g\n"
+     "  Snap = \"!\"\n"
+     "End Function\n"
+     "Sub Run()\n"
+     "  Dim i, s, t, u(1)\n"
+     "  g = \"a\"\n"
+     "  For i = 1 To 3\n"
+     "    g = g & \"-\" & Peek() & Hit(i) & \".\"\n"
+     "  Next\n"
+     "  Out.Echo g\n"
+     "  For i = 1 To 2\n"
+     "    g = g & Wipe() & i\n"
+     "  Next\n"
+     "  Out.Echo g, TypeName(g)\n"
+     "  g = \"c\"\n"
+     "  For i = 1 To 2\n"
+     "    g = g & Snap() & i\n"
+     "  Next\n"
+     "  Out.Echo g, log\n"
+     "  s = \"s\"\n"
+     "  For i = 1 To 3\n"
+     "    t = s\n"
+     "    u(i Mod 2) = s\n"
+     "    s = s & i & \",\" & i * 2\n"
+     "  Next\n"
+     "  Out.Echo s, t, u(0), u(1)\n"
+     "  s = \"q\"\n"
+     "  For i = 1 To 3\n"
+     "    s = s & \"+\" & s\n"
+     "  Next\n"
+     "  Out.Echo s\n"
+     "End Sub\n"
+     "Run",
+     "a-11.-52.-93.\na-11.-52.-93.w1w2 String\nc!1!2 c!1\ns1,22,43,6 s1,22,4 s1,2 s1,22,4\nq+q+q+q+q+q+q+q\n"},
+    {"KindsOfTargetsAndOperands",
+     "Class Box\n"
+     "  Public Default Property Get Value: Value = \"dv\": End Property\n"
+     "End Class\n"
+     "Class Plain\n"
+     "  Public x\n"
+     "End Class\n"
+     "Function Kinds()\n"
+     "  Dim s, e, z, n, b, i, r, o, p\n"
+     "  Set o = New Box\n"
+     "  For i = 1 To 2\n"
+     "    s = Empty: z = Null: n = 5: b = True\n"
+     "    s = s & \"x\" & i\n"
+     "    z = z & Null & Null\n"
+     "    n = n & \"x\" & i\n"
+     "    b = b & \"y\"\n"
+     "    r = r & TypeName(s) & TypeName(z) & TypeName(n) & TypeName(b) & \" \"\n"
+     "  Next\n"
+     "  s = \"k\"\n"
+     "  For i = 1 To 2\n"
+     "    s = s & 2.5 & True & Empty & Null & o & (32767 + i) & CDate(\"2001-02-03\") & (-i) & CByte(7) & CCur(1.5)\n"
+     "  Next\n"
+     "  Kinds = r & s\n"
+     "End Function\n"
+     "Out.Echo Kinds()\n"
+     "Function Bad()\n"
+     "  Dim s, i, p\n"
+     "  Set p = New Plain\n"
+     "  s = \"b\"\n"
+     "  On Error Resume Next\n"
+     "  For i = 1 To 2\n"
+     "    s = s & \"1\" & p & \"2\"\n"
+     "    s = s & Array(1) & \"3\"\n"
+     "    s = s & \"4\" & (10 \\ (i - 1)) & \"5\"\n"
+     "  Next\n"
+     "  Bad = s & \" \" & Err.Number\n"
+     "End Function\n"
+     "Out.Echo Bad()",
+     "StringNullStringString StringNullStringString k2.5Truedv327682/3/2001-171.52.5Truedv327692/3/2001-271.5\nb4105 "
+     "13\n"},
+    {"ByReferenceNamesAndLongRuns",
+     "Dim g, a(2)\n"
+     "Sub Add(x, i)\n"
+     "  Dim j\n"
+     "  For j = 1 To 2\n"
+     "    x = x & \"<\" & i & \".\" & j & \">\"\n"
+     "  Next\n"
+     "End Sub\n"
+     "Function Side(n)\n"
+     "  ExecuteGlobal \"Dim made\" & n & \": made\" & n & \" = \" & n\n"
+     "  Side = n\n"
+     "End Function\n"
+     "Function Run()\n"
+     "  Dim s, i, k\n"
+     "  s = \"s\": g = \"g\": a(1) = \"a\"\n"
+     "  For i = 1 To 2\n"
+     "    Add s, i\n"
+     "    Add g, i\n"
+     "    Add a(1), i\n"
+     "  Next\n"
+     "  For i = 1 To 3\n"
+     "    g = g & \"|\" & Side(i) & made1\n"
+     "  Next\n"
+     "  k = \"\"\n"
+     "  For i = 1 To 300\n"
+     "    k = k & \"ab\" & i Mod 10 & \"c\"\n"
+     "  Next\n"
+     "  For i = 1 To 2\n"
+     "    k = k & \"1\" & \"2\" & \"3\" & \"4\" & \"5\" & \"6\" & \"7\" & \"8\" & \"9\" & \"10\" & \"11\" & \"12\"\n"
+     "    k = k & \"1\" & \"2\" & \"3\" & \"4\" & \"5\" & \"6\" & \"7\" & \"8\" & \"9\" & \"10\" & \"11\" & \"12\" & "
+     "\"13\" & i\n"
+     "  Next\n"
+     "  Run = s & \" \" & g & \" \" & a(1) & \" \" & Len(k) & \" \" & Mid(k, 1, 12) & \" \" & Right(k, 40) & \" \" & "
+     "made3\n"
+     "End Function\n"
+     "Out.Echo Run()",
+     "s<1.1><1.2><2.1><2.2> g<1.1><1.2><2.1><2.2>|11|21|31 a<1.1><1.2><2.1><2.2> 1266 ab1cab2cab3c "
+     "1112131123456789101112123456789101112132 3\n"},
+};
+INSTANTIATE_TEST_SUITE_P(AppendRuns, CompiledBody, ::testing::ValuesIn(kAppendRuns),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // For loops whose counters are names, begun again and again: a name not
 // declared (made at the loop's first start), a field of two instances, a
 // global made anew by ExecuteGlobal between two starts, a constant (1040

@@ -895,6 +895,46 @@ const Case kConversions[] = {
      "Class N\nPublic Default Property Get V: V = \"12\": End Property\nEnd Class\nSet o = New N\n"
      "Out.Echo IsNumeric(o), CLng(o) + 1",
      "True 13\n"},
+    // Texts of plain digits (signs, zeros, fifteen digits and more), and texts that are not,
+    // converted: values, overflow (6) and type mismatch (13) at the Long's bounds.
+    {"DigitTexts",
+     "s = Array(\"03\", \"-12\", \"7\", \"+5\", \"123456789012345\", \"1234567890123456\", \" 4\", \"4 \", \"5-\", "
+     "\"1e3\", \"&H10\", \"2.5\", \"-0\", \"0\", \"000\")\n"
+     "x = \"\"\n"
+     "For i = 0 To UBound(s)\n"
+     "  x = x & CDbl(s(i)) & \"/\" & (s(i) + 1) & \" \"\n"
+     "Next\n"
+     "Out.Echo x, 1 / CDbl(\"-0.5\") < 0, CDbl(\"-0\") = 0\n"
+     "On Error Resume Next\n"
+     "For Each t In Array(\"2147483647\", \"2147483648\", \"-2147483648\", \"-2147483649\", \"12a\", \"\", \"-\", "
+     "\"+\", \"--5\", \"99999999999999999\")\n"
+     "  Err.Clear\n"
+     "  x = CLng(t)\n"
+     "  Out.Echo t, Err.Number, x\n"
+     "Next\n"
+     "Err.Clear: x = CInt(\"32768\"): Out.Echo Err.Number",
+     "3/4 -12/-11 7/8 5/6 123456789012345/123456789012346 1.23456789012346E+15/1.23456789012346E+15 4/5 4/5 -5/-4 "
+     "1000/1001 16/17 2.5/3.5 0/1 0/1 0/1  True True\n2147483647 0 2147483647\n2147483648 6 2147483647\n-2147483648 0 "
+     "-2147483648\n-2147483649 6 -2147483648\n12a 13 -2147483648\n 13 -2147483648\n- 13 -2147483648\n+ 13 "
+     "-2147483648\n--5 13 -2147483648\n99999999999999999 6 -2147483648\n6\n"},
+    // Space and String of counts 0, negative (5), Null (94), a text, a fraction; String of a
+    // text's first byte, of a code (taken modulo 256), of an empty text (5) and of Null.
+    {"SpaceAndStringCounts",
+     "Out.Echo \"[\" & Space(0) & \"|\" & Space(3) & \"|\" & String(0, \"x\") & \"|\" & String(3, \"xy\") & \"|\" & "
+     "String(2, 65) & \"|\" & String(2, 321) & \"|\" & Len(Space(100000)) & \"|\" & Space(\"2\") & \"|\" & "
+     "Len(String(2.5, \"a\")) & \"]\"\n"
+     "On Error Resume Next\n"
+     "For Each t In Array(-1, Null, \"x\")\n"
+     "  Err.Clear: x = Space(t): Out.Echo \"Space\", t, Err.Number\n"
+     "  Err.Clear: x = String(t, \"a\"): Out.Echo \"String\", t, Err.Number\n"
+     "Next\n"
+     "Err.Clear: x = String(2, \"\"): Out.Echo Err.Number\n"
+     "Err.Clear: x = String(3, Null): Out.Echo Err.Number, IsNull(x)\n"
+     "Err.Clear: x = String(-1, Null): Out.Echo Err.Number, IsNull(x)\n"
+     "Err.Clear: x = String(2, -1): Out.Echo Err.Number, Asc(x)\n"
+     "Err.Clear: x = String(-1, -1): Out.Echo Err.Number",
+     "[|   ||xxx|AA|AA|100000|  |2]\nSpace -1 5\nString -1 5\nSpace Null 94\nString Null 94\nSpace x 13\nString x "
+     "13\n5\n0 True\n0 True\n0 255\n5\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Conversions, Language, ::testing::ValuesIn(kConversions),
                          [](const auto& i) { return std::string(i.param.name); });
