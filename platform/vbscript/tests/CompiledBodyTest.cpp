@@ -551,7 +551,10 @@ INSTANTIATE_TEST_SUITE_P(Appends, CompiledBody, ::testing::ValuesIn(kAppends),
 // For loops whose counters are names, begun again and again: a name not
 // declared (made at the loop's first start), a field of two instances, a
 // global made anew by ExecuteGlobal between two starts, a constant (1040
-// at each start).
+// at each start); bounds each evaluated once, start, end and step in that
+// order, of each kind (Integers, Longs, Doubles, texts, Empty, Booleans, a
+// text joined with Null), a bound's variable changed in the body, and the
+// counter's overflow past a Long resumed.
 const Case kCounters[] = {
     {"CountersThatAreNames",
      "Function F()\n  Dim i, s\n  For i = 1 To 2\n    For k = 1 To 2\n      s = s & k\n    Next\n  Next\n"
@@ -563,6 +566,55 @@ const Case kCounters[] = {
      "Out.Echo s, j\nConst c = 1\nOn Error Resume Next\nFor i = 1 To 2\n  For c = 1 To 2\n"
      "    s = s & \"x\"\n  Next\n  Out.Echo Err.Number, c\n  Err.Clear\nNext",
      "1212Integer3 1212Integer3 34 34 4 4\n1;12;123; 4\n1040 1\n1040 1\n"},
+    {"BoundsReadOnceInOrderOfEachKind",
+     "Dim log\n"
+     "Function B(v)\n"
+     "  log = log & v & \";\"\n"
+     "  B = v\n"
+     "End Function\n"
+     "Function Run(a, z, st)\n"
+     "  Dim i, s\n"
+     "  s = \"\"\n"
+     "  For i = B(a) To B(z) Step B(st)\n"
+     "    s = s & i & \",\"\n"
+     "  Next\n"
+     "  Run = s & TypeName(i) & \"|\" & log\n"
+     "  log = \"\"\n"
+     "End Function\n"
+     "Function Mixed(a, z, st)\n"
+     "  Dim i, s, n\n"
+     "  n = 0\n"
+     "  For i = a To z Step st\n"
+     "    s = s & i & \",\"\n"
+     "    n = n + 1\n"
+     "    If n > 6 Then Exit For\n"
+     "  Next\n"
+     "  Mixed = s & TypeName(i)\n"
+     "End Function\n"
+     "Function Moved(n)\n"
+     "  Dim i, s\n"
+     "  For i = n To n + 2\n"
+     "    n = n + 10\n"
+     "    s = s & i & \",\"\n"
+     "  Next\n"
+     "  Moved = s & n & \":\" & i\n"
+     "End Function\n"
+     "For k = 1 To 2\n"
+     "  Out.Echo Run(1, 3, 1), Run(3, 1, -1), Run(1, 2.5, 1), Run(1, 2, 0.5), Run(\"1\", 2, 1)\n"
+     "  Out.Echo Mixed(1, 3, 1), Mixed(1.5, 3, 1), Mixed(1, 3, 0.75), Mixed(Empty, 2, 1), Mixed(1, Null & \"3\", 1), "
+     "Mixed(32766, 32768, 1)\n"
+     "  Out.Echo Mixed(True, 1, 1), Moved(1), Moved(-5)\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "r = Mixed(2147483646, 2147483647, 1)\n"
+     "Out.Echo Err.Number, r\n",
+     "1,2,3,Integer|1;3;1; 3,2,1,Integer|3;1;-1; 1,2,Integer|1;2.5;1; 1,1.5,2,Double|1;2;0.5; 1,2,Double|1;2;1;\n"
+     "1,2,3,Integer 1.5,2.5,Double 1,1.75,2.5,Double 0,1,2,Integer 1,2,3,Integer 32766,32767,32768,Long\n"
+     "-1,0,1,Integer 1,2,3,31:4 -5,-4,-3,25:-2\n"
+     "1,2,3,Integer|1;3;1; 3,2,1,Integer|3;1;-1; 1,2,Integer|1;2.5;1; 1,1.5,2,Double|1;2;0.5; 1,2,Double|1;2;1;\n"
+     "1,2,3,Integer 1.5,2.5,Double 1,1.75,2.5,Double 0,1,2,Integer 1,2,3,Integer 32766,32767,32768,Long\n"
+     "-1,0,1,Integer 1,2,3,31:4 -5,-4,-3,25:-2\n"
+     "6 \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, CompiledBody, ::testing::ValuesIn(kCounters),
                          [](const auto& i) { return std::string(i.param.name); });
