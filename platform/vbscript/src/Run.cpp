@@ -90,19 +90,23 @@ public:
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;
     ~CodeRunner() {
-        if (loops_) GiveLoops();
+        if (!loops_) return;
+        if (loops_ == body_->ownLoops.get())
+            body_->ownLoopsBusy = false;
+        else
+            GiveLoops();
     }
 
     [[gnu::always_inline]] void Run() {
         // The loops' states, taken only for a body that has loops (and given
-        // back when the runner ends): one a run that ended gave back, in place.
+        // back when the runner ends): the body's own block where no run has
+        // it, else one a run that ended gave back.
         if (body_->loops > 0) {
-            auto& spare = body_->spareLoops;
-            if (spare.empty()) [[unlikely]] {
-                TakeLoops();
+            if (!body_->ownLoopsBusy && body_->ownLoops) [[likely]] {
+                loops_ = body_->ownLoops.get();
+                body_->ownLoopsBusy = true;
             } else {
-                loops_ = spare.back().release();
-                spare.pop_back();
+                TakeLoops();
             }
         }
         const CodeOp* at = ops_;
@@ -125,9 +129,16 @@ public:
 
     // (the spare blocks have room for every block made: no allocation)
     [[gnu::noinline]] void GiveLoops() { body_->spareLoops.emplace_back(loops_); }
-    // A new block of the body's loop states, where no run that ended gave
-    // one back (with room kept to give it back without allocating).
+    // The body's own block made (on its first run), or one beside it: a
+    // new block where no run that ended gave one back (with room kept to
+    // give it back without allocating).
     [[gnu::noinline]] void TakeLoops() {
+        if (!body_->ownLoops) {
+            body_->ownLoops = std::make_unique<LoopState[]>(static_cast<size_t>(body_->loops));
+            body_->ownLoopsBusy = true;
+            loops_ = body_->ownLoops.get();
+            return;
+        }
         auto& spare = body_->spareLoops;
         if (spare.empty()) {
             spare.reserve(++body_->loopBlocks);

@@ -554,7 +554,8 @@ INSTANTIATE_TEST_SUITE_P(Appends, CompiledBody, ::testing::ValuesIn(kAppends),
 // at each start); bounds each evaluated once, start, end and step in that
 // order, of each kind (Integers, Longs, Doubles, texts, Empty, Booleans, a
 // text joined with Null), a bound's variable changed in the body, and the
-// counter's overflow past a Long resumed.
+// counter's overflow past a Long resumed; the loops of a recursion, each
+// level's its own, after an error deep in it left them all.
 const Case kCounters[] = {
     {"CountersThatAreNames",
      "Function F()\n  Dim i, s\n  For i = 1 To 2\n    For k = 1 To 2\n      s = s & k\n    Next\n  Next\n"
@@ -615,6 +616,30 @@ const Case kCounters[] = {
      "1,2,3,Integer 1.5,2.5,Double 1,1.75,2.5,Double 0,1,2,Integer 1,2,3,Integer 32766,32767,32768,Long\n"
      "-1,0,1,Integer 1,2,3,31:4 -5,-4,-3,25:-2\n"
      "6 \n"},
+    {"LoopsOfARecursionEachTheirOwnAfterAnError",
+     "Dim g, z\n"
+     "g = 1\n"
+     "z = 3\n"
+     "Function Tree(n)\n"
+     "  Dim i, s\n"
+     "  s = \"\"\n"
+     "  For i = 1 To n\n"
+     "    If i = z Then s = s & (1 \\ (i - z))\n"
+     "    s = s & i & \"(\" & Tree(n - 1) & \")\"\n"
+     "  Next\n"
+     "  Tree = s & g\n"
+     "End Function\n"
+     "Out.Echo Tree(2), Tree(1)\n"
+     "On Error Resume Next\n"
+     "r = \"-\"\n"
+     "r = Tree(3)\n"
+     "Out.Echo Err.Number, r\n"
+     "Err.Clear\n"
+     "z = 9\n"
+     "Out.Echo Tree(3)\n",
+     "1(1(1)1)2(1(1)1)1 1(1)1\n"
+     "11 -\n"
+     "1(1(1(1)1)2(1(1)1)1)2(1(1(1)1)2(1(1)1)1)3(1(1(1)1)2(1(1)1)1)1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, CompiledBody, ::testing::ValuesIn(kCounters),
                          [](const auto& i) { return std::string(i.param.name); });
