@@ -1766,12 +1766,21 @@ template <size_t Count, bool Inline, bool Fresh>
 // statement's own way.
 [[gnu::always_inline]] inline void CodeRunner::ProcCall(const CodeOp& op) {
     const CodeExpr& n = *op.px;
-    NodeVar(*interp_, n);
-    Proc* p = n.proc;
+    Proc* p;
     ClassInstance* me = nullptr;
-    bool direct = n.nameKind == NameKind::GlobalProc
-        ? p->Takes(static_cast<size_t>(n.argCount))
-        : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
+    bool direct;
+    if (n.kind == CodeExpr::SelfCall) {
+        // (the running procedure itself, as a self-call's value calls it)
+        p = frame_->proc;
+        me = frame_->me;
+        direct = me || n.stamp == interp_->freeVersion || StillNamed(*interp_, n, p);
+    } else {
+        NodeVar(*interp_, n);
+        p = n.proc;
+        direct = n.nameKind == NameKind::GlobalProc
+            ? p->Takes(static_cast<size_t>(n.argCount))
+            : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
+    }
     if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
         op.stmt->Exec(*interp_);
         return;

@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Calls, CompiledBody, ::testing::ValuesIn(kCalls),
 // frames ended by a Class_Terminate that calls again and by errors in the
 // arguments, arguments of each count and kind (a constant, a global, an
 // element, a field, ByVal, objects), call sites whose procedure is
-// redefined or is a Sub, and Ifs whose blocks end the body.
+// redefined or is a Sub, and Ifs whose blocks end the body; a function
+// calling itself as a statement (`R n - 1`, `Call R(n - 1)`), with an
+// argument by reference, from a class's method, with an error deep in it
+// resumed by the caller, and redefined by ExecuteGlobal between its levels.
 const Case kCallPaths[] = {
     {"OperatorsOverCallsKeepTheirTypes",
      "Dim n\n"
@@ -365,6 +368,66 @@ const Case kCallPaths[] = {
      "End Function\n"
      "Out.Echo Use()\n",
      "end own\nend a2\nend a\nend b\nend own\nend c2\nend c\na2b xy 13 c2c c\n"},
+    {"FunctionsCallingThemselvesAsStatements",
+     "Dim hits, log\n"
+     "Function R(n)\n"
+     "  hits = hits + 1\n"
+     "  If n > 0 Then R n - 1\n"
+     "  R = n\n"
+     "End Function\n"
+     "Function Down(n, acc)\n"
+     "  If n > 0 Then\n"
+     "    acc = acc & n\n"
+     "    Call Down(n - 1, acc)\n"
+     "  End If\n"
+     "  Down = acc\n"
+     "End Function\n"
+     "Function Fail(n)\n"
+     "  If n = 0 Then Fail = 1 \\ n\n"
+     "  If n > 0 Then Fail n - 1\n"
+     "  log = log & n\n"
+     "  Fail = n\n"
+     "End Function\n"
+     "Function Swap(n)\n"
+     "  log = log & \"a\" & n\n"
+     "  If n = 2 Then ExecuteGlobal \"Function Swap(n): log = log & \"\"b\"\" & n: Swap = 0: End Function\"\n"
+     "  If n > 0 Then Swap n - 1\n"
+     "End Function\n"
+     "Class C\n"
+     "  Public depth\n"
+     "  Function M(n)\n"
+     "    depth = depth + 1\n"
+     "    If n > 0 Then M n - 1\n"
+     "    M = depth\n"
+     "  End Function\n"
+     "End Class\n"
+     "Dim s, c, i\n"
+     "For i = 1 To 2\n"
+     "  hits = 0\n"
+     "  s = \"\"\n"
+     "  Out.Echo R(5), hits, Down(4, s), s\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "log = \"\"\n"
+     "v = Fail(3)\n"
+     "Out.Echo Err.Number, log, v\n"
+     "Err.Clear\n"
+     "On Error GoTo 0\n"
+     "log = \"\"\n"
+     "Swap 4\n"
+     "Out.Echo log\n"
+     "log = \"\"\n"
+     "Swap 4\n"
+     "Out.Echo log\n"
+     "Set c = New C\n"
+     "c.depth = 0\n"
+     "Out.Echo c.M(3), c.depth\n",
+     "5 6 4321 4321\n"
+     "5 6 4321 4321\n"
+     "11  \n"
+     "a4a3a2b1\n"
+     "b4\n"
+     "4 4\n"},
 };
 INSTANTIATE_TEST_SUITE_P(CallPaths, CompiledBody, ::testing::ValuesIn(kCallPaths),
                          [](const auto& i) { return std::string(i.param.name); });
