@@ -337,9 +337,12 @@ struct ProcCode {
     // start, and the function's value (-1 for a Sub's).
     uint32_t slots = 0, params = 0, byVal = 0, firstImplicit = 0;
     int32_t result = -1;
-    // The loops' states of the runs that ended, each a block of `loops`,
-    // kept for the runs to come (loopBlocks made in all, as many as the runs
-    // under way at once have needed).
+    // The loops' states: one block of `loops` the body keeps for a run
+    // (ownLoopsBusy while one has it), and those of the runs under way at
+    // once beside it that ended, kept for the runs to come (loopBlocks made
+    // in all, as many as those runs have needed).
+    std::unique_ptr<LoopState[]> ownLoops;
+    bool ownLoopsBusy = false;
     std::vector<std::unique_ptr<LoopState[]>> spareLoops;
     size_t loopBlocks = 0;
     bool hasLoop = false; // a For or Do loop compiled

@@ -500,14 +500,18 @@ private:
     // own variable nor a built-in and its arguments bind straight into a
     // frame (else the tree's): the call made by the op while the name means
     // a script procedure or a member of the running call's class.
+    // A function's own name so (its value's variable, with the arguments of
+    // its parameters) calls the function itself: a SelfCall node.
     bool NameCall(CallStmt& s) {
         const std::vector<ExprP>* args = nullptr;
         Expr* callee = CalleeOf(s, args);
         auto* id = AsIdent(callee);
-        if (!id || OwnSlot(*id) || FindBuiltin(id->lower) || !CallArgs(*args)) return false;
+        if (!id || !CallArgs(*args)) return false;
+        const bool self = OwnSlot(*id) && id->isResult && !args->empty() && args->size() == p_->params.size();
+        if ((OwnSlot(*id) && !self) || FindBuiltin(id->lower)) return false;
         int32_t at = Emit(CodeOp::ProcCall, &s);
         CodeExpr n;
-        n.kind = CodeExpr::Name;
+        n.kind = self ? CodeExpr::SelfCall : CodeExpr::Name;
         n.tree = id;
         ArgsOf(n, *args, true);
         for (const ExprP& a : *args)

@@ -76,6 +76,11 @@ struct NumFnOp {
         BrNeK,
         Neg, // d = -a
         Test, // to target where a, as a condition, is sense
+        // A For loop of counter d whose end is in register b and its step
+        // in the one after b (which, once the loop is begun, notes by its
+        // type whether a count is a Long from the first step on).
+        ForInit, // d = a, the bounds Integers or Longs, then to target where d is past the end
+        ForStep, // d stepped, then to target where it is not past the end
         Jmp, // to target
         // d = a And b, a Or b, a Xor b (Booleans, Integers and Longs), Not a
         And,
@@ -224,14 +229,16 @@ public:
     bool Body() {
         fn_.params = code_.params;
         fn_.slots = code_.slots;
-        top_ = max_ = static_cast<int>(code_.slots);
+        // (each For loop's end and step in two registers after the slots')
+        const int temps = static_cast<int>(code_.slots) + 2 * code_.loops;
+        top_ = max_ = temps;
         const size_t n = code_.ops.size();
         std::vector<int32_t> entry(n + 1, 0);
         std::vector<std::pair<size_t, int32_t>> jumps; // op, the body's pc it goes to
         for (size_t pc = 0; pc < n; ++pc) {
             const CodeOp& op = code_.ops[pc];
             entry[pc] = static_cast<int32_t>(fn_.ops.size());
-            top_ = static_cast<int>(code_.slots);
+            top_ = temps;
             const CodeOp::Kind k = op.kind == CodeOp::Region ? op.orig : op.kind;
             switch (k) {
             case CodeOp::Store: {
@@ -259,6 +266,27 @@ public:
                 break;
             }
             case CodeOp::Return: Emit(Op::Ret, 0, code_.result, 0); break;
+            case CodeOp::ForInit: {
+                // (the check after it is made by the ForInit: nothing else
+                // goes to the check, the steps going on after it)
+                const CodeOp& check = code_.ops[pc + 1];
+                const CodeOp::Kind ck = check.kind == CodeOp::Region ? check.orig : check.kind;
+                if (ck != CodeOp::ForCheck || !Own(op.slot) || !ForInit(op)) return false;
+                Wrote(op.slot);
+                jumps.emplace_back(fn_.ops.size() - 1, check.target);
+                break;
+            }
+            case CodeOp::ForCheck: break;
+            case CodeOp::ForStep: {
+                // On into the body (after the check) where the count is not
+                // past the end, else out after the loop.
+                const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
+                Emit(Op::ForStep, op.slot, 0, Bounds(op));
+                jumps.emplace_back(fn_.ops.size() - 1, op.target + 1);
+                Emit(Op::Jmp, 0, 0, 0);
+                jumps.emplace_back(fn_.ops.size() - 1, check.target);
+                break;
+            }
             default: return false;
             }
         }
@@ -299,6 +327,29 @@ private:
     NumFn& fn_;
     int top_ = 0, max_ = 0;
     int depth_ = 0, deepest_ = 0; // of the expressions' nodes
+
+    // The first of the registers of the end and step of op's For loop.
+    int Bounds(const CodeOp& op) const { return static_cast<int>(code_.slots) + 2 * op.loop; }
+
+    // A For loop begun: its start, end and step evaluated in that order
+    // (the start into a register of its own: the end or step may read the
+    // counter), then the counter set.
+    bool ForInit(const CodeOp& op) {
+        const auto& ex = code_.exprs;
+        const int bounds = Bounds(op), from = Push();
+        auto into = [&](int32_t x, int r) {
+            int out;
+            return Node(ex[static_cast<size_t>(x)], r, out) && out == r;
+        };
+        if (!into(op.x, from) || !into(op.b, bounds)) return false;
+        if (op.c >= 0) {
+            if (!into(op.c, bounds + 1)) return false;
+        } else {
+            Emit(Op::Lit, bounds + 1, 0, 0).k = {1, vbInteger};
+        }
+        Emit(Op::ForInit, op.slot, from, bounds);
+        return true;
+    }
 
     // The op code of n's one operand (Neg, Not) into out.
     bool Unary(int code, const CodeExpr& n, int into, int& out) {
@@ -548,6 +599,14 @@ template <bool IntY = false>
     return (((x.t ^ vbInteger) | (y.t ^ vbInteger)) & ~1) == 0;
 }
 
+// An Integer or a Long.
+[[gnu::always_inline]] inline bool IsWhole(const FastR& x) { return ((x.t ^ vbInteger) & ~1) == 0; }
+
+// Whether a For loop's count c is past its end (bounds: the end, the step).
+[[gnu::always_inline]] inline bool Past(int64_t c, const FastR* bounds) {
+    return bounds[1].v >= 0 ? c > bounds[0].v : c < bounds[0].v;
+}
+
 // A Boolean as arithmetic and comparisons take it: the Integer -1 or 0;
 // any other value as it is.
 [[gnu::always_inline]] inline FastR Unbool(const FastR& x) {
@@ -767,17 +826,18 @@ const void* const* gIntLabels[4] = {};
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,  &&lit,   &&add,  &&sub,  &&mul,  &&div,  &&mod,  &&idiv, &&addK,  &&subK,  &&mulK,     &&divK,
-        &&modK,  &&idivK, &&lt,   &&gt,   &&le,   &&ge,   &&eq,   &&ne,   &&ltK,   &&gtK,   &&leK,      &&geK,
-        &&eqK,   &&neK,   &&brlt, &&brgt, &&brle, &&brge, &&breq, &&brne, &&brltK, &&brgtK, &&brleK,    &&brgeK,
-        &&breqK, &&brneK, &&neg,  &&test, &&jmp,  &&land, &&lor,  &&lxor, &&lnot,  &&call,  &&callSelf, &&ret};
+        &&move,    &&lit,     &&add,   &&sub,   &&mul,   &&div,   &&mod,   &&idiv,  &&addK,     &&subK,
+        &&mulK,    &&divK,    &&modK,  &&idivK, &&lt,    &&gt,    &&le,    &&ge,    &&eq,       &&ne,
+        &&ltK,     &&gtK,     &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt,  &&brle,     &&brge,
+        &&breq,    &&brne,    &&brltK, &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&neg,      &&test,
+        &&forInit, &&forStep, &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
     static const void* const kIntLabels[] = {
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&addKi, &&subKi,
         &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
         &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,  nullptr, nullptr,
         nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi, nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr};
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::Ret + 1);
     if (!in) {
         gLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kLabels;
@@ -847,6 +907,25 @@ test : {
     const FastR& x = VB_FN_REG(op->a);
     if (!x.t) return false; // Empty: the usual rules
     if ((x.t == vbDouble ? DoubleOf(x) != 0 : x.v != 0) == op->sense) VB_FN_JUMP;
+    VB_FN_NEXT;
+}
+forInit : {
+    const FastR from = VB_FN_REG(op->a);
+    FastR* const bounds = &VB_FN_REG(op->b);
+    if (!IsWhole(from) || !IsWhole(bounds[0]) || !IsWhole(bounds[1])) return false;
+    bounds[1].t = from.t == vbLong || bounds[0].t == vbLong || bounds[1].t == vbLong ? vbLong : vbInteger;
+    VB_FN_REG(op->d) = from;
+    if (Past(from.v, bounds)) VB_FN_JUMP;
+    VB_FN_NEXT;
+}
+forStep : {
+    FastR& c = VB_FN_REG(op->d);
+    const FastR* const bounds = &VB_FN_REG(op->b);
+    if (!IsWhole(c)) return false; // a counter the body made a Double or a Boolean: the usual rules
+    const FastR now = FitInteger(c.v + bounds[1].v, bounds[1].t == vbInteger);
+    if (!now.t) return false; // beyond a Long: the usual loop's overflow
+    c = now;
+    if (!Past(now.v, bounds)) VB_FN_JUMP;
     VB_FN_NEXT;
 }
 jmp:
@@ -920,8 +999,8 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     code.numRun = nullptr;
     code.numTried = false;
     code.numWrites = 0;
-    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > 4 || code.loops > 0 ||
-        code.slots > numfn::kMaxWindow / 2)
+    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > 4 ||
+        code.slots + 2 * static_cast<uint32_t>(code.loops) > numfn::kMaxWindow / 2)
         return;
     auto fn = std::make_shared<NumFn>();
     numfn::Builder b(code, *fn);

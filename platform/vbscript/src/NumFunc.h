@@ -1,7 +1,8 @@
 // Number functions (NumFunc.cpp): a function whose body only assigns
 // number expressions (its own variables, literals, operators, And, Or, Xor,
 // Not and calls of functions) to its own variables and its value, with
-// Ifs, Do loops and Exit Function, compiled once into register operations: its variables are
+// Ifs, Do loops, For loops of a counter of its own and Exit Function,
+// compiled once into register operations: its variables are
 // registers of a window of one register stack, and a call of a number
 // function (itself or another) binds the arguments' values into the
 // callee's new window and goes on in the callee's operations, without a

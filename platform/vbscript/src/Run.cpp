@@ -90,19 +90,23 @@ public:
     CodeRunner(const CodeRunner&) = delete;
     CodeRunner& operator=(const CodeRunner&) = delete;
     ~CodeRunner() {
-        if (loops_) GiveLoops();
+        if (!loops_) return;
+        if (loops_ == body_->ownLoops.get())
+            body_->ownLoopsBusy = false;
+        else
+            GiveLoops();
     }
 
     [[gnu::always_inline]] void Run() {
         // The loops' states, taken only for a body that has loops (and given
-        // back when the runner ends): one a run that ended gave back, in place.
+        // back when the runner ends): the body's own block where no run has
+        // it, else one a run that ended gave back.
         if (body_->loops > 0) {
-            auto& spare = body_->spareLoops;
-            if (spare.empty()) [[unlikely]] {
-                TakeLoops();
+            if (!body_->ownLoopsBusy && body_->ownLoops) [[likely]] {
+                loops_ = body_->ownLoops.get();
+                body_->ownLoopsBusy = true;
             } else {
-                loops_ = spare.back().release();
-                spare.pop_back();
+                TakeLoops();
             }
         }
         const CodeOp* at = ops_;
@@ -125,9 +129,16 @@ public:
 
     // (the spare blocks have room for every block made: no allocation)
     [[gnu::noinline]] void GiveLoops() { body_->spareLoops.emplace_back(loops_); }
-    // A new block of the body's loop states, where no run that ended gave
-    // one back (with room kept to give it back without allocating).
+    // The body's own block made (on its first run), or one beside it: a
+    // new block where no run that ended gave one back (with room kept to
+    // give it back without allocating).
     [[gnu::noinline]] void TakeLoops() {
+        if (!body_->ownLoops) {
+            body_->ownLoops = std::make_unique<LoopState[]>(static_cast<size_t>(body_->loops));
+            body_->ownLoopsBusy = true;
+            loops_ = body_->ownLoops.get();
+            return;
+        }
         auto& spare = body_->spareLoops;
         if (spare.empty()) {
             spare.reserve(++body_->loopBlocks);
@@ -421,6 +432,8 @@ public:
     // op's loop stepped, then whether its check finds it past its end.
     bool StepPast(const CodeOp& op);
     size_t ForInit(const CodeOp& op, size_t pc);
+    size_t ForInitValues(const CodeOp& op, size_t pc, FastR a, FastR b, FastR c);
+    size_t ForInitWhole(const CodeOp& op, size_t pc, LoopState& s, bool wide);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
     // p called with the Count arguments of n; its value in out (Empty
@@ -450,17 +463,35 @@ using Runner = CodeRunner;
 size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     LoopState& s = loops_[op.loop];
     const auto& ex = body_->exprs;
-    Variant t;
     const CodeExpr& from = ex[static_cast<size_t>(op.x)];
-    Variant start = ToNumber(from.fn(*this, from, t));
     const CodeExpr& to = ex[static_cast<size_t>(op.b)];
-    s.end = ToNumber(to.fn(*this, to, t));
-    if (op.c >= 0) {
-        const CodeExpr& step = ex[static_cast<size_t>(op.c)];
-        s.inc = ToNumber(step.fn(*this, step, t));
-    } else {
-        s.inc = Variant::Integer(1);
-    }
+    // Bounds that are Integers or Longs by their number paths, which run
+    // no code where they give none: read without Variants.
+    auto whole = [](FastR f) { return IntLike(static_cast<VarType>(f.t)); };
+    FastR a = TryNumber(*this, from), b{0, 0}, c{0, 0};
+    if (whole(a)) b = TryNumber(*this, to);
+    if (whole(b)) c = op.c >= 0 ? TryNumber(*this, ex[static_cast<size_t>(op.c)]) : FastR{1, vbInteger};
+    if (!whole(c)) return ForInitValues(op, pc, a, b, c);
+    Variant* var = op.slot >= 0 ? slots_[op.slot] : CounterOf(op);
+    if (!var) Raise(1040);
+    s.var = var;
+    *var = IntVariant(a);
+    s.end = IntVariant(b);
+    s.inc = IntVariant(c);
+    return ForInitWhole(op, pc, s, a.t == vbLong || b.t == vbLong || c.t == vbLong);
+}
+
+// The same where a bound is of another kind: a, b, c the start's, the
+// end's and the step's numbers where their number paths gave them (the
+// others evaluated here, as values, in the same order).
+[[gnu::noinline]] size_t CodeRunner::ForInitValues(const CodeOp& op, size_t pc, FastR a, FastR b, FastR c) {
+    LoopState& s = loops_[op.loop];
+    const auto& ex = body_->exprs;
+    Variant t;
+    auto value = [&](const CodeExpr& n, FastR f) { return f.t ? IntVariant(f) : ToNumber(n.fn(*this, n, t)); };
+    Variant start = value(ex[static_cast<size_t>(op.x)], a);
+    s.end = value(ex[static_cast<size_t>(op.b)], b);
+    s.inc = op.c >= 0 ? value(ex[static_cast<size_t>(op.c)], c) : Variant::Integer(1);
     Variant* var = op.slot >= 0 ? slots_[op.slot] : CounterOf(op);
     if (!var) Raise(1040);
     s.var = var;
@@ -470,10 +501,21 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
         s.down = ToDouble(s.inc) < 0;
         return pc + 1;
     }
+    return ForInitWhole(op, pc, s, start.type() == vbLong || s.end.type() == vbLong || s.inc.type() == vbLong);
+}
+
+// A loop of Integers and Longs begun (its counter set): run as compiled
+// code where that may run it, else on to its check.
+[[gnu::always_inline]] inline size_t CodeRunner::ForInitWhole(const CodeOp& op, size_t pc, LoopState& s, bool wide) {
+    s.isInt = true;
     s.hi = IntValue(s.end);
     s.st = IntValue(s.inc);
-    s.wide = start.type() == vbLong || s.end.type() == vbLong || s.inc.type() == vbLong;
-    switch (RunCompiled(*interp_, *static_cast<ForStmt*>(op.stmt), var, s.hi, s.st, s.wide)) {
+    s.wide = wide;
+    const auto& f = *static_cast<ForStmt*>(op.stmt);
+    const int64_t c = IntValue(*s.var);
+    // (the loops RunCompiled leaves as usual at once: over before they begin, short, or of code that failed)
+    if ((s.st >= 0 ? c > s.hi : c < s.hi) || f.codeFails >= kLoopCodeFails || ShortLoop(c, s.hi, s.st)) return pc + 1;
+    switch (RunCompiled(*interp_, *static_cast<ForStmt*>(op.stmt), s.var, s.hi, s.st, s.wide)) {
     case LoopEnd::Done: return static_cast<size_t>(op.target);
     case LoopEnd::AfterBody: return static_cast<size_t>(op.alt);
     case LoopEnd::AsUsual: break;
@@ -1820,12 +1862,21 @@ template <size_t Count, bool Inline, bool Fresh>
 // statement's own way.
 [[gnu::always_inline]] inline void CodeRunner::ProcCall(const CodeOp& op) {
     const CodeExpr& n = *op.px;
-    NodeVar(*interp_, n);
-    Proc* p = n.proc;
+    Proc* p;
     ClassInstance* me = nullptr;
-    bool direct = n.nameKind == NameKind::GlobalProc
-        ? p->Takes(static_cast<size_t>(n.argCount))
-        : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
+    bool direct;
+    if (n.kind == CodeExpr::SelfCall) {
+        // (the running procedure itself, as a self-call's value calls it)
+        p = frame_->proc;
+        me = frame_->me;
+        direct = me || n.stamp == interp_->freeVersion || StillNamed(*interp_, n, p);
+    } else {
+        NodeVar(*interp_, n);
+        p = n.proc;
+        direct = n.nameKind == NameKind::GlobalProc
+            ? p->Takes(static_cast<size_t>(n.argCount))
+            : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
+    }
     if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
         op.stmt->Exec(*interp_);
         return;

@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Calls, CompiledBody, ::testing::ValuesIn(kCalls),
 // frames ended by a Class_Terminate that calls again and by errors in the
 // arguments, arguments of each count and kind (a constant, a global, an
 // element, a field, ByVal, objects), call sites whose procedure is
-// redefined or is a Sub, and Ifs whose blocks end the body.
+// redefined or is a Sub, and Ifs whose blocks end the body; a function
+// calling itself as a statement (`R n - 1`, `Call R(n - 1)`), with an
+// argument by reference, from a class's method, with an error deep in it
+// resumed by the caller, and redefined by ExecuteGlobal between its levels.
 const Case kCallPaths[] = {
     {"OperatorsOverCallsKeepTheirTypes",
      "Dim n\n"
@@ -365,6 +368,66 @@ const Case kCallPaths[] = {
      "End Function\n"
      "Out.Echo Use()\n",
      "end own\nend a2\nend a\nend b\nend own\nend c2\nend c\na2b xy 13 c2c c\n"},
+    {"FunctionsCallingThemselvesAsStatements",
+     "Dim hits, log\n"
+     "Function R(n)\n"
+     "  hits = hits + 1\n"
+     "  If n > 0 Then R n - 1\n"
+     "  R = n\n"
+     "End Function\n"
+     "Function Down(n, acc)\n"
+     "  If n > 0 Then\n"
+     "    acc = acc & n\n"
+     "    Call Down(n - 1, acc)\n"
+     "  End If\n"
+     "  Down = acc\n"
+     "End Function\n"
+     "Function Fail(n)\n"
+     "  If n = 0 Then Fail = 1 \\ n\n"
+     "  If n > 0 Then Fail n - 1\n"
+     "  log = log & n\n"
+     "  Fail = n\n"
+     "End Function\n"
+     "Function Swap(n)\n"
+     "  log = log & \"a\" & n\n"
+     "  If n = 2 Then ExecuteGlobal \"Function Swap(n): log = log & \"\"b\"\" & n: Swap = 0: End Function\"\n"
+     "  If n > 0 Then Swap n - 1\n"
+     "End Function\n"
+     "Class C\n"
+     "  Public depth\n"
+     "  Function M(n)\n"
+     "    depth = depth + 1\n"
+     "    If n > 0 Then M n - 1\n"
+     "    M = depth\n"
+     "  End Function\n"
+     "End Class\n"
+     "Dim s, c, i\n"
+     "For i = 1 To 2\n"
+     "  hits = 0\n"
+     "  s = \"\"\n"
+     "  Out.Echo R(5), hits, Down(4, s), s\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "log = \"\"\n"
+     "v = Fail(3)\n"
+     "Out.Echo Err.Number, log, v\n"
+     "Err.Clear\n"
+     "On Error GoTo 0\n"
+     "log = \"\"\n"
+     "Swap 4\n"
+     "Out.Echo log\n"
+     "log = \"\"\n"
+     "Swap 4\n"
+     "Out.Echo log\n"
+     "Set c = New C\n"
+     "c.depth = 0\n"
+     "Out.Echo c.M(3), c.depth\n",
+     "5 6 4321 4321\n"
+     "5 6 4321 4321\n"
+     "11  \n"
+     "a4a3a2b1\n"
+     "b4\n"
+     "4 4\n"},
 };
 INSTANTIATE_TEST_SUITE_P(CallPaths, CompiledBody, ::testing::ValuesIn(kCallPaths),
                          [](const auto& i) { return std::string(i.param.name); });
@@ -691,7 +754,11 @@ INSTANTIATE_TEST_SUITE_P(AppendRuns, CompiledBody, ::testing::ValuesIn(kAppendRu
 // For loops whose counters are names, begun again and again: a name not
 // declared (made at the loop's first start), a field of two instances, a
 // global made anew by ExecuteGlobal between two starts, a constant (1040
-// at each start).
+// at each start); bounds each evaluated once, start, end and step in that
+// order, of each kind (Integers, Longs, Doubles, texts, Empty, Booleans, a
+// text joined with Null), a bound's variable changed in the body, and the
+// counter's overflow past a Long resumed; the loops of a recursion, each
+// level's its own, after an error deep in it left them all.
 const Case kCounters[] = {
     {"CountersThatAreNames",
      "Function F()\n  Dim i, s\n  For i = 1 To 2\n    For k = 1 To 2\n      s = s & k\n    Next\n  Next\n"
@@ -703,6 +770,79 @@ const Case kCounters[] = {
      "Out.Echo s, j\nConst c = 1\nOn Error Resume Next\nFor i = 1 To 2\n  For c = 1 To 2\n"
      "    s = s & \"x\"\n  Next\n  Out.Echo Err.Number, c\n  Err.Clear\nNext",
      "1212Integer3 1212Integer3 34 34 4 4\n1;12;123; 4\n1040 1\n1040 1\n"},
+    {"BoundsReadOnceInOrderOfEachKind",
+     "Dim log\n"
+     "Function B(v)\n"
+     "  log = log & v & \";\"\n"
+     "  B = v\n"
+     "End Function\n"
+     "Function Run(a, z, st)\n"
+     "  Dim i, s\n"
+     "  s = \"\"\n"
+     "  For i = B(a) To B(z) Step B(st)\n"
+     "    s = s & i & \",\"\n"
+     "  Next\n"
+     "  Run = s & TypeName(i) & \"|\" & log\n"
+     "  log = \"\"\n"
+     "End Function\n"
+     "Function Mixed(a, z, st)\n"
+     "  Dim i, s, n\n"
+     "  n = 0\n"
+     "  For i = a To z Step st\n"
+     "    s = s & i & \",\"\n"
+     "    n = n + 1\n"
+     "    If n > 6 Then Exit For\n"
+     "  Next\n"
+     "  Mixed = s & TypeName(i)\n"
+     "End Function\n"
+     "Function Moved(n)\n"
+     "  Dim i, s\n"
+     "  For i = n To n + 2\n"
+     "    n = n + 10\n"
+     "    s = s & i & \",\"\n"
+     "  Next\n"
+     "  Moved = s & n & \":\" & i\n"
+     "End Function\n"
+     "For k = 1 To 2\n"
+     "  Out.Echo Run(1, 3, 1), Run(3, 1, -1), Run(1, 2.5, 1), Run(1, 2, 0.5), Run(\"1\", 2, 1)\n"
+     "  Out.Echo Mixed(1, 3, 1), Mixed(1.5, 3, 1), Mixed(1, 3, 0.75), Mixed(Empty, 2, 1), Mixed(1, Null & \"3\", 1), "
+     "Mixed(32766, 32768, 1)\n"
+     "  Out.Echo Mixed(True, 1, 1), Moved(1), Moved(-5)\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "r = Mixed(2147483646, 2147483647, 1)\n"
+     "Out.Echo Err.Number, r\n",
+     "1,2,3,Integer|1;3;1; 3,2,1,Integer|3;1;-1; 1,2,Integer|1;2.5;1; 1,1.5,2,Double|1;2;0.5; 1,2,Double|1;2;1;\n"
+     "1,2,3,Integer 1.5,2.5,Double 1,1.75,2.5,Double 0,1,2,Integer 1,2,3,Integer 32766,32767,32768,Long\n"
+     "-1,0,1,Integer 1,2,3,31:4 -5,-4,-3,25:-2\n"
+     "1,2,3,Integer|1;3;1; 3,2,1,Integer|3;1;-1; 1,2,Integer|1;2.5;1; 1,1.5,2,Double|1;2;0.5; 1,2,Double|1;2;1;\n"
+     "1,2,3,Integer 1.5,2.5,Double 1,1.75,2.5,Double 0,1,2,Integer 1,2,3,Integer 32766,32767,32768,Long\n"
+     "-1,0,1,Integer 1,2,3,31:4 -5,-4,-3,25:-2\n"
+     "6 \n"},
+    {"LoopsOfARecursionEachTheirOwnAfterAnError",
+     "Dim g, z\n"
+     "g = 1\n"
+     "z = 3\n"
+     "Function Tree(n)\n"
+     "  Dim i, s\n"
+     "  s = \"\"\n"
+     "  For i = 1 To n\n"
+     "    If i = z Then s = s & (1 \\ (i - z))\n"
+     "    s = s & i & \"(\" & Tree(n - 1) & \")\"\n"
+     "  Next\n"
+     "  Tree = s & g\n"
+     "End Function\n"
+     "Out.Echo Tree(2), Tree(1)\n"
+     "On Error Resume Next\n"
+     "r = \"-\"\n"
+     "r = Tree(3)\n"
+     "Out.Echo Err.Number, r\n"
+     "Err.Clear\n"
+     "z = 9\n"
+     "Out.Echo Tree(3)\n",
+     "1(1(1)1)2(1(1)1)1 1(1)1\n"
+     "11 -\n"
+     "1(1(1(1)1)2(1(1)1)1)2(1(1(1)1)2(1(1)1)1)3(1(1(1)1)2(1(1)1)1)1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, CompiledBody, ::testing::ValuesIn(kCounters),
                          [](const auto& i) { return std::string(i.param.name); });
