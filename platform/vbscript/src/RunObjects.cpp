@@ -61,7 +61,7 @@ const Variant& NewValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
         tmp = e.Eval(in);
         return tmp;
     }
-    Ref<ClassInstance> inst(new ClassInstance(&in, d));
+    Ref<ClassInstance> inst(ClassInstance::Make(&in, d));
     if (Proc* p = d->init) {
         ProcCode& code = *CodeOf(*p);
         CallFrame cf(in, p, inst.get(), code.slots, code.firstImplicit);

@@ -187,13 +187,36 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
 
 // ------------------------------------------------------------ classes
 
-ClassInstance::ClassInstance(Interp* in, ClassDef* d) : def(d), in_(in), alive_(in->life), name_(d->name) {
+ClassInstance* ClassInstance::Make(Interp* in, ClassDef* d) {
+    const size_t n = d->fields.size();
+    void* block = ::operator new(sizeof(ClassInstance) + n * sizeof(Variant));
+    auto* store = reinterpret_cast<Variant*>(static_cast<char*>(block) + sizeof(ClassInstance));
+    for (size_t i = 0; i < n; ++i) new (&store[i]) Variant();
+    try {
+        return ::new (block) ClassInstance(in, d, store);
+    } catch (...) {
+        // (an array field too large: its error raised, the block freed)
+        for (size_t i = 0; i < n; ++i) store[i].~Variant();
+        ::operator delete(block);
+        throw;
+    }
+}
+
+ClassInstance::ClassInstance(Interp* in, ClassDef* d, Variant* store)
+    : def(d), in_(in), alive_(in->life), name_(d->name) {
     SetMemberKind(d); // an instance is of the kind of its class
-    fields.resize(d->fields.size());
     for (size_t i = 0; i < d->fields.size(); ++i) {
         const FieldDef& f = d->fields[i];
-        if (f.isArray) fields[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
+        if (f.isArray) store[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
     }
+    fields.data_ = store;
+    fields.size_ = d->fields.size();
+}
+
+ClassInstance::~ClassInstance() {
+    // First to last (a Class_Terminate of an object a field held last runs
+    // in that order).
+    for (size_t i = 0; i < fields.size_; ++i) fields.data_[i].~Variant();
 }
 
 void ClassInstance::OnFinalRelease() {

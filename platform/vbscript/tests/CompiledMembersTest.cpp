@@ -422,6 +422,53 @@ const Case kSetBodies[] = {
 INSTANTIATE_TEST_SUITE_P(SetBodies, CompiledMembers, ::testing::ValuesIn(kSetBodies),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Instances made and ended in a loop: Class_Initialize and Class_Terminate
+// at their times, the fields' objects ending first to last after their
+// holder's Class_Terminate, array fields, a class whose array field is too
+// large (7, no instance) and one with no fields.
+const Case kInstances[] = {
+    {"InitializeTerminateAndFields",
+     "s = \"\"\n"
+     "Class T\n"
+     "  Public N\n"
+     "  Private Sub Class_Initialize: s = s & \" init\": End Sub\n"
+     "  Private Sub Class_Terminate: s = s & \" term\" & N: End Sub\n"
+     "End Class\n"
+     "Class Pair\n"
+     "  Public A, B\n"
+     "  Private arr(2), dyn()\n"
+     "  Public Sub Fill(x, y): Set A = x: Set B = y: arr(2) = x.N + y.N: End Sub\n"
+     "  Public Function Sum(): Sum = arr(2) + UBound(arr): End Function\n"
+     "  Private Sub Class_Terminate: s = s & \" pairEnd\": End Sub\n"
+     "End Class\n"
+     "Class Huge\n"
+     "  Private big(60000000)\n"
+     "End Class\n"
+     "Class NoFields\n"
+     "  Public Function Hi(): Hi = \"hi\": End Function\n"
+     "End Class\n"
+     "For i = 1 To 2\n"
+     "  Set p = New Pair\n"
+     "  Set t1 = New T: t1.N = 1\n"
+     "  Set t2 = New T: t2.N = 2\n"
+     "  p.Fill t1, t2\n"
+     "  Set t1 = Nothing: Set t2 = Nothing\n"
+     "  s = s & \" sum\" & p.Sum()\n"
+     "  Set p = Nothing\n"
+     "  s = s & \" |\"\n"
+     "  On Error Resume Next\n"
+     "  Set h = New Huge\n"
+     "  s = s & \" e\" & Err.Number & TypeName(h)\n"
+     "  Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  s = s & \" \" & (New NoFields).Hi()\n"
+     "Next\n"
+     "Out.Echo s\n",
+     " init init sum5 pairEnd term1 term2 | e7Empty hi init init sum5 pairEnd term1 term2 | e7Empty hi\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Instances, CompiledMembers, ::testing::ValuesIn(kInstances),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // An argument in parentheses is a value, not the variable by reference,
 // to a function, to the function itself and to a member alike.
 const Case kArguments[] = {
