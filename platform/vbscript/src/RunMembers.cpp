@@ -587,25 +587,33 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     return ItemOther(r, n);
 }
 
+// MemberNumber of p (read in place) of a kind other than a script class:
+// a dictionary's Exists or Item.
+[[gnu::noinline]] FastR MemberNumberOther(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p,
+                                          const MemberFound* c) {
+    if (!c || c->kind != &kDictionaryKind || (c->id != kDictionaryExists && c->id != kDictionaryItem) ||
+        n.argCount != 1)
+        return {0, 0};
+    const Variant* key = PlainInPlace(r, in, ArgOf(n, 0));
+    if (!key) return {0, 0};
+    // The site's number path from here on (the node is the body's own).
+    const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
+    // An item that is no number: reading it again (the node's value)
+    // finds what this read found, or added.
+    if (c->id == kDictionaryItem) return NumberOf(DictionaryItem(*p, *key));
+    return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
+}
+
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
+    // A script class's member here, the rest apart (so that this part
+    // saves fewer registers).
     Interp& in = RunnerInterp(r);
     const Variant* var = ObjectVar(r, in, n);
     if (!var) return {0, 0};
     Object* p = var->object();
     const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
-    if (!c) return {0, 0};
-    if (c->kind == &kDictionaryKind) {
-        if ((c->id != kDictionaryExists && c->id != kDictionaryItem) || n.argCount != 1) return {0, 0};
-        const Variant* key = PlainInPlace(r, in, ArgOf(n, 0));
-        if (!key) return {0, 0};
-        // The site's number path from here on (the node is the body's own).
-        const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
-        // An item that is no number: reading it again (the node's value)
-        // finds what this read found, or added.
-        if (c->id == kDictionaryItem) return NumberOf(DictionaryItem(*p, *key));
-        return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
-    }
-    if (!c->cls || static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
+    if (!c || !c->cls) return MemberNumberOther(r, in, n, p, c);
+    if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
     if (n.argCount == 0)
         if (const Variant* f = FieldFound(in, *c, p)) return NumberOf(*f);
     const Proc* d = DirectFound(in, *c, p);
