@@ -604,6 +604,20 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
 }
 
+// The same at a site that met a public field: the field's number where
+// the object's kind has a public field of the name again (one function
+// that saves few registers); anything else MemberNumber's.
+FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (const Variant* var = ObjectVar(r, in, n)) {
+        auto* ci = static_cast<ClassInstance*>(var->object());
+        const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), ci);
+        if (c && c->cls && c->slot.field >= 0 && c->slot.fieldPublic && ci->Alive())
+            return NumberOf(ci->fields[static_cast<size_t>(c->slot.field)]);
+    }
+    return MemberNumber(r, n);
+}
+
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     // A script class's member here, the rest apart (so that this part
     // saves fewer registers).
@@ -615,7 +629,11 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     if (!c || !c->cls) return MemberNumberOther(r, in, n, p, c);
     if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
     if (n.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) return NumberOf(*f);
+        if (const Variant* f = FieldFound(in, *c, p)) {
+            // The site's number path from here on (the node is the body's own).
+            if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
+            return NumberOf(*f);
+        }
     const Proc* d = DirectFound(in, *c, p);
     if (!d || !d->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
     const InlineBody& b = InlinedBody(*c, d);

@@ -469,6 +469,53 @@ const Case kInstances[] = {
 INSTANTIATE_TEST_SUITE_P(Instances, CompiledMembers, ::testing::ValuesIn(kInstances),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A site that read a public field as a number meeting, in turn, that
+// field, a Property Get of the name, a method of it, a private field from
+// outside (438) and from inside, Nothing (91), a value that is no object
+// (424), and the class defined anew with a property of the name.
+const Case kFieldReads[] = {
+    {"PublicFieldSiteMeetsOtherMembers",
+     "Class A\n"
+     "  Public V\n"
+     "End Class\n"
+     "Class B\n"
+     "  Private mV\n"
+     "  Public Property Get V: V = mV * 10: End Property\n"
+     "  Public Property Let V(x): mV = x: End Property\n"
+     "End Class\n"
+     "Class C\n"
+     "  Private V\n"
+     "  Private Sub Class_Initialize: V = 7: End Sub\n"
+     "  Public Function Peek(o): Peek = o.V + 1: End Function\n"
+     "End Class\n"
+     "Class D\n"
+     "  Public Function V(): V = \"d\": End Function\n"
+     "End Class\n"
+     "Set a = New A: a.V = 2\n"
+     "Set b = New B: b.V = 3\n"
+     "Set c = New C\n"
+     "Set d = New D\n"
+     "s = \"\"\n"
+     "For i = 1 To 2\n"
+     "  For Each o In Array(a, a, b, a, d, c, Nothing, 5, a)\n"
+     "    On Error Resume Next\n"
+     "    Err.Clear\n"
+     "    x = Empty\n"
+     "    x = o.V + 1\n"
+     "    s = s & \" \" & x & \"/\" & Err.Number\n"
+     "    On Error GoTo 0\n"
+     "  Next\n"
+     "  s = s & \" p\" & c.Peek(a) & c.Peek(c)\n"
+     "  If i = 1 Then ExecuteGlobal \"Class A\" & vbLf & \"Public Property Get V: V = 100: End Property\" & vbLf & "
+     "\"End Class\"\n"
+     "  Set a = New A\n"
+     "Next\n"
+     "Out.Echo s\n",
+     " 3/0 3/0 31/0 3/0 /13 /438 /91 /424 3/0 p38 101/0 101/0 31/0 101/0 /13 /438 /91 /424 101/0 p1018\n"},
+};
+INSTANTIATE_TEST_SUITE_P(FieldReads, CompiledMembers, ::testing::ValuesIn(kFieldReads),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // An argument in parentheses is a value, not the variable by reference,
 // to a function, to the function itself and to a member alike.
 const Case kArguments[] = {
