@@ -196,13 +196,18 @@ struct MemberFound {
     struct InlineBody {
         // Value: the procedure's value is the expression of its one step (a
         // Property Get or Function); Store: each step's expression is
-        // assigned to its field in turn; None: the call runs.
-        enum Kind : uint8_t { None, Value, Store };
-        // An operand: a field of the instance, a parameter or a literal.
+        // assigned to its field in turn; SetValue, SetStore: the same of
+        // one step that is a Set of an object; None: the call runs.
+        enum Kind : uint8_t { None, Value, Store, SetValue, SetStore };
+        // An operand: a field of the instance, a parameter, a literal, or
+        // an Element of the array in field index at the index that field or
+        // parameter sub (subFrom) holds (`slots(head)`, in a Set only).
         struct Operand {
-            enum From : uint8_t { Field, Param, Literal };
+            enum From : uint8_t { Field, Param, Literal, Element };
             From from = Literal;
+            From subFrom = Field;
             int index = -1;
+            int sub = -1;
             const Variant* lit = nullptr;
         };
         struct Step {

@@ -928,7 +928,7 @@ Variant NewExpr::Eval(Interp& in) {
     if (lower == "regexp") return Variant::Obj(NewRegExp());
     ClassDef* d = ClassIn(in);
     if (!d) RaiseNamed(506, name);
-    Ref<ClassInstance> inst(new ClassInstance(&in, d));
+    Ref<ClassInstance> inst(ClassInstance::Make(&in, d));
     if (d->init) {
         ArgList none;
         in.CallProc(d->init, inst.get(), none);

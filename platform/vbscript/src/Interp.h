@@ -294,9 +294,28 @@ public:
     int line = 0, column = 0;
 };
 
+// The fields of a script class instance, kept in the instance's own block
+// after it (one allocation an instance).
+class InstanceFields {
+public:
+    Variant& operator[](size_t i) { return data_[i]; }
+    const Variant& operator[](size_t i) const { return data_[i]; }
+    size_t size() const { return size_; }
+
+private:
+    friend class ClassInstance;
+    Variant* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 class ClassInstance : public Object {
 public:
-    ClassInstance(Interp* in, ClassDef* def);
+    // A new instance of def, its fields (Empty, an array for a field
+    // declared as one) in the same block; the caller holds it.
+    static ClassInstance* Make(Interp* in, ClassDef* def);
+    // (the block Make took, fields and all)
+    static void operator delete(void* p) { ::operator delete(p); }
+    ~ClassInstance() override;
     std::string TypeName() const override { return name_; }
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
     // What a name is in def, and the call of it as Invoke makes it (text:
@@ -305,7 +324,7 @@ public:
     Variant InvokeSlot(const ClassSlot& s, std::string_view text, InvokeKind kind, ArgList& args);
     // Whether the interpreter that made it still runs its code (not Reset).
     bool Alive() const { return !alive_.expired(); }
-    std::vector<Variant> fields;
+    InstanceFields fields;
     ClassDef* def;
     FreeStamp freeStamp;
 
@@ -313,6 +332,7 @@ protected:
     void OnFinalRelease() override;
 
 private:
+    ClassInstance(Interp* in, ClassDef* def, Variant* fields);
     Interp* in_;
     std::weak_ptr<int> alive_;
     std::string name_;

@@ -159,13 +159,19 @@ VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& 
 
 // ------------------------------------------------------ in place
 
+const Variant* MemberInPlace(CodeRunner& r, Interp& in, const CodeExpr& m);
+
 // The variable holding the object n's member is called on, read where it
-// is (no code runs), else null (Nothing, another value, an object that
-// only evaluating an expression gives, Me, the With object).
+// is (no code runs: a member read MemberInPlace finds among them), else
+// null (Nothing, another value, an object that only evaluating an
+// expression gives, Me, the With object).
 [[gnu::always_inline]] inline const Variant* ObjectVar(CodeRunner& r, Interp& in, const CodeExpr& n) {
     if (!n.pa) return nullptr;
     const Variant* v = PlainInPlace(r, in, *n.pa);
-    return v && v->IsObject() && v->object() ? v : nullptr;
+    if (!v) [[unlikely]] {
+        if (n.pa->kind != CodeExpr::Member || !(v = MemberInPlace(r, in, *n.pa))) return nullptr;
+    }
+    return v->IsObject() && v->object() ? v : nullptr;
 }
 
 // n's arguments read where they are, in at; false where one would run code.
@@ -176,6 +182,21 @@ VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& 
 }
 
 using InlineBody = MemberFound::InlineBody;
+
+// The element of an inline body's element operand o read where it is:
+// null where reading it runs code or raises (the field holds no array of
+// one index, the index is no Integer or Long or out of bounds).
+[[gnu::noinline]] const Variant* ElementOperand(const InlineBody::Operand& o, const ClassInstance& ci,
+                                                const Variant* const* args) {
+    const Variant& f = ci.fields[static_cast<size_t>(o.index)];
+    const Variant& at = o.subFrom == InlineBody::Operand::Field ? ci.fields[static_cast<size_t>(o.sub)] : *args[o.sub];
+    if (!f.IsArray() || (at.type() != vbInteger && at.type() != vbLong)) return nullptr;
+    const Array& a = *f.array();
+    if (a.count.size() != 1) return nullptr;
+    const int64_t i = static_cast<int64_t>(at.currencyScaled()) - a.lbound[0];
+    if (i < 0 || i >= a.count[0]) return nullptr;
+    return &a.data[static_cast<size_t>(i)];
+}
 
 [[gnu::always_inline]] inline const Variant& OperandOf(const InlineBody::Operand& o, const ClassInstance& ci,
                                                        const Variant* const* args) {
@@ -269,6 +290,26 @@ using InlineBody = MemberFound::InlineBody;
     return true;
 }
 
+// The object a SetValue or SetStore body sets, read in place; null where
+// the call runs (and raises what a Set of a value that is no object raises).
+[[gnu::always_inline]] inline const Variant* SetOperand(const InlineBody& b, const ClassInstance& ci,
+                                                        const Variant* const* args) {
+    const InlineBody::Operand& o = b.steps[0].a;
+    const Variant* x = o.from == InlineBody::Operand::Element ? ElementOperand(o, ci, args) : &OperandOf(o, ci, args);
+    return x && x->IsObject() ? x : nullptr;
+}
+
+// A SetStore body run on ci: false, with nothing done, where the call runs.
+// The field's old value ends once the new one is in, the last thing done
+// (its Class_Terminate may end ci: nothing here reads ci after it, and the
+// callers return).
+[[gnu::always_inline]] inline bool SetStore(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
+    const Variant* x = SetOperand(b, ci, args);
+    if (!x) return false;
+    ci.fields[static_cast<size_t>(b.steps[0].field)] = *x;
+    return true;
+}
+
 // An inline Store body run on ci: its fields set in turn where the values
 // they end run no code as they do (no object or array); false, with nothing
 // done, where the call runs.
@@ -280,6 +321,27 @@ using InlineBody = MemberFound::InlineBody;
     if (!InlineValue(b.steps[0], ci, args, v)) return false;
     dst = std::move(v);
     return true;
+}
+
+// The variable a member read m (o.Name, o.Name(args)) gives where reading
+// it runs no code: a public field, or the field or field's element a
+// Property Get or Function whose body is one Set of it returns, with the
+// object and the arguments read in place (a call without room is the
+// call's); else null.
+[[gnu::noinline]] const Variant* MemberInPlace(CodeRunner& r, Interp& in, const CodeExpr& m) {
+    const Variant* var = ObjectVar(r, in, m);
+    if (!var || static_cast<size_t>(m.argCount) > kHeld) return nullptr;
+    Object* p = var->object();
+    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*m.tree), p);
+    if (!c || !c->cls) return nullptr;
+    if (m.argCount == 0)
+        if (const Variant* f = FieldFound(in, *c, p)) return f;
+    const Proc* d = DirectFound(in, *c, p);
+    if (!d || !d->Takes(static_cast<size_t>(m.argCount))) return nullptr;
+    const InlineBody& b = InlinedBody(*c, d);
+    const Variant* args[kHeld];
+    if (b.kind != InlineBody::SetValue || !ArgsInPlace(r, in, m, args) || !in.CallRoom()) return nullptr;
+    return SetOperand(b, *static_cast<const ClassInstance*>(p), args);
 }
 
 } // namespace
@@ -311,12 +373,23 @@ namespace {
 [[gnu::always_inline]] inline bool CallInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const MemberFound& c,
                                                const Proc* d, Object* p, InvokeKind kind, Variant& out) {
     const InlineBody& b = InlinedBody(c, d);
-    if (b.kind == InlineBody::None || (b.kind == InlineBody::Value) != (kind == InvokeKind::Get)) return false;
+    if (b.kind == InlineBody::None ||
+        (b.kind == InlineBody::Value || b.kind == InlineBody::SetValue) != (kind == InvokeKind::Get))
+        return false;
     const Variant* args[kHeld];
     if (!ArgsInPlace(r, in, n, args) || !in.CallRoom()) return false;
     auto& ci = *static_cast<ClassInstance*>(p);
-    if (b.kind == InlineBody::Value) return InlineValue(b.steps[0], ci, args, out);
-    return InlineStore(b, ci, args);
+    switch (b.kind) {
+    case InlineBody::Value: return InlineValue(b.steps[0], ci, args, out);
+    case InlineBody::Store: return InlineStore(b, ci, args);
+    case InlineBody::SetValue:
+        if (const Variant* x = SetOperand(b, ci, args)) {
+            out = *x;
+            return true;
+        }
+        return false;
+    default: return SetStore(b, ci, args);
+    }
 }
 
 // The member c found (null: none kept) of p, which the caller holds, called
@@ -514,27 +587,53 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     return ItemOther(r, n);
 }
 
+// MemberNumber of p (read in place) of a kind other than a script class:
+// a dictionary's Exists or Item.
+[[gnu::noinline]] FastR MemberNumberOther(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p,
+                                          const MemberFound* c) {
+    if (!c || c->kind != &kDictionaryKind || (c->id != kDictionaryExists && c->id != kDictionaryItem) ||
+        n.argCount != 1)
+        return {0, 0};
+    const Variant* key = PlainInPlace(r, in, ArgOf(n, 0));
+    if (!key) return {0, 0};
+    // The site's number path from here on (the node is the body's own).
+    const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
+    // An item that is no number: reading it again (the node's value)
+    // finds what this read found, or added.
+    if (c->id == kDictionaryItem) return NumberOf(DictionaryItem(*p, *key));
+    return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
+}
+
+// The same at a site that met a public field: the field's number where
+// the object's kind has a public field of the name again (one function
+// that saves few registers); anything else MemberNumber's.
+FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (const Variant* var = ObjectVar(r, in, n)) {
+        auto* ci = static_cast<ClassInstance*>(var->object());
+        const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), ci);
+        if (c && c->cls && c->slot.field >= 0 && c->slot.fieldPublic && ci->Alive())
+            return NumberOf(ci->fields[static_cast<size_t>(c->slot.field)]);
+    }
+    return MemberNumber(r, n);
+}
+
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
+    // A script class's member here, the rest apart (so that this part
+    // saves fewer registers).
     Interp& in = RunnerInterp(r);
     const Variant* var = ObjectVar(r, in, n);
     if (!var) return {0, 0};
     Object* p = var->object();
     const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
-    if (!c) return {0, 0};
-    if (c->kind == &kDictionaryKind) {
-        if ((c->id != kDictionaryExists && c->id != kDictionaryItem) || n.argCount != 1) return {0, 0};
-        const Variant* key = PlainInPlace(r, in, ArgOf(n, 0));
-        if (!key) return {0, 0};
-        // The site's number path from here on (the node is the body's own).
-        const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
-        // An item that is no number: reading it again (the node's value)
-        // finds what this read found, or added.
-        if (c->id == kDictionaryItem) return NumberOf(DictionaryItem(*p, *key));
-        return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
-    }
-    if (!c->cls || static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
+    if (!c || !c->cls) return MemberNumberOther(r, in, n, p, c);
+    if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
     if (n.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) return NumberOf(*f);
+        if (const Variant* f = FieldFound(in, *c, p)) {
+            // The site's number path from here on (the node is the body's own).
+            if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
+            return NumberOf(*f);
+        }
     const Proc* d = DirectFound(in, *c, p);
     if (!d || !d->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
     const InlineBody& b = InlinedBody(*c, d);
@@ -619,12 +718,12 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
             }
         } else if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
             auto* ci = static_cast<ClassInstance*>(p);
-            if (!isSet) {
-                // A Property Let whose body is an inline one.
-                const InlineBody& b = InlinedBody(*c, setter);
-                const Variant* args[1] = {&v};
-                if (b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *ci, args)) return;
-            }
+            // A Property Let or Set whose body is an inline one.
+            const InlineBody& b = InlinedBody(*c, setter);
+            const Variant* args[1] = {&v};
+            if (isSet ? b.kind == InlineBody::SetStore && in.CallRoom() && SetStore(b, *ci, args)
+                      : b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *ci, args))
+                return;
             // The value bound straight into the setter's frame, the instance
             // held while it runs.
             if (var) keep = *var;

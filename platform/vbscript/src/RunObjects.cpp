@@ -61,7 +61,7 @@ const Variant& NewValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
         tmp = e.Eval(in);
         return tmp;
     }
-    Ref<ClassInstance> inst(new ClassInstance(&in, d));
+    Ref<ClassInstance> inst(ClassInstance::Make(&in, d));
     if (Proc* p = d->init) {
         ProcCode& code = *CodeOf(*p);
         CallFrame cf(in, p, inst.get(), code.slots, code.firstImplicit);
@@ -130,6 +130,20 @@ void BindObjectNode(CodeExpr& n) {
 // yet a variable) the tree's way.
 void RunSetOp(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
+    // A value read in place (a variable's, an element's) copied straight
+    // into a variable found already (a slot, a name bound while its meaning
+    // holds: finding one may make it, which may move what was read).
+    if (const Variant* src = InPlace(r, RunnerInterp(r), x)) {
+        if (!src->IsObject()) Raise(424);
+        if (op.slot >= 0) {
+            *RunnerSlots(r)[op.slot] = *src;
+            return;
+        }
+        if (RunnerInterp(r).Holds(op.stamp) && op.var) {
+            *op.var = *src;
+            return;
+        }
+    }
     Variant v;
     if (const Variant& got = x.fn(r, x, v); &got != &v) v = got;
     if (!v.IsObject()) Raise(424);

@@ -187,13 +187,36 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
 
 // ------------------------------------------------------------ classes
 
-ClassInstance::ClassInstance(Interp* in, ClassDef* d) : def(d), in_(in), alive_(in->life), name_(d->name) {
+ClassInstance* ClassInstance::Make(Interp* in, ClassDef* d) {
+    const size_t n = d->fields.size();
+    void* block = ::operator new(sizeof(ClassInstance) + n * sizeof(Variant));
+    auto* store = reinterpret_cast<Variant*>(static_cast<char*>(block) + sizeof(ClassInstance));
+    for (size_t i = 0; i < n; ++i) new (&store[i]) Variant();
+    try {
+        return ::new (block) ClassInstance(in, d, store);
+    } catch (...) {
+        // (an array field too large: its error raised, the block freed)
+        for (size_t i = 0; i < n; ++i) store[i].~Variant();
+        ::operator delete(block);
+        throw;
+    }
+}
+
+ClassInstance::ClassInstance(Interp* in, ClassDef* d, Variant* store)
+    : def(d), in_(in), alive_(in->life), name_(d->name) {
     SetMemberKind(d); // an instance is of the kind of its class
-    fields.resize(d->fields.size());
     for (size_t i = 0; i < d->fields.size(); ++i) {
         const FieldDef& f = d->fields[i];
-        if (f.isArray) fields[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
+        if (f.isArray) store[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
     }
+    fields.data_ = store;
+    fields.size_ = d->fields.size();
+}
+
+ClassInstance::~ClassInstance() {
+    // First to last (a Class_Terminate of an object a field held last runs
+    // in that order).
+    for (size_t i = 0; i < fields.size_; ++i) fields.data_[i].~Variant();
 }
 
 void ClassInstance::OnFinalRelease() {
@@ -334,10 +357,29 @@ namespace {
 
 using InlineBody = MemberFound::InlineBody;
 
+bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody::Operand& o);
+
+// e as an element operand of an inline body of p in cls: a field's element
+// at one index that is a field or a parameter (`slots(head)`).
+bool InlineElement(const Proc& p, const ClassDef& cls, const CallExpr& e, InlineBody::Operand& o) {
+    InlineBody::Operand at;
+    if (e.target->kind != ExprKind::Ident || e.args.size() != 1 || !e.args[0] ||
+        !InlineOperand(p, cls, e.target.get(), o) || o.from != InlineBody::Operand::Field ||
+        !InlineOperand(p, cls, e.args[0].get(), at) ||
+        (at.from != InlineBody::Operand::Field && at.from != InlineBody::Operand::Param))
+        return false;
+    o.from = InlineBody::Operand::Element;
+    o.subFrom = at.from;
+    o.sub = at.index;
+    return true;
+}
+
 // e as an operand of an inline body of p in cls: a parameter, a field the
-// name means inside the class (no local of p), or a literal.
+// name means inside the class (no local of p), a literal, or a field's
+// element (InlineElement).
 bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody::Operand& o) {
     while (e->kind == ExprKind::Paren) e = static_cast<const ParenExpr*>(e)->inner.get();
+    if (e->kind == ExprKind::Call) return InlineElement(p, cls, static_cast<const CallExpr&>(*e), o);
     if (e->kind == ExprKind::Literal) {
         o.from = InlineBody::Operand::Literal;
         o.lit = &static_cast<const LiteralExpr*>(e)->value;
@@ -361,9 +403,9 @@ bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody
 
 // a as a step of an inline body of p in cls: its value (result) or a
 // field set to an operand or to two operands added, subtracted or
-// multiplied; false where it is no such assignment.
+// multiplied, or Set to an operand; false where it is no such assignment.
 bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool result, InlineBody::Step& st) {
-    if (!a || a->isSet || a->target->kind != ExprKind::Ident) return false;
+    if (!a || a->target->kind != ExprKind::Ident) return false;
     auto& t = static_cast<const IdentExpr&>(*a->target);
     if (t.owner != &p) return false;
     if (result) {
@@ -377,7 +419,7 @@ bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool re
     const Expr* v = a->value.get();
     while (v->kind == ExprKind::Paren) v = static_cast<const ParenExpr*>(v)->inner.get();
     if (auto* bin = dynamic_cast<const BinaryExpr*>(v)) {
-        if (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul) return false;
+        if (a->isSet || (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul)) return false;
         if (!InlineOperand(p, cls, bin->l.get(), st.a) || !InlineOperand(p, cls, bin->r.get(), st.b)) return false;
         st.binary = true;
         st.op = static_cast<uint8_t>(bin->op);
@@ -387,20 +429,28 @@ bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool re
 }
 
 // p's body where a call site computes it in place: one assignment of its
-// value, or one or two assignments of fields (InlineStep each).
+// value, or one or two assignments of fields (InlineStep each; a Set only
+// alone).
 InlineBody FindInlineBody(const Proc& p, const ClassDef& cls) {
     InlineBody b;
     const size_t n = p.body.size();
     if (n == 0 || n > InlineBody::kSteps || p.params.size() > 4) return b;
     auto assign = [&](size_t i) { return dynamic_cast<const AssignStmt*>(p.body[i].get()); };
-    if (n == 1 && InlineStep(p, cls, assign(0), true, b.steps[0])) {
-        b.kind = InlineBody::Value;
+    // (an element operand only in a Set, whose call sites read it so)
+    auto element = [](const InlineBody::Step& st) {
+        return st.a.from == InlineBody::Operand::Element || st.b.from == InlineBody::Operand::Element;
+    };
+    const bool set = assign(0) && assign(0)->isSet;
+    if (n == 1 && InlineStep(p, cls, assign(0), true, b.steps[0]) && (set || !element(b.steps[0]))) {
+        b.kind = set ? InlineBody::SetValue : InlineBody::Value;
         b.count = 1;
         return b;
     }
     for (size_t i = 0; i < n; ++i)
-        if (!InlineStep(p, cls, assign(i), false, b.steps[i])) return InlineBody{};
-    b.kind = InlineBody::Store;
+        if (!InlineStep(p, cls, assign(i), false, b.steps[i]) || (n > 1 && assign(i)->isSet) ||
+            (!set && element(b.steps[i])))
+            return InlineBody{};
+    b.kind = set ? InlineBody::SetStore : InlineBody::Store;
     b.count = static_cast<uint8_t>(n);
     return b;
 }

@@ -370,6 +370,55 @@ const Case kCases[] = {
      "End Sub\n"
      "T\n",
      "438 438K 0 0K \n"},
+    // Set of an element or a variable read where it is: into itself, a name made by it, a
+    // constant (501), an element out of bounds (9), a value that is no object (424), the old object's
+    // Class_Terminate seeing the variable as it is then.
+    {"SetOfAValueReadInPlace",
+     "s = \"\"\n"
+     "Class T\n"
+     "  Public N\n"
+     "  Private Sub Class_Terminate: s = s & \" term\" & N & TypeName(g): End Sub\n"
+     "End Class\n"
+     "Const K = 1\n"
+     "Dim arr(2), g\n"
+     "Set arr(0) = New T: arr(0).N = 0\n"
+     "Set arr(1) = New T: arr(1).N = 1\n"
+     "arr(2) = 5\n"
+     "For i = 1 To 2\n"
+     "  Set g = arr(0)\n"
+     "  Set g = g\n"
+     "  s = s & \" a\" & g.N\n"
+     "  Set arr(0) = Nothing\n"
+     "  Set g = arr(1)\n"
+     "  s = s & \" b\" & g.N\n"
+     "  Set fresh = arr(i - 1)\n"
+     "  s = s & \" c\" & TypeName(fresh)\n"
+     "  On Error Resume Next\n"
+     "  Err.Clear: Set g = arr(2): s = s & \" e\" & Err.Number & TypeName(g)\n"
+     "  Err.Clear: Set K = arr(1): s = s & \" e\" & Err.Number\n"
+     "  Err.Clear: Set arr(9) = g: s = s & \" e\" & Err.Number\n"
+     "  On Error GoTo 0\n"
+     "  Set arr(0) = New T: arr(0).N = 10 + i\n"
+     "Next\n"
+     "Set g = Nothing\n"
+     "Out.Echo s\n",
+     " a0 term0Empty b1 cNothing e424T e501 e9 a11 term11Empty b1 cT e424T e501 e9\n"},
+    // A value that is no object is 424 before the name is looked at (500 once it is an object).
+    {"SetInPlaceOfNoObjectBeforeTheName",
+     "Option Explicit\n"
+     "Dim a(1), s\n"
+     "Set a(0) = New RegExp\n"
+     "Sub Run()\n"
+     "  Dim i\n"
+     "  For i = 1 To 1\n"
+     "    On Error Resume Next\n"
+     "    Err.Clear: Set undeclared = a(1): s = s & \" e\" & Err.Number\n"
+     "    Err.Clear: Set undeclared = a(0): s = s & \" e\" & Err.Number\n"
+     "  Next\n"
+     "End Sub\n"
+     "Run\n"
+     "Out.Echo s\n",
+     " e424 e500\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),
