@@ -82,9 +82,9 @@ size_t TreeSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, const V
 // object (whose default value is read). made: as AnyCases takes it.
 template <class Same>
 [[gnu::always_inline]] inline size_t ScanCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v,
-                                               const Variant* made, Same same) {
+                                               const Variant* made, size_t from, Same same) {
     Interp& in = RunnerInterp(r);
-    for (size_t i = 0; i < sel.items.size(); ++i) {
+    for (size_t i = from; i < sel.items.size(); ++i) {
         const CaseCode& k = sel.items[i];
         const Variant* a = PlainInPlace(r, in, *k.pa);
         if (!a || a->IsObject()) return AnyCases(r, op, sel, &v, made, i);
@@ -93,13 +93,34 @@ template <class Same>
     return static_cast<size_t>(op.target);
 }
 
-// The same for v an Integer or a Long: a Case's Integer or Long by its number.
-[[gnu::noinline]] size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v,
-                                    const Variant* made) {
+// The same for v an Integer or a Long from the Case at from on, a Case's
+// Integer or Long by its number.
+[[gnu::noinline]] size_t WholeFrom(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v,
+                                   const Variant* made, size_t from) {
     const int64_t n = v.currencyScaled(); // (an Integer's or a Long's number, its whole word)
-    return ScanCases(r, op, sel, v, made, [&](const Variant& a) {
+    return ScanCases(r, op, sel, v, made, from, [&](const Variant& a) {
         return (a.type() & ~1) == 2 ? n == a.currencyScaled() : Compare(v, a) == 0; // vbInteger 2, vbLong 3
     });
+}
+
+// The same from the first Case: while the Cases read are Integers or Longs
+// (a constant's name bound, a literal, a slot), compared here without a
+// call; WholeFrom's from the first of another kind.
+size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v, const Variant* made) {
+    const Interp& in = RunnerInterp(r);
+    const int64_t n = v.currencyScaled();
+    const CaseCode* const first = sel.items.data();
+    const CaseCode* const end = first + sel.items.size();
+    for (const CaseCode* k = first; k != end; ++k) {
+        const CodeExpr& e = *k->pa;
+        const Variant* a = e.kind == CodeExpr::Name && in.Holds(e.stamp) ? e.var
+            : e.kind == CodeExpr::Lit                                    ? e.lit
+            : e.kind == CodeExpr::Slot                                   ? RunnerSlots(r)[e.slot]
+                                                                         : nullptr;
+        if (!a || (a->type() & ~1) != 2) return WholeFrom(r, op, sel, v, made, static_cast<size_t>(k - first));
+        if (a->currencyScaled() == n) return static_cast<size_t>(k->to);
+    }
+    return static_cast<size_t>(op.target);
 }
 
 // The same for any other v (no object, no array): a text by its bytes (one
@@ -110,10 +131,10 @@ template <class Same>
     if (IntLike(v.type())) return WholeCases(r, op, sel, v, made);
     if (v.IsString()) {
         const std::string& s = v.str();
-        return ScanCases(r, op, sel, v, made,
+        return ScanCases(r, op, sel, v, made, 0,
                          [&](const Variant& a) { return a.IsString() ? EqualText(s, a.str()) : Compare(v, a) == 0; });
     }
-    return ScanCases(r, op, sel, v, made, [&](const Variant& a) { return Compare(v, a) == 0; });
+    return ScanCases(r, op, sel, v, made, 0, [&](const Variant& a) { return Compare(v, a) == 0; });
 }
 
 // The op where the block of the Case that the text s matches starts, where
