@@ -516,6 +516,34 @@ const Case kCases[] = {
      "End Function\n"
      "Out.Echo F(1), F(2)\n",
      "<one0> <500>\n"},
+    // Test values computed into a temporary (Mid's character, a number's
+    // remainder) against texts of one character and against constants and a
+    // call (made only when the Cases before it do not match).
+    {"ComputedTestValues",
+     "Const A = 0, B = 1\n"
+     "Dim calls\n"
+     "Function Two()\n"
+     "  calls = calls + 1\n"
+     "  Two = 2\n"
+     "End Function\n"
+     "Function Walk(keys)\n"
+     "  Dim p, s\n"
+     "  For p = 1 To Len(keys)\n"
+     "    Select Case Mid(keys, p, 1)\n"
+     "      Case \"1\", \"2\": s = s & \"n\"\n"
+     "      Case \"#\": s = s & \"h\"\n"
+     "      Case Else: s = s & \"?\"\n"
+     "    End Select\n"
+     "    Select Case p Mod 3\n"
+     "      Case A: s = s & \"a\"\n"
+     "      Case B: s = s & \"b\"\n"
+     "      Case Two: s = s & \"t\"\n"
+     "    End Select\n"
+     "  Next\n"
+     "  Walk = s\n"
+     "End Function\n"
+     "Out.Echo Walk(\"12#x1\"), calls\n",
+     "nbntha?bnt 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Compiled, SelectCase, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
