@@ -14,6 +14,7 @@
 // from and, under On Error Resume Next, goes on where the tree would.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -316,7 +317,14 @@ struct SelectCode {
     // An expression of a Case may run code (and change the variable
     // tested): the test value is copied before the first is evaluated.
     bool copy = false;
-    bool literals = false; // every expression a literal value (no To, no Is)
+    // Every expression a value read in place (a literal, a slot, a name; no
+    // To, no Is): compared where it is, while reading it runs no code.
+    bool inPlace = false;
+    // Every expression a literal text of one character (at most 255 of
+    // them): byChar[c] is one past the index of the first that is c (0 for
+    // none), so a text tested is compared by its byte.
+    bool chars = false;
+    std::array<uint8_t, 256> byChar{};
 };
 
 struct ProcCode {

@@ -180,7 +180,8 @@ private:
         if (Loop* l = Innermost(true)) l->patches.emplace_back(at, Field::ExitFor);
         if (Loop* l = Innermost(false)) l->patches.emplace_back(at, Field::ExitDo);
         SelectCode sel;
-        sel.literals = true;
+        sel.inPlace = true;
+        sel.chars = true;
         int32_t x = ExprOf(*s.subject);
         for (const SelectStmt::Case& c : s.cases)
             for (const SelectStmt::CaseItem& item : c.items) {
@@ -191,7 +192,14 @@ private:
                 if (item.b) k.b = ExprOf(*item.b);
                 for (int32_t e : {k.a, k.b})
                     if (e >= 0 && !c_.exprs[static_cast<size_t>(e)].plain) sel.copy = true;
-                if (k.kind != 0 || c_.exprs[static_cast<size_t>(k.a)].kind != CodeExpr::Lit) sel.literals = false;
+                const CodeExpr& a = c_.exprs[static_cast<size_t>(k.a)];
+                if (k.kind != 0 || (a.kind != CodeExpr::Lit && a.kind != CodeExpr::Slot && a.kind != CodeExpr::Name))
+                    sel.inPlace = false;
+                if (k.kind != 0 || a.kind != CodeExpr::Lit || !a.lit->IsString() || a.lit->str().size() != 1 ||
+                    sel.items.size() >= 255)
+                    sel.chars = false;
+                else if (auto& at = sel.byChar[static_cast<unsigned char>(a.lit->str()[0])]; at == 0)
+                    at = static_cast<uint8_t>(sel.items.size() + 1);
                 sel.items.push_back(k);
             }
         std::vector<int32_t> ends;

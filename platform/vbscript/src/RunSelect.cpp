@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Code.h"
+#include "InPlace.h"
 #include "Operators.h"
 
 namespace vbscript {
@@ -27,40 +28,22 @@ size_t TreeSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, const V
     return n <= 1 || std::memcmp(p.data() + 1, q.data() + 1, n - 1) == 0;
 }
 
-// Cases of literal values only, compared with v (no object, no array): no
-// code runs, nothing changes v.
-size_t LiteralCases(const CodeOp& op, const SelectCode& sel, const Variant& v) {
-    if (v.IsString()) {
-        for (const CaseCode& k : sel.items) {
-            const Variant& a = *k.pa->lit;
-            if (a.IsString() ? EqualText(v.str(), a.str()) : Compare(v, a) == 0) return static_cast<size_t>(k.to);
-        }
-    } else if (IntLike(v.type())) {
-        for (const CaseCode& k : sel.items) {
-            const Variant& a = *k.pa->lit;
-            if (IntLike(a.type()) ? IntValue(v) == IntValue(a) : Compare(v, a) == 0) return static_cast<size_t>(k.to);
-        }
-    } else {
-        for (const CaseCode& k : sel.items)
-            if (Compare(v, *k.pa->lit) == 0) return static_cast<size_t>(k.to);
-    }
-    return static_cast<size_t>(op.target);
-}
-
-// Any other Cases, compared with v, the test value in tmp or where it is
-// (a variable, copied where evaluating the Cases' expressions or reading
-// an object's default value may change it).
+// Any Cases from the index from on (those before it compared), compared
+// with v: the test value in held where the caller made it, else where it is
+// (a variable, copied where evaluating the Cases' expressions or reading an
+// object's default value may change it).
 [[gnu::noinline]] size_t AnyCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant* v,
-                                  Variant& tmp) {
+                                  const Variant* made, size_t from) {
     Variant held, ta;
     auto own = [&] {
-        if (v != &tmp && v != &held) {
+        if (v != made && v != &held) {
             held = *v;
             v = &held;
         }
     };
     if (sel.copy) own();
-    for (const CaseCode& k : sel.items) {
+    for (size_t i = from; i < sel.items.size(); ++i) {
+        const CaseCode& k = sel.items[i];
         const Variant& a = k.pa->kind == CodeExpr::Lit ? *k.pa->lit : k.pa->fn(r, *k.pa, ta);
         bool hit;
         if (k.kind == 0) {
@@ -92,6 +75,87 @@ size_t LiteralCases(const CodeOp& op, const SelectCode& sel, const Variant& v) {
     return static_cast<size_t>(op.target);
 }
 
+// Cases whose expressions are all read in place (SelectCode::inPlace),
+// compared with v (no object, no array) where they are, equal as Same
+// finds: each read and compared in turn, the rest AnyCases' from the first
+// whose reading would run code (a procedure, a property) or that holds an
+// object (whose default value is read). made: as AnyCases takes it.
+template <class Same>
+[[gnu::always_inline]] inline size_t ScanCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v,
+                                               const Variant* made, size_t from, Same same) {
+    Interp& in = RunnerInterp(r);
+    for (size_t i = from; i < sel.items.size(); ++i) {
+        const CaseCode& k = sel.items[i];
+        const Variant* a = PlainInPlace(r, in, *k.pa);
+        if (!a || a->IsObject()) return AnyCases(r, op, sel, &v, made, i);
+        if (same(*a)) return static_cast<size_t>(k.to);
+    }
+    return static_cast<size_t>(op.target);
+}
+
+// The same for v an Integer or a Long from the Case at from on, a Case's
+// Integer or Long by its number.
+[[gnu::noinline]] size_t WholeFrom(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v,
+                                   const Variant* made, size_t from) {
+    const int64_t n = v.currencyScaled(); // (an Integer's or a Long's number, its whole word)
+    return ScanCases(r, op, sel, v, made, from, [&](const Variant& a) {
+        return (a.type() & ~1) == 2 ? n == a.currencyScaled() : Compare(v, a) == 0; // vbInteger 2, vbLong 3
+    });
+}
+
+// The same from the first Case: while the Cases read are Integers or Longs
+// (a constant's name bound, a literal, a slot), compared here without a
+// call; WholeFrom's from the first of another kind.
+size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v, const Variant* made) {
+    const Interp& in = RunnerInterp(r);
+    const int64_t n = v.currencyScaled();
+    const CaseCode* const first = sel.items.data();
+    const CaseCode* const end = first + sel.items.size();
+    for (const CaseCode* k = first; k != end; ++k) {
+        const CodeExpr& e = *k->pa;
+        const Variant* a = e.kind == CodeExpr::Name && in.Holds(e.stamp) ? e.var
+            : e.kind == CodeExpr::Lit                                    ? e.lit
+            : e.kind == CodeExpr::Slot                                   ? RunnerSlots(r)[e.slot]
+                                                                         : nullptr;
+        if (!a || (a->type() & ~1) != 2) return WholeFrom(r, op, sel, v, made, static_cast<size_t>(k - first));
+        if (a->currencyScaled() == n) return static_cast<size_t>(k->to);
+    }
+    return static_cast<size_t>(op.target);
+}
+
+// The same for any other v (no object, no array): a text by its bytes (one
+// of one character by its byte where every Case is such a literal), where
+// the Case's value is a text; any other pair by the general comparison.
+[[gnu::noinline]] size_t InPlaceCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v,
+                                      const Variant* made) {
+    if (IntLike(v.type())) return WholeCases(r, op, sel, v, made);
+    if (v.IsString()) {
+        const std::string& s = v.str();
+        return ScanCases(r, op, sel, v, made, 0,
+                         [&](const Variant& a) { return a.IsString() ? EqualText(s, a.str()) : Compare(v, a) == 0; });
+    }
+    return ScanCases(r, op, sel, v, made, 0, [&](const Variant& a) { return Compare(v, a) == 0; });
+}
+
+// The op where the block of the Case that the text s matches starts, where
+// every Case is a literal text of one character (SelectCode::chars).
+[[gnu::always_inline]] inline size_t CharCase(const CodeOp& op, const SelectCode& sel, const std::string& s) {
+    const uint8_t at = s.size() == 1 ? sel.byChar[static_cast<unsigned char>(s[0])] : 0;
+    return static_cast<size_t>(at ? sel.items[at - 1u].to : op.target);
+}
+
+// A Select op whose test value is not a slot's, or whose Cases are not all
+// read in place: the value evaluated into a temporary of its own.
+[[gnu::noinline]] size_t SelectValue(CodeRunner& r, const CodeOp& op, const ProcCode& code, const SelectCode& sel,
+                                     Variant* const* slots) {
+    const CodeExpr& x = *op.px;
+    Variant tmp;
+    const Variant* v = x.kind == CodeExpr::Slot ? slots[x.slot] : &x.fn(r, x, tmp);
+    if (v->IsObject() || v->IsArray()) return TreeSelect(r, op, code, *v);
+    if (sel.chars && v->IsString()) return CharCase(op, sel, v->str());
+    return sel.inPlace ? InPlaceCases(r, op, sel, *v, &tmp) : AnyCases(r, op, sel, v, &tmp, 0);
+}
+
 } // namespace
 
 // A Select op run: the op where the block of the first Case that matches
@@ -101,10 +165,13 @@ size_t LiteralCases(const CodeOp& op, const SelectCode& sel, const Variant& v) {
 size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots) {
     const SelectCode& sel = code.selects[static_cast<size_t>(op.c)];
     const CodeExpr& x = *op.px;
-    Variant tmp;
-    const Variant* v = x.kind == CodeExpr::Slot ? slots[x.slot] : &x.fn(r, x, tmp);
-    if (v->IsObject() || v->IsArray()) return TreeSelect(r, op, code, *v);
-    return sel.literals ? LiteralCases(op, sel, *v) : AnyCases(r, op, sel, v, tmp);
+    if (x.kind == CodeExpr::Slot && sel.inPlace) {
+        const Variant& v = *slots[x.slot];
+        if (v.IsString() && sel.chars) return CharCase(op, sel, v.str());
+        if (IntLike(v.type())) return WholeCases(r, op, sel, v, nullptr);
+        if (!v.IsObject() && !v.IsArray()) return InPlaceCases(r, op, sel, v, nullptr);
+    }
+    return SelectValue(r, op, code, sel, slots);
 }
 
 } // namespace vbscript

@@ -364,6 +364,186 @@ const Case kCases[] = {
      "  End Select\n"
      "Next\n",
      "o 99\nend 1\nend 2\nend 3\nend 4\na.e.4\nend 7\nend 8\nseven none!\nnear 1\nlim\nnear 4\n"},
+    // Cases that are constants, variables and calls outside the procedure:
+    // each type of test value against Integer, Long, Double and text
+    // constants (a text against a number, Empty against 0), a call among
+    // them that changes the variable tested (compared with the value it
+    // had), and a local variable changed by the block it chose.
+    {"ConstantsAndNamesAsCases",
+     "Const KI = 1, KL = 40000, KD = 2.5, KT = \"x\", KZ = 0\n"
+     "Dim lim, g\n"
+     "Function Kind(v)\n"
+     "  Select Case v\n"
+     "    Case KI: Kind = \"KI\"\n"
+     "    Case KL: Kind = \"KL\"\n"
+     "    Case KD: Kind = \"KD\"\n"
+     "    Case KT: Kind = \"KT\"\n"
+     "    Case KZ: Kind = \"KZ\"\n"
+     "    Case Else: Kind = \"-\"\n"
+     "  End Select\n"
+     "End Function\n"
+     "Function Bump()\n"
+     "  g = g + 10\n"
+     "  Bump = 11\n"
+     "End Function\n"
+     "Function ViaCall()\n"
+     "  Select Case g\n"
+     "    Case KI, Bump, 12: ViaCall = \"hit\"\n"
+     "    Case 11: ViaCall = \"eleven\"\n"
+     "    Case Else: ViaCall = \"else \" & g\n"
+     "  End Select\n"
+     "End Function\n"
+     "Function Limits(n)\n"
+     "  Dim i, s, m\n"
+     "  m = 2\n"
+     "  For i = 1 To n\n"
+     "    Select Case i\n"
+     "      Case m\n"
+     "        s = s & \"m\"\n"
+     "        m = m + 2\n"
+     "      Case lim: s = s & \"L\"\n"
+     "      Case Else: s = s & \".\"\n"
+     "    End Select\n"
+     "  Next\n"
+     "  Limits = s\n"
+     "End Function\n"
+     "Dim s, x\n"
+     "For Each x In Array(1, CLng(1), 1.0, 40000, CLng(40000), 2.5, \"x\", \"X\", 0, Empty, Null, \"1\", True, \"\", "
+     "CByte(1), -1, \"40000\", 40000.5)\n"
+     "  s = s & Kind(x) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "g = 1\n"
+     "Out.Echo ViaCall(), g\n"
+     "g = 2\n"
+     "Out.Echo ViaCall(), g\n"
+     "lim = 5\n"
+     "Out.Echo Limits(9)\n"
+     "lim = Empty\n"
+     "Out.Echo Limits(3)\n",
+     "KI KI KI KL KL KD KT - KZ KZ - KI - - KI - KL - \nhit 1\nelse 12 12\n.m.mLm.m.\n.m.\n"},
+    // Cases all of one character: a text is equal only to the same byte
+    // (case counts), the first Case of a byte wins, and a number, Empty,
+    // Null and longer texts are compared as the language compares them.
+    {"OneCharacterTexts",
+     "Function Keys(d)\n"
+     "  Select Case d\n"
+     "    Case \"1\": Keys = \"one\"\n"
+     "    Case \"2\", \"3\", \"1\": Keys = \"two\"\n"
+     "    Case \"a\": Keys = \"a\"\n"
+     "    Case \"*\", \"#\": Keys = \"star\"\n"
+     "    Case Else: Keys = \"?\"\n"
+     "  End Select\n"
+     "End Function\n"
+     "Function Digit(d)\n"
+     "  Select Case d\n"
+     "    Case \"0\", \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\", \"8\", \"9\": Digit = \"d\"\n"
+     "  End Select\n"
+     "End Function\n"
+     "Dim s, x\n"
+     "For Each x In Array(\"1\", \"2\", \"3\", \"a\", \"A\", \"*\", \"#\", \"12\", \"\", Empty, Null, 1, 2, Chr(200), "
+     "\"1 \", True)\n"
+     "  s = s & Keys(x) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "s = \"\"\n"
+     "For Each x In Array(\"0\", \"9\", \"5\", \"/\", \":\", 7, \"77\", Empty)\n"
+     "  s = s & TypeName(Digit(x)) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "one two two a ? star star ? ? ? ? one two ? ? ? \nString String String Empty Empty String Empty Empty \n"},
+    // Names among the Cases whose reading runs code (a property, an
+    // object's default value), read in order and only as far as needed, and
+    // a constant that a variable made by Execute hides.
+    {"NamesThatRunCode",
+     "Const K = 1\n"
+     "Dim obj, s, i\n"
+     "Class D\n"
+     "  Public Default Property Get V(): s = s & \"d\": V = 2: End Property\n"
+     "End Class\n"
+     "Class C\n"
+     "  Public n\n"
+     "  Public Property Get P(): s = s & \"p\": P = n: End Property\n"
+     "  Function Pick(v)\n"
+     "    Select Case v\n"
+     "      Case K: Pick = \"k\"\n"
+     "      Case P: Pick = \"p\" & n\n"
+     "      Case Else: Pick = \"e\"\n"
+     "    End Select\n"
+     "  End Function\n"
+     "End Class\n"
+     "Function Shadow(v)\n"
+     "  Select Case v\n"
+     "    Case K: Shadow = \"k\"\n"
+     "    Case Else: Shadow = \"e\"\n"
+     "  End Select\n"
+     "  Execute \"Dim K: K = 2\"\n"
+     "  Select Case v\n"
+     "    Case K: Shadow = Shadow & \"k\"\n"
+     "    Case Else: Shadow = Shadow & \"e\"\n"
+     "  End Select\n"
+     "End Function\n"
+     "Function WithObj(v)\n"
+     "  Select Case v\n"
+     "    Case K, obj, 3: WithObj = \"hit\"\n"
+     "    Case Else: WithObj = \"else\"\n"
+     "  End Select\n"
+     "End Function\n"
+     "Set obj = New D\n"
+     "Dim c: Set c = New C: c.n = 5\n"
+     "For i = 1 To 4\n"
+     "  s = s & WithObj(i) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "s = \"\"\n"
+     "Out.Echo c.Pick(1), c.Pick(5), c.Pick(6)\n"
+     "Out.Echo s\n"
+     "Out.Echo Shadow(1), Shadow(2)\n",
+     "hit hit hit else \nk p5 e\npp\nke ek\n"},
+    // An undefined name among the Cases under Option Explicit: the error
+    // goes on after End Select.
+    {"UndefinedNameAsCase",
+     "Option Explicit\n"
+     "Function F(v)\n"
+     "  On Error Resume Next\n"
+     "  F = \"<\"\n"
+     "  Select Case v\n"
+     "    Case 1: F = F & \"one\"\n"
+     "    Case nope: F = F & \"nope\"\n"
+     "    Case Else: F = F & \"else\"\n"
+     "  End Select\n"
+     "  F = F & Err.Number & \">\"\n"
+     "End Function\n"
+     "Out.Echo F(1), F(2)\n",
+     "<one0> <500>\n"},
+    // Test values computed into a temporary (Mid's character, a number's
+    // remainder) against texts of one character and against constants and a
+    // call (made only when the Cases before it do not match).
+    {"ComputedTestValues",
+     "Const A = 0, B = 1\n"
+     "Dim calls\n"
+     "Function Two()\n"
+     "  calls = calls + 1\n"
+     "  Two = 2\n"
+     "End Function\n"
+     "Function Walk(keys)\n"
+     "  Dim p, s\n"
+     "  For p = 1 To Len(keys)\n"
+     "    Select Case Mid(keys, p, 1)\n"
+     "      Case \"1\", \"2\": s = s & \"n\"\n"
+     "      Case \"#\": s = s & \"h\"\n"
+     "      Case Else: s = s & \"?\"\n"
+     "    End Select\n"
+     "    Select Case p Mod 3\n"
+     "      Case A: s = s & \"a\"\n"
+     "      Case B: s = s & \"b\"\n"
+     "      Case Two: s = s & \"t\"\n"
+     "    End Select\n"
+     "  Next\n"
+     "  Walk = s\n"
+     "End Function\n"
+     "Out.Echo Walk(\"12#x1\"), calls\n",
+     "nbntha?bnt 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Compiled, SelectCase, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
