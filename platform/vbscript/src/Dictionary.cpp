@@ -291,8 +291,8 @@ public:
 private:
     // A key removed leaves a hole in keys_ and values_ (DictionaryBase):
     // Empty in both, IsHole in the index, so that a Remove moves nothing.
-    // The holes are squeezed out once they are half the positions (each
-    // position moved then paid for by a Remove).
+    // The holes are squeezed out once they are half the positions, at the
+    // next Add or read of the keys in order (Tidy).
     size_t holes_ = 0;
     KeyIndex index_;
     bool textMode_ = false;
@@ -441,6 +441,7 @@ private:
         return Found(keys_.size() - 1, key);
     }
     void Append(const KeyView& k, size_t h, const Variant& key, const Variant& value) {
+        Tidy();
         index_.Add(k, h, key);
         keys_.push_back(key);
         values_.push_back(value);
@@ -507,14 +508,21 @@ private:
             small_[static_cast<size_t>(key.currencyScaled())] = 0;
         index_.Erase(i);
         ++holes_;
-        if (holes_ == keys_.size()) {
-            Clear();
-        } else if (holes_ >= 8 && holes_ * 2 >= keys_.size()) {
+        if (holes_ == keys_.size()) Clear();
+    }
+    // The holes squeezed out where they are half the positions, before a
+    // key is added or the keys or items are read in order: a run of
+    // Removes moves nothing, and each position the squeeze moves is paid
+    // for by a Remove.
+    void Tidy() {
+        if (holes_ >= 8 && holes_ * 2 >= keys_.size()) {
+            Forget();
             Squeeze();
         }
     }
-    // The holes taken out: the positions after each move down, the indexes
-    // made again for them.
+    // The holes taken out: the positions after each move down, the text
+    // keys' blocks and small_ noting the new ones (small_ has no place of a
+    // key removed, Remove cleared it).
     void Squeeze() {
         if (holes_ == 0) return;
         size_t w = 0;
@@ -524,17 +532,20 @@ private:
                 keys_[w] = std::move(keys_[i]);
                 values_[w] = std::move(values_[i]);
             }
+            const Variant& key = keys_[w];
+            NoteAt(key, w);
+            if (IsWhole(key) && static_cast<uint64_t>(key.currencyScaled()) < small_.size())
+                small_[static_cast<size_t>(key.currencyScaled())] = static_cast<uint32_t>(w + 1);
             ++w;
         }
         keys_.resize(w);
         values_.resize(w);
         holes_ = 0;
         index_.Squeeze();
-        IndexTexts();
-        IndexSmall();
     }
-    // items without the holes' places.
-    std::vector<Variant> Live(const std::vector<Variant>& items) const {
+    // items (keys_ or values_) without the holes' places.
+    std::vector<Variant> Live(const std::vector<Variant>& items) {
+        Tidy();
         if (holes_ == 0) return items;
         std::vector<Variant> out;
         out.reserve(Count());
@@ -542,7 +553,7 @@ private:
             if (!index_.IsHole(i)) out.push_back(items[i]);
         return out;
     }
-    Variant ArrayOf(const std::vector<Variant>& items) const {
+    Variant ArrayOf(const std::vector<Variant>& items) {
         Ref<Array> a(new Array);
         a->lbound = {0};
         a->data = Live(items);

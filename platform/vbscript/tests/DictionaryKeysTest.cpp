@@ -278,6 +278,58 @@ const Case kKeys[] = {
      "457\n"
      "32811\n"
      "91\n"},
+    // Most keys of one dictionary removed (through copies from its Keys, by
+    // texts made again and by numbers) with look-ups between the Removes,
+    // which leave their places empty until an Add moves the keys after
+    // them down: then found through copies of their texts, texts made
+    // again and numbers, also in another dictionary of the same texts;
+    // that one's keys removed until its Items, For Each and Keys read them
+    // in order, then all of them, and one added again.
+    {"KeysRemovedThenAddedAndReadInOrder",
+     "Dim ks(39)\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 39\n"
+     "  If i Mod 2 = 0 Then ks(i) = \"k\" & i Else ks(i) = i\n"
+     "  d.Add ks(i), i * 10: e.Add ks(i), i\n"
+     "Next\n"
+     "keys = d.Keys\n"
+     "s = \"\"\n"
+     "For i = 0 To 39\n"
+     "  If i Mod 5 <> 0 Then\n"
+     "    If i Mod 3 = 0 Then d.Remove keys(i) Else If i Mod 2 = 0 Then d.Remove \"k\" & i Else d.Remove i\n"
+     "    If i Mod 7 = 0 Then s = s & d.Exists(ks(i)) & d.Exists(ks(i - 1)) & d.Count & \" \"\n"
+     "  End If\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "s = \"\"\n"
+     "For i = 0 To 39\n"
+     "  If d.Exists(ks(i)) Then s = s & d(ks(i)) & \"/\" & e(ks(i)) & \" \"\n"
+     "Next\n"
+     "Out.Echo s, d.Count, e.Count\n"
+     "d.Add \"new\", -1\n"
+     "Out.Echo Join(d.Keys, \",\"), Join(d.Items, \",\")\n"
+     "s = \"\"\n"
+     "For i = 0 To 39 Step 5\n"
+     "  s = s & d(ks(i)) & \":\" & d(\"k\" & i) & \":\" & d(i) & \":\" & e(ks(i)) & \" \"\n"
+     "Next\n"
+     "Out.Echo s, d.Count\n"
+     "For i = 0 To 29: e.Remove ks(i): Next\n"
+     "s = \"\"\n"
+     "For Each k In e.Items: s = s & k & \",\": Next\n"
+     "For Each k In e: s = s & k & \";\": Next\n"
+     "Out.Echo s, e.Count, e.Exists(ks(35)), e(ks(35)), e.Exists(ks(3))\n"
+     "For Each k In e.Keys: e.Remove k: Next\n"
+     "Out.Echo e.Count, Join(e.Keys, \",\"), e.Exists(ks(31))\n"
+     "e.Add ks(31), \"again\"\n"
+     "Out.Echo e.Count, Join(e.Keys, \",\"), e(31), e(ks(31))\n",
+     "FalseFalse34 FalseFalse28 FalseTrue23 FalseFalse17 \n"
+     "0/0 50/5 100/10 150/15 200/20 250/25 300/30 350/35  8 40\n"
+     "k0,5,k10,15,k20,25,k30,35,new 0,50,100,150,200,250,300,350,-1\n"
+     "0:0::0 50::50:5 100:100::10 150::150:15 200:200::20 250::250:25 300:300::30 350::350:35  17\n"
+     "30,31,32,33,34,35,36,37,38,39,k30;31;k32;33;k34;35;k36;37;k38;39; 10 True 35 False\n"
+     "0  False\n"
+     "1 31 again again\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, DictionaryKeys, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.name); });
