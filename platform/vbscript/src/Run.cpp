@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <variant>
 
 #include "Code.h"
 #include "FastPath.h"
@@ -80,6 +81,31 @@ constexpr uint8_t kNumberMisses = 64;
 }
 
 } // namespace
+
+// The arrays whose elements a call's arguments pass by reference, each held
+// and pinned (kept from ReDim and Erase, and its elements where they are)
+// from where its element is found until the call's frame has ended, as the
+// tree's ArgHold holds them.
+struct ElementPins {
+    Array* held[Frame::kHeld];
+    size_t count = 0;
+    ElementPins() = default;
+    ElementPins(const ElementPins&) = delete;
+    ElementPins& operator=(const ElementPins&) = delete;
+    void Pin(Array& a) {
+        a.AddRef();
+        ++a.pins;
+        ++a.locks;
+        held[count++] = &a;
+    }
+    ~ElementPins() {
+        for (size_t i = 0; i < count; ++i) {
+            --held[i]->pins;
+            --held[i]->locks;
+            held[i]->Release();
+        }
+    }
+};
 
 class CodeRunner : public RunnerState {
 public:
@@ -438,8 +464,11 @@ public:
     void ForStep(const CodeOp& op);
     // p called with the Count arguments of n; its value in out (Empty
     // before where Fresh, and seen by nothing else until the call returns).
-    template <size_t Count, bool Inline = false, bool Fresh = false>
+    // Elements: an argument may be an element of an array (ElementArg).
+    template <size_t Count, bool Inline = false, bool Fresh = false, bool Elements = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
+    template <bool Elements>
+    void ProcCallOf(const CodeExpr& n, Proc* p, ClassInstance* me);
     void ProcCall(const CodeOp& op);
     const CodeOp* CallStatement(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
@@ -450,6 +479,7 @@ public:
     void HoldArg(Frame& f, const ProcCode& code, size_t i);
     Variant* NameArg(const CodeExpr& a);
     Variant* NameArgSlow(IdentExpr& id);
+    void ElementArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i, ElementPins& pins);
 };
 
 // (RunnerInterp reads a runner as the RunnerState it starts with)
@@ -883,9 +913,17 @@ IdentExpr& NameOf(const CodeExpr& n) {
 // resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
 
+// Whether a Call node's name (just bound) is a variable whose element the
+// node is, as an argument passed by reference (ElementArg).
+[[gnu::always_inline]] inline bool NamesArrayVar(const CodeExpr& a) {
+    const NameKind k = a.nameKind;
+    return k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field;
+}
+
 // Whether the arguments of n that are calls are calls of script procedures
-// now (their values), so that n binds them into its frame; else the tree
-// passes them (an element of an array by reference).
+// (their values) or elements of arrays of variables (by reference) now, so
+// that n binds them into its frame; else the tree passes them (a call of a
+// name that means something else).
 [[gnu::noinline]] bool ProcArgs(Runner& r, const CodeExpr& n) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = r.Arg(n, i);
@@ -894,8 +932,9 @@ IdentExpr& NameOf(const CodeExpr& n) {
             continue;
         }
         if (a.kind != CodeExpr::Call) continue;
-        NodeVar(*r.interp_, a);
-        if (a.nameKind != NameKind::GlobalProc && a.nameKind != NameKind::Member) return false;
+        const Variant* var = NodeVar(*r.interp_, a);
+        if (a.nameKind == NameKind::GlobalProc || a.nameKind == NameKind::Member) continue;
+        if (!NamesArrayVar(a) || !var || !var->IsArray()) return false;
     }
     return true;
 }
@@ -996,7 +1035,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         return tmp;
     }
     if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
-        // (an element passed by reference, as the tree passes it)
+        // (an argument's name means something else: the tree's way)
         tmp = ce.CallExpr::Eval(*r.interp_);
         return tmp;
     }
@@ -1005,7 +1044,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         if (n.callMode == CodeExpr::NumberCall && NumberTried(*p->code) &&
             NumberCall<Count>(r, n, p, nullptr, *p->code, tmp))
             return tmp;
-        r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
+        r.CallOf<Count, !CallArgs, false, CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
     if (n.callMode == CodeExpr::LeafCall) {
@@ -1015,13 +1054,13 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
             return tmp;
         }
         if (n.proc->Takes(static_cast<size_t>(n.argCount))) {
-            r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
+            r.CallOf<Count, false, false, CallArgs>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
             return tmp;
         }
     } else if (n.nameKind == NameKind::Member) {
         // A method or Property Get of the class of the running call's instance.
         if (ClassInstance* me = MemberCallee(*r.interp_, n, n.proc)) {
-            r.CallOf<Count>(n, n.proc, me, *CodeOf(*n.proc), tmp);
+            r.CallOf<Count, false, false, CallArgs>(n, n.proc, me, *CodeOf(*n.proc), tmp);
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
@@ -1080,7 +1119,7 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     if (n.callMode == CodeExpr::NumberCall && NumberTried(*r.body_) &&
         NumberCall<Count>(r, n, r.frame_->proc, r.frame_->me, *r.body_, tmp))
         return tmp;
-    r.CallOf<Count, !CallArgs>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
+    r.CallOf<Count, !CallArgs, false, CallArgs>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
     return tmp;
 }
 
@@ -1772,20 +1811,56 @@ template <bool Fresh>
     return v ? v : id.IdentExpr::Address(*interp_, nullptr);
 }
 
+// Argument i of a call, an element of an array (an Elem node, or a Call
+// node whose name is a variable): bound by reference as the tree binds it,
+// its indexes read first, then the array made the variable's own and
+// pinned until the call's frame has ended (a ReDim or Erase of it raises
+// 10), the element copied instead to a ByVal parameter; where the variable
+// holds no array (or reading the indexes made it something else), the
+// node's value.
+[[gnu::noinline]] void CodeRunner::ElementArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i,
+                                              ElementPins& pins) {
+    Variant* var = a.kind == CodeExpr::Elem ? slots_[a.slot] : const_cast<Variant*>(a.var);
+    if (!var || !var->IsArray()) return ValueArg(f, code, a, i);
+    int32_t at[kElemIndexes];
+    const size_t count = static_cast<size_t>(a.argCount);
+    for (size_t j = 0; j < count; ++j) at[j] = IndexOf(*this, Arg(a, j));
+    if (!var->IsArray()) {
+        f.own[i] = IndexedOther(a, *var, at, nullptr, InvokeKind::Get);
+        if (f.own[i].IsObject() || f.own[i].IsArray()) HoldArg(f, code, i);
+        return;
+    }
+    Array& arr = var->mutableArray();
+    Variant& e = arr.data[ElemOffset(arr, at, count)];
+    pins.Pin(arr);
+    if (((code.byVal >> i) & 1) == 0 && e.type() != vbError)
+        f.Bind(i, &e);
+    else
+        f.own[i] = e;
+}
+
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them; me is
 // null or the running call's (which keeps it alive).
-template <size_t Count, bool Inline, bool Fresh>
+template <size_t Count, bool Inline, bool Fresh, bool Elements>
 [[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                                       Variant& out) {
     static_assert(Count <= Frame::kHeld);
     Interp& in = *interp_;
+    // (made before the frame, so that the arrays stay pinned until it has ended)
+    [[maybe_unused]] std::conditional_t<Elements, ElementPins, std::monostate> pins;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     // (unrolled: each argument's slot and ByVal bit are known in place)
 #pragma GCC unroll 4
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
+        if constexpr (Elements) {
+            if (a.kind == CodeExpr::Elem || (a.kind == CodeExpr::Call && (NodeVar(in, a), NamesArrayVar(a)))) {
+                ElementArg(f, code, a, i, pins);
+                continue;
+            }
+        }
         if (!a.byRef) {
             if (FastR r = TryStepNumber(*this, a); r.t) {
                 // A value of the call's own, written over the unused frame's Empty variable.
@@ -1881,14 +1956,23 @@ template <size_t Count, bool Inline, bool Fresh>
         op.stmt->Exec(*interp_);
         return;
     }
+    if (n.procArgs)
+        ProcCallOf<true>(n, p, me);
+    else
+        ProcCallOf<false>(n, p, me);
+}
+
+// The call of a ProcCall op made, a function's value ended after its frame.
+template <bool Elements>
+[[gnu::always_inline]] inline void CodeRunner::ProcCallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
     Variant out;
     ProcCode& code = *CodeOf(*p);
     switch (n.argCount) {
-    case 0: CallOf<0, true, true>(n, p, me, code, out); break;
-    case 1: CallOf<1, true, true>(n, p, me, code, out); break;
-    case 2: CallOf<2, true, true>(n, p, me, code, out); break;
-    case 3: CallOf<3, true, true>(n, p, me, code, out); break;
-    default: CallOf<4, true, true>(n, p, me, code, out); break;
+    case 0: CallOf<0, true, true, Elements>(n, p, me, code, out); break;
+    case 1: CallOf<1, true, true, Elements>(n, p, me, code, out); break;
+    case 2: CallOf<2, true, true, Elements>(n, p, me, code, out); break;
+    case 3: CallOf<3, true, true, Elements>(n, p, me, code, out); break;
+    default: CallOf<4, true, true, Elements>(n, p, me, code, out); break;
     }
 }
 
