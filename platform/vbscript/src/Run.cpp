@@ -920,23 +920,32 @@ IdentExpr& NameOf(const CodeExpr& n) {
     return k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field;
 }
 
-// Whether the arguments of n that are calls are calls of script procedures
-// (their values) or elements of arrays of variables (by reference) now, so
-// that n binds them into its frame; else the tree passes them (a call of a
-// name that means something else).
-[[gnu::noinline]] bool ProcArgs(Runner& r, const CodeExpr& n) {
+// How n binds the arguments that are calls or elements (ProcArgs).
+enum class ArgKinds : uint8_t {
+    Values, // calls of script procedures or built-ins: their values
+    Elements, // elements of arrays among them, bound by reference (ElementArg)
+    Tree // a call of a name that means something else: the tree's call
+};
+
+// What the arguments of n that are calls or elements are now: calls of
+// script procedures (values), elements of arrays of variables (by
+// reference), or anything else (the tree passes them).
+[[gnu::noinline]] ArgKinds ProcArgs(Runner& r, const CodeExpr& n) {
+    ArgKinds kinds = ArgKinds::Values;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = r.Arg(n, i);
         if (a.kind == CodeExpr::Builtin) {
-            if (!StillBuiltin(*r.interp_, a)) return false;
+            if (!StillBuiltin(*r.interp_, a)) return ArgKinds::Tree;
             continue;
         }
+        if (a.kind == CodeExpr::Elem) kinds = ArgKinds::Elements;
         if (a.kind != CodeExpr::Call) continue;
         const Variant* var = NodeVar(*r.interp_, a);
         if (a.nameKind == NameKind::GlobalProc || a.nameKind == NameKind::Member) continue;
-        if (!NamesArrayVar(a) || !var || !var->IsArray()) return false;
+        if (!NamesArrayVar(a) || !var || !var->IsArray()) return ArgKinds::Tree;
+        kinds = ArgKinds::Elements;
     }
-    return true;
+    return kinds;
 }
 
 // How a call tried its procedure's number function (NumberRunOf).
@@ -1024,6 +1033,24 @@ template <size_t Count>
     return tmp;
 }
 
+// A call among whose arguments are elements of arrays (ProcArgs): of a
+// script procedure or a member of the class of the running call's
+// instance, its arguments bound in its frame; anything else the tree's way.
+template <size_t Count>
+[[gnu::noinline]] const Variant& ElementsCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    Proc* p = n.proc;
+    if (n.callMode >= CodeExpr::LeafCall && p->Takes(static_cast<size_t>(n.argCount))) {
+        r.CallOf<Count, false, false, true>(n, p, nullptr, *CodeOf(*p), tmp);
+        return tmp;
+    }
+    if (ClassInstance* me = n.nameKind == NameKind::Member ? MemberCallee(*r.interp_, n, p) : nullptr) {
+        r.CallOf<Count, false, false, true>(n, p, me, *CodeOf(*p), tmp);
+        return tmp;
+    }
+    tmp = n.tree->Eval(*r.interp_);
+    return tmp;
+}
+
 template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
@@ -1034,17 +1061,19 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         tmp = ce.CallExpr::Eval(*r.interp_);
         return tmp;
     }
-    if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
-        // (an argument's name means something else: the tree's way)
-        tmp = ce.CallExpr::Eval(*r.interp_);
-        return tmp;
+    if (CallArgs) {
+        if (const ArgKinds k = ProcArgs(r, n); k != ArgKinds::Values) [[unlikely]] {
+            if (k == ArgKinds::Elements) return ElementsCallValue<Count>(r, n, tmp);
+            tmp = ce.CallExpr::Eval(*r.interp_);
+            return tmp;
+        }
     }
     if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
         if (n.callMode == CodeExpr::NumberCall && NumberTried(*p->code) &&
             NumberCall<Count>(r, n, p, nullptr, *p->code, tmp))
             return tmp;
-        r.CallOf<Count, !CallArgs, false, CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
+        r.CallOf<Count, !CallArgs>(n, p, nullptr, *CodeOf(*p), tmp);
         return tmp;
     }
     if (n.callMode == CodeExpr::LeafCall) {
@@ -1054,13 +1083,13 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
             return tmp;
         }
         if (n.proc->Takes(static_cast<size_t>(n.argCount))) {
-            r.CallOf<Count, false, false, CallArgs>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
+            r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
             return tmp;
         }
     } else if (n.nameKind == NameKind::Member) {
         // A method or Property Get of the class of the running call's instance.
         if (ClassInstance* me = MemberCallee(*r.interp_, n, n.proc)) {
-            r.CallOf<Count, false, false, CallArgs>(n, n.proc, me, *CodeOf(*n.proc), tmp);
+            r.CallOf<Count>(n, n.proc, me, *CodeOf(*n.proc), tmp);
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
@@ -1110,16 +1139,21 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 // The function calling itself by its name, with Count arguments.
 template <size_t Count, bool CallArgs = false>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if ((CallArgs && !ProcArgs(r, n)) ||
+    const ArgKinds k = CallArgs ? ProcArgs(r, n) : ArgKinds::Values;
+    if (k == ArgKinds::Tree ||
         (!r.frame_->me && n.stamp != r.interp_->freeVersion && !StillNamed(*r.interp_, n, r.frame_->proc)))
         [[unlikely]] {
         tmp = n.tree->Eval(*r.interp_);
         return tmp;
     }
+    if (CallArgs && k == ArgKinds::Elements) [[unlikely]] {
+        r.CallOf<Count, false, false, true>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
+        return tmp;
+    }
     if (n.callMode == CodeExpr::NumberCall && NumberTried(*r.body_) &&
         NumberCall<Count>(r, n, r.frame_->proc, r.frame_->me, *r.body_, tmp))
         return tmp;
-    r.CallOf<Count, !CallArgs, false, CallArgs>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
+    r.CallOf<Count, !CallArgs>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
     return tmp;
 }
 
@@ -1952,11 +1986,12 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
             ? p->Takes(static_cast<size_t>(n.argCount))
             : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
     }
-    if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
+    const ArgKinds k = direct && n.procArgs ? ProcArgs(*this, n) : ArgKinds::Values;
+    if (!direct || k == ArgKinds::Tree) {
         op.stmt->Exec(*interp_);
         return;
     }
-    if (n.procArgs)
+    if (k == ArgKinds::Elements) [[unlikely]]
         ProcCallOf<true>(n, p, me);
     else
         ProcCallOf<false>(n, p, me);

@@ -22,7 +22,7 @@ TEST_P(ElementArguments, Prints) {
 
 const Case kCases[] = {
     {"ElementsOfOneTwoAndThreeIndexes",
-    // global and local arrays, the callee assigning its parameter; ByVal and parenthesized elements copied
+     // global and local arrays, the callee assigning its parameter; ByVal and parenthesized elements copied
      "Sub SetIt(x, v): x = v: End Sub\n"
      "Sub SetVal(ByVal x, v): x = v: End Sub\n"
      "Sub Bump(x): x = x + 1: End Sub\n"
@@ -59,7 +59,8 @@ const Case kCases[] = {
      "    For i = 1 To k: Bump counts(i Mod 3): Next\n"
      "    Bump grid(1, k Mod 2)\n"
      "  End Sub\n"
-     "  Function Show(): Show = counts(0) & \"/\" & counts(1) & \"/\" & counts(2) & \" \" & grid(1, 0) & grid(1, 1): End Function\n"
+     "  Function Show(): Show = counts(0) & \"/\" & counts(1) & \"/\" & counts(2) & \" \" & grid(1, 0) & grid(1, 1): "
+     "End Function\n"
      "End Class\n"
      "Set t = New Tally\n"
      "t.Count 4\n"
@@ -67,7 +68,7 @@ const Case kCases[] = {
      "Out.Echo t.Show()\n",
      "2/4/3 11\n"},
     {"ReDimOrEraseOfThePinnedArrayRaises",
-    // 10 inside the callee, resumed by the caller; the array free again after the call
+     // 10 inside the callee, resumed by the caller; the array free again after the call
      "Dim d(), k\n"
      "ReDim d(3)\n"
      "Sub Grow(x): x = \"in\": ReDim d(10): x = \"after\": End Sub\n"
@@ -102,7 +103,7 @@ const Case kCases[] = {
      "Loc\n",
      "10 3 in\n10 3 \n10 3\n10 3 in\n10 3 \n10 3\n6\n10 2 7\n4\n"},
     {"BadIndexRaisesBeforeTheCall",
-    // 9, the callee not run; an index read once, before the arguments after it
+     // 9, the callee not run; an index read once, before the arguments after it
      "Dim g(3), calls, idx\n"
      "Sub Show(x): calls = calls + 1: Out.Echo \"ran\", x: End Sub\n"
      "Function Next1(): idx = idx + 1: Next1 = idx: End Function\n"
@@ -129,7 +130,7 @@ const Case kCases[] = {
      "Local\n",
      "9 \n9 \n1 one \n9 2\n9 \n"},
     {"ArraysInArraysSharedAndReplaced",
-    // an element holding an array, an array shared by another variable, the array variable assigned anew while its element is bound, one element passed twice
+     // an element holding an array, an array shared by another variable, the array variable assigned anew while its element is bound, one element passed twice
      "Sub Put(a, v): a(0) = v: End Sub\n"
      "Sub PutVal(ByVal a, v): a(0) = v: End Sub\n"
      "Sub SetIt(x, v): x = v: End Sub\n"
@@ -178,7 +179,7 @@ const Case kCases[] = {
      "Out.Echo UBound(d)\n",
      "15 0,1,2,3,4,5\n30 0,2,4,6,8,10\nnone 10 3 0 1 2 3\n1\n"},
     {"ErrorsInsideTheCallResumedByTheCaller",
-    // the element keeps what the callee wrote before the error; the pins end with the call
+     // the element keeps what the callee wrote before the error; the pins end with the call
      "Dim g(), k\n"
      "ReDim g(2)\n"
      "Sub Fail(x): x = \"written\": Err.Raise 5: x = \"not reached\": End Sub\n"
@@ -203,7 +204,7 @@ const Case kCases[] = {
      "Out.Echo Err.Number, UBound(h), h(1)\n",
      "5 written\n11 + Empty\n5 written\n11 ++ Empty\n0\n0 5 written\n"},
     {"NameThatIsNoLongerAnArray",
-    // reading the index made the variable a number; a text indexed
+     // reading the index made the variable a number; a text indexed
      "Dim g(3), s\n"
      "Function Change(): g = 7: Change = 0: End Function\n"
      "Sub SetIt(x, v): x = v: End Sub\n"
