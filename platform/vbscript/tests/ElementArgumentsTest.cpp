@@ -50,7 +50,9 @@ const Case kCases[] = {
      "Local\n",
      "0,10,20,30 2 1 1 02 13\n360 0,20,40,60\n5,6,7 2 1 2 1 14 14\n"},
     {"ElementsOfAFieldsArray",
+     // passed to a global procedure, to a method of the class by its name and to a leaf function
      "Sub Bump(x): x = x + 1: End Sub\n"
+     "Function Inc(x): Inc = x + 1: End Function\n"
      "Class Tally\n"
      "  Private counts(2)\n"
      "  Public grid(1, 1)\n"
@@ -58,15 +60,19 @@ const Case kCases[] = {
      "    Dim i\n"
      "    For i = 1 To k: Bump counts(i Mod 3): Next\n"
      "    Bump grid(1, k Mod 2)\n"
+     "    Twice grid(0, 1)\n"
+     "    grid(0, 0) = Doubled(counts(2)) + Inc(counts(2))\n"
      "  End Sub\n"
+     "  Sub Twice(x): x = x & \"2\": End Sub\n"
+     "  Function Doubled(x): x = x * 2: Doubled = x: End Function\n"
      "  Function Show(): Show = counts(0) & \"/\" & counts(1) & \"/\" & counts(2) & \" \" & grid(1, 0) & grid(1, 1): "
      "End Function\n"
      "End Class\n"
      "Set t = New Tally\n"
      "t.Count 4\n"
      "t.Count 5\n"
-     "Out.Echo t.Show()\n",
-     "2/4/3 11\n"},
+     "Out.Echo t.Show(), t.grid(0, 1), t.grid(0, 0)\n",
+     "2/4/8 11 22 17\n"},
     {"ReDimOrEraseOfThePinnedArrayRaises",
      // 10 inside the callee, resumed by the caller; the array free again after the call
      "Dim d(), k\n"
@@ -153,6 +159,7 @@ const Case kCases[] = {
      "Out.Echo p(1)\n",
      "x2 Empty\nonly outer Empty\n1,2,3 2\n2\n"},
     {"RecursionPassingElements",
+     // of a global array, pinned at every level, and of each call's own array
      "Dim acc(5), d()\n"
      "Function Walk(x, n)\n"
      "  x = x + n\n"
@@ -176,8 +183,14 @@ const Case kCases[] = {
      "Out.Echo r, Err.Number, UBound(d), d(0), d(1), d(2), d(3)\n"
      "On Error GoTo 0\n"
      "ReDim d(1)\n"
-     "Out.Echo UBound(d)\n",
-     "15 0,1,2,3,4,5\n30 0,2,4,6,8,10\nnone 10 3 0 1 2 3\n1\n"},
+     "Out.Echo UBound(d)\n"
+     "Function Fill(a, n)\n"
+     "  Dim own(2)\n"
+     "  a = n\n"
+     "  If n > 0 Then Fill = Fill(own(n Mod 3), n - 1) & own(n Mod 3) Else Fill = \"|\"\n"
+     "End Function\n"
+     "Out.Echo Fill(acc(0), 4), acc(0)\n",
+     "15 0,1,2,3,4,5\n30 0,2,4,6,8,10\nnone 10 3 0 1 2 3\n1\n|0123 4\n"},
     {"ErrorsInsideTheCallResumedByTheCaller",
      // the element keeps what the callee wrote before the error; the pins end with the call
      "Dim g(), k\n"
