@@ -467,8 +467,7 @@ public:
     // Elements: an argument may be an element of an array (ElementArg).
     template <size_t Count, bool Inline = false, bool Fresh = false, bool Elements = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
-    template <bool Elements>
-    void ProcCallOf(const CodeExpr& n, Proc* p, ClassInstance* me);
+    void ProcCallElements(const CodeExpr& n, Proc* p, ClassInstance* me);
     void ProcCall(const CodeOp& op);
     const CodeOp* CallStatement(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
@@ -1992,22 +1991,27 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
         return;
     }
     if (k == ArgKinds::Elements) [[unlikely]]
-        ProcCallOf<true>(n, p, me);
-    else
-        ProcCallOf<false>(n, p, me);
-}
-
-// The call of a ProcCall op made, a function's value ended after its frame.
-template <bool Elements>
-[[gnu::always_inline]] inline void CodeRunner::ProcCallOf(const CodeExpr& n, Proc* p, ClassInstance* me) {
+        return ProcCallElements(n, p, me);
     Variant out;
     ProcCode& code = *CodeOf(*p);
     switch (n.argCount) {
-    case 0: CallOf<0, true, true, Elements>(n, p, me, code, out); break;
-    case 1: CallOf<1, true, true, Elements>(n, p, me, code, out); break;
-    case 2: CallOf<2, true, true, Elements>(n, p, me, code, out); break;
-    case 3: CallOf<3, true, true, Elements>(n, p, me, code, out); break;
-    default: CallOf<4, true, true, Elements>(n, p, me, code, out); break;
+    case 0: CallOf<0, true, true>(n, p, me, code, out); break;
+    case 1: CallOf<1, true, true>(n, p, me, code, out); break;
+    case 2: CallOf<2, true, true>(n, p, me, code, out); break;
+    case 3: CallOf<3, true, true>(n, p, me, code, out); break;
+    default: CallOf<4, true, true>(n, p, me, code, out); break;
+    }
+}
+
+// The same where elements of arrays are among its arguments (ElementArg).
+[[gnu::noinline]] void CodeRunner::ProcCallElements(const CodeExpr& n, Proc* p, ClassInstance* me) {
+    Variant out;
+    ProcCode& code = *CodeOf(*p);
+    switch (n.argCount) {
+    case 1: CallOf<1, false, true, true>(n, p, me, code, out); break;
+    case 2: CallOf<2, false, true, true>(n, p, me, code, out); break;
+    case 3: CallOf<3, false, true, true>(n, p, me, code, out); break;
+    default: CallOf<4, false, true, true>(n, p, me, code, out); break;
     }
 }
 
