@@ -229,6 +229,32 @@ const Case kCases[] = {
      "SetIt s(0), 1\n"
      "Out.Echo Err.Number, s\n",
      "13 7\n13 text\n"},
+    {"SelfCallStatementsPassingElements",
+     // a function and a Sub calling themselves as statements with elements of a global array and of their own
+     "Dim g(4), d()\n"
+     "Function R(x, n)\n"
+     "  x = n\n"
+     "  If n > 0 Then R g(n - 1), n - 1\n"
+     "  R = n\n"
+     "End Function\n"
+     "Sub S(x, n)\n"
+     "  Dim own(1)\n"
+     "  x = n * 10\n"
+     "  If n > 0 Then S own(1), n - 1: x = x & \"+\" & own(1)\n"
+     "End Sub\n"
+     "v = R(g(4), 4)\n"
+     "Out.Echo v, Join(g, \",\")\n"
+     "S g(0), 3\n"
+     "Out.Echo g(0)\n"
+     "ReDim d(2)\n"
+     "Function T(x, n)\n"
+     "  If n > 0 Then T d(n - 1), n - 1 Else ReDim d(5)\n"
+     "  T = UBound(d)\n"
+     "End Function\n"
+     "On Error Resume Next\n"
+     "T d(2), 2\n"
+     "Out.Echo Err.Number, UBound(d)\n",
+     "4 0,1,2,3,4\n30+20+10+0\n10 2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ElementArguments, ::testing::ValuesIn(kCases),
