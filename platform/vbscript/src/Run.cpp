@@ -1985,13 +1985,17 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
             ? p->Takes(static_cast<size_t>(n.argCount))
             : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
     }
-    const ArgKinds k = direct && n.procArgs ? ProcArgs(*this, n) : ArgKinds::Values;
-    if (!direct || k == ArgKinds::Tree) {
+    if (!direct) {
         op.stmt->Exec(*interp_);
         return;
     }
-    if (k == ArgKinds::Elements) [[unlikely]]
-        return ProcCallElements(n, p, me);
+    if (n.procArgs) [[unlikely]] {
+        if (const ArgKinds k = ProcArgs(*this, n); k != ArgKinds::Values) {
+            if (k == ArgKinds::Elements) return ProcCallElements(n, p, me);
+            op.stmt->Exec(*interp_);
+            return;
+        }
+    }
     Variant out;
     ProcCode& code = *CodeOf(*p);
     switch (n.argCount) {
