@@ -183,9 +183,10 @@ struct alignas(64) CodeExpr {
     mutable NameKind nameKind = NameKind::Undefined;
     mutable CallMode callMode = OtherCall;
     // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a
-    // Call or Builtin node, which binds into the frame as a value only while
-    // its name means a script procedure or the built-in (an element of an
-    // array passed by reference is the tree's).
+    // Call, Elem or Builtin node, which binds into the frame as a value
+    // while its name means a script procedure or the built-in, by reference
+    // (its array pinned while the call runs) while it is an element of an
+    // array variable; anything else it means makes the call the tree's.
     bool procArgs = false;
     // A Member node's of a MemberCall op: a call among its arguments comes
     // after a name, whose variable is bound (or copied, to a ByVal

@@ -548,8 +548,8 @@ private:
 
     // A call of a name that is none of the procedure's own variables nor a
     // built-in: a script procedure's where it runs (its value), or an
-    // element of an array (a variable, which the call site leaves to the
-    // tree: CodeExpr::procArgs).
+    // element of an array (a variable, passed by reference:
+    // CodeExpr::procArgs).
     bool NameCallOf(const CallExpr& ce) const {
         auto* id = AsIdent(ce.target.get());
         return id && !OwnSlot(*id) && !(ce.args.size() <= kBuiltinArgs && FindBuiltin(id->lower)) && CallArgs(ce);
@@ -557,7 +557,8 @@ private:
 
     // Arguments of a call of a script procedure bound straight into its
     // frame: a few, those that are calls themselves calls of procedures or
-    // built-ins (their values) compiled as such, or member calls
+    // built-ins (their values) compiled as such, elements of the
+    // procedure's own arrays (by reference), or member calls
     // (MemberCallArg).
     bool CallArgs(const CallExpr& ce) const { return CallArgs(ce.args); }
     bool CallArgs(const std::vector<ExprP>& args) const {
@@ -565,9 +566,16 @@ private:
         for (size_t i = 0; i < args.size(); ++i) {
             if (args[i]->kind != ExprKind::Call) continue;
             auto& c = static_cast<CallExpr&>(*args[i]);
-            if (!SelfCallOf(c) && !NameCallOf(c) && !BuiltinCallOf(c) && !MemberCallArg(args, i)) return false;
+            if (!SelfCallOf(c) && !NameCallOf(c) && !BuiltinCallOf(c) && !OwnElementOf(c) && !MemberCallArg(args, i))
+                return false;
         }
         return true;
+    }
+
+    // An element of an array of the procedure's own variable (an Elem node).
+    bool OwnElementOf(const CallExpr& ce) const {
+        auto* id = AsIdent(ce.target.get());
+        return id && OwnSlot(*id) && !id->isResult && !ce.args.empty() && ce.args.size() <= kElemIndexes;
     }
 
     // A call of a built-in (its value, where its name means the built-in

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <variant>
 
 #include "Code.h"
 #include "FastPath.h"
@@ -80,6 +81,31 @@ constexpr uint8_t kNumberMisses = 64;
 }
 
 } // namespace
+
+// The arrays whose elements a call's arguments pass by reference, each held
+// and pinned (kept from ReDim and Erase, and its elements where they are)
+// from where its element is found until the call's frame has ended, as the
+// tree's ArgHold holds them.
+struct ElementPins {
+    Array* held[Frame::kHeld];
+    size_t count = 0;
+    ElementPins() = default;
+    ElementPins(const ElementPins&) = delete;
+    ElementPins& operator=(const ElementPins&) = delete;
+    void Pin(Array& a) {
+        a.AddRef();
+        ++a.pins;
+        ++a.locks;
+        held[count++] = &a;
+    }
+    ~ElementPins() {
+        for (size_t i = 0; i < count; ++i) {
+            --held[i]->pins;
+            --held[i]->locks;
+            held[i]->Release();
+        }
+    }
+};
 
 class CodeRunner : public RunnerState {
 public:
@@ -438,8 +464,10 @@ public:
     void ForStep(const CodeOp& op);
     // p called with the Count arguments of n; its value in out (Empty
     // before where Fresh, and seen by nothing else until the call returns).
-    template <size_t Count, bool Inline = false, bool Fresh = false>
+    // Elements: an argument may be an element of an array (ElementArg).
+    template <size_t Count, bool Inline = false, bool Fresh = false, bool Elements = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
+    void ProcCallElements(const CodeExpr& n, Proc* p, ClassInstance* me);
     void ProcCall(const CodeOp& op);
     const CodeOp* CallStatement(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
@@ -450,6 +478,7 @@ public:
     void HoldArg(Frame& f, const ProcCode& code, size_t i);
     Variant* NameArg(const CodeExpr& a);
     Variant* NameArgSlow(IdentExpr& id);
+    void ElementArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i, ElementPins& pins);
 };
 
 // (RunnerInterp reads a runner as the RunnerState it starts with)
@@ -883,21 +912,39 @@ IdentExpr& NameOf(const CodeExpr& n) {
 // resolves its name only when what the name means may have changed;
 // anything else the name means, the tree's way.
 
-// Whether the arguments of n that are calls are calls of script procedures
-// now (their values), so that n binds them into its frame; else the tree
-// passes them (an element of an array by reference).
-[[gnu::noinline]] bool ProcArgs(Runner& r, const CodeExpr& n) {
+// Whether a Call node's name (just bound) is a variable whose element the
+// node is, as an argument passed by reference (ElementArg).
+[[gnu::always_inline]] inline bool NamesArrayVar(const CodeExpr& a) {
+    const NameKind k = a.nameKind;
+    return k == NameKind::Global || k == NameKind::Implicit || k == NameKind::Field;
+}
+
+// How n binds the arguments that are calls or elements (ProcArgs).
+enum class ArgKinds : uint8_t {
+    Values, // calls of script procedures or built-ins: their values
+    Elements, // elements of arrays among them, bound by reference (ElementArg)
+    Tree // a call of a name that means something else: the tree's call
+};
+
+// What the arguments of n that are calls or elements are now: calls of
+// script procedures (values), elements of arrays of variables (by
+// reference), or anything else (the tree passes them).
+[[gnu::noinline]] ArgKinds ProcArgs(Runner& r, const CodeExpr& n) {
+    ArgKinds kinds = ArgKinds::Values;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = r.Arg(n, i);
         if (a.kind == CodeExpr::Builtin) {
-            if (!StillBuiltin(*r.interp_, a)) return false;
+            if (!StillBuiltin(*r.interp_, a)) return ArgKinds::Tree;
             continue;
         }
+        if (a.kind == CodeExpr::Elem) kinds = ArgKinds::Elements;
         if (a.kind != CodeExpr::Call) continue;
-        NodeVar(*r.interp_, a);
-        if (a.nameKind != NameKind::GlobalProc && a.nameKind != NameKind::Member) return false;
+        const Variant* var = NodeVar(*r.interp_, a);
+        if (a.nameKind == NameKind::GlobalProc || a.nameKind == NameKind::Member) continue;
+        if (!NamesArrayVar(a) || !var || !var->IsArray()) return ArgKinds::Tree;
+        kinds = ArgKinds::Elements;
     }
-    return true;
+    return kinds;
 }
 
 // How a call tried its procedure's number function (NumberRunOf).
@@ -985,6 +1032,24 @@ template <size_t Count>
     return tmp;
 }
 
+// A call among whose arguments are elements of arrays (ProcArgs): of a
+// script procedure or a member of the class of the running call's
+// instance, its arguments bound in its frame; anything else the tree's way.
+template <size_t Count>
+[[gnu::noinline]] const Variant& ElementsCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
+    Proc* p = n.proc;
+    if (n.callMode >= CodeExpr::LeafCall && p->Takes(static_cast<size_t>(n.argCount))) {
+        r.CallOf<Count, false, false, true>(n, p, nullptr, *CodeOf(*p), tmp);
+        return tmp;
+    }
+    if (ClassInstance* me = n.nameKind == NameKind::Member ? MemberCallee(*r.interp_, n, p) : nullptr) {
+        r.CallOf<Count, false, false, true>(n, p, me, *CodeOf(*p), tmp);
+        return tmp;
+    }
+    tmp = n.tree->Eval(*r.interp_);
+    return tmp;
+}
+
 template <size_t Count, bool CallArgs = false>
 const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     auto& ce = static_cast<CallExpr&>(*n.tree);
@@ -995,10 +1060,12 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         tmp = ce.CallExpr::Eval(*r.interp_);
         return tmp;
     }
-    if (CallArgs && !ProcArgs(r, n)) [[unlikely]] {
-        // (an element passed by reference, as the tree passes it)
-        tmp = ce.CallExpr::Eval(*r.interp_);
-        return tmp;
+    if (CallArgs) {
+        if (const ArgKinds k = ProcArgs(r, n); k != ArgKinds::Values) [[unlikely]] {
+            if (k == ArgKinds::Elements) return ElementsCallValue<Count>(r, n, tmp);
+            tmp = ce.CallExpr::Eval(*r.interp_);
+            return tmp;
+        }
     }
     if (n.callMode >= CodeExpr::FrameCall) {
         Proc* p = n.proc;
@@ -1071,10 +1138,15 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 // The function calling itself by its name, with Count arguments.
 template <size_t Count, bool CallArgs = false>
 const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    if ((CallArgs && !ProcArgs(r, n)) ||
+    const ArgKinds k = CallArgs ? ProcArgs(r, n) : ArgKinds::Values;
+    if (k == ArgKinds::Tree ||
         (!r.frame_->me && n.stamp != r.interp_->freeVersion && !StillNamed(*r.interp_, n, r.frame_->proc)))
         [[unlikely]] {
         tmp = n.tree->Eval(*r.interp_);
+        return tmp;
+    }
+    if (CallArgs && k == ArgKinds::Elements) [[unlikely]] {
+        r.CallOf<Count, false, false, true>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
         return tmp;
     }
     if (n.callMode == CodeExpr::NumberCall && NumberTried(*r.body_) &&
@@ -1772,20 +1844,56 @@ template <bool Fresh>
     return v ? v : id.IdentExpr::Address(*interp_, nullptr);
 }
 
+// Argument i of a call, an element of an array (an Elem node, or a Call
+// node whose name is a variable): bound by reference as the tree binds it,
+// its indexes read first, then the array made the variable's own and
+// pinned until the call's frame has ended (a ReDim or Erase of it raises
+// 10), the element copied instead to a ByVal parameter; where the variable
+// holds no array (or reading the indexes made it something else), the
+// node's value.
+[[gnu::noinline]] void CodeRunner::ElementArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i,
+                                              ElementPins& pins) {
+    Variant* var = a.kind == CodeExpr::Elem ? slots_[a.slot] : const_cast<Variant*>(a.var);
+    if (!var || !var->IsArray()) return ValueArg(f, code, a, i);
+    int32_t at[kElemIndexes];
+    const size_t count = static_cast<size_t>(a.argCount);
+    for (size_t j = 0; j < count; ++j) at[j] = IndexOf(*this, Arg(a, j));
+    if (!var->IsArray()) {
+        f.own[i] = IndexedOther(a, *var, at, nullptr, InvokeKind::Get);
+        if (f.own[i].IsObject() || f.own[i].IsArray()) HoldArg(f, code, i);
+        return;
+    }
+    Array& arr = var->mutableArray();
+    Variant& e = arr.data[ElemOffset(arr, at, count)];
+    pins.Pin(arr);
+    if (((code.byVal >> i) & 1) == 0 && e.type() != vbError)
+        f.Bind(i, &e);
+    else
+        f.own[i] = e;
+}
+
 // p called with the arguments of n, each evaluated straight into the new
 // frame's slot or bound there by reference, as the tree binds them; me is
 // null or the running call's (which keeps it alive).
-template <size_t Count, bool Inline, bool Fresh>
+template <size_t Count, bool Inline, bool Fresh, bool Elements>
 [[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                                       Variant& out) {
     static_assert(Count <= Frame::kHeld);
     Interp& in = *interp_;
+    // (made before the frame, so that the arrays stay pinned until it has ended)
+    [[maybe_unused]] std::conditional_t<Elements, ElementPins, std::monostate> pins;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     // (unrolled: each argument's slot and ByVal bit are known in place)
 #pragma GCC unroll 4
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
+        if constexpr (Elements) {
+            if (a.kind == CodeExpr::Elem || (a.kind == CodeExpr::Call && (NodeVar(in, a), NamesArrayVar(a)))) {
+                ElementArg(f, code, a, i, pins);
+                continue;
+            }
+        }
         if (!a.byRef) {
             if (FastR r = TryStepNumber(*this, a); r.t) {
                 // A value of the call's own, written over the unused frame's Empty variable.
@@ -1877,9 +1985,16 @@ template <size_t Count, bool Inline, bool Fresh>
             ? p->Takes(static_cast<size_t>(n.argCount))
             : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
     }
-    if (!direct || (n.procArgs && !ProcArgs(*this, n))) {
+    if (!direct) {
         op.stmt->Exec(*interp_);
         return;
+    }
+    if (n.procArgs) [[unlikely]] {
+        if (const ArgKinds k = ProcArgs(*this, n); k != ArgKinds::Values) {
+            if (k == ArgKinds::Elements) return ProcCallElements(n, p, me);
+            op.stmt->Exec(*interp_);
+            return;
+        }
     }
     Variant out;
     ProcCode& code = *CodeOf(*p);
@@ -1889,6 +2004,18 @@ template <size_t Count, bool Inline, bool Fresh>
     case 2: CallOf<2, true, true>(n, p, me, code, out); break;
     case 3: CallOf<3, true, true>(n, p, me, code, out); break;
     default: CallOf<4, true, true>(n, p, me, code, out); break;
+    }
+}
+
+// The same where elements of arrays are among its arguments (ElementArg).
+[[gnu::noinline]] void CodeRunner::ProcCallElements(const CodeExpr& n, Proc* p, ClassInstance* me) {
+    Variant out;
+    ProcCode& code = *CodeOf(*p);
+    switch (n.argCount) {
+    case 1: CallOf<1, false, true, true>(n, p, me, code, out); break;
+    case 2: CallOf<2, false, true, true>(n, p, me, code, out); break;
+    case 3: CallOf<3, false, true, true>(n, p, me, code, out); break;
+    default: CallOf<4, false, true, true>(n, p, me, code, out); break;
     }
 }
 
