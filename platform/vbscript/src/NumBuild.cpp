@@ -1,6 +1,7 @@
 // Number programs built: an expression tree of number nodes, or a loop of
 // number statements, flattened into register operations (NumCode.h).
 #include "NumCode.h"
+#include "NumLogic.h"
 #include "NumOps.h"
 
 #include <algorithm>
@@ -667,6 +668,50 @@ private:
         return at;
     }
 
+    // Whether condition n is c1 And c2 or c1 Or c2 of two comparisons, which
+    // BranchTwo makes a branch on each.
+    static bool TwoComparisons(const CodeExpr& n) {
+        auto compares = [](const CodeExpr* c) { return c && IsComparison(*c) && c->ifn; };
+        return n.kind == CodeExpr::Bin && (n.op == BinOp::And || n.op == BinOp::Or) && compares(n.pa) && compares(n.pb);
+    }
+    // Whether register r (as numbered before Finish) holds a number however
+    // the run goes: a number literal's, or an operator's result.
+    bool SureNumber(int r) const {
+        if (r >= kHomeBase) return false;
+        if (r < kTempBase) return IsNumberType(static_cast<unsigned>(consts_[static_cast<size_t>(r)].t));
+        const NumOp::Code c = p_.ops[static_cast<size_t>(r - kTempBase)].code;
+        return c >= NumOp::Add && c <= NumOp::Neg;
+    }
+    // The jump op makes on TwoComparisons condition n: a branch on the first
+    // comparison, which goes on to the statement after op or to op's target
+    // where it decides the condition, and the branch on the second (last,
+    // its jump to op's target left to the caller). Every operand is read
+    // before either branch, as the general rules evaluate them all; the
+    // second's operands the first does not compare are checked to be
+    // numbers before it (a Sure op), since a comparison of others may
+    // raise where the first's branch skips it.
+    bool BranchTwo(const CodeOp& op, const CodeExpr& n, std::vector<std::pair<size_t, int32_t>>& jumps) {
+        int r[4];
+        const CodeExpr* operands[4] = {n.pa->pa, n.pa->pb, n.pb->pa, n.pb->pb};
+        for (int i = 0; i < 4; ++i)
+            if ((r[i] = Reg(*operands[i])) < 0) return false;
+        work_ += 2;
+        int unsure[2], count = 0;
+        for (int i = 2; i < 4; ++i)
+            if (r[i] != r[0] && r[i] != r[1] && !SureNumber(r[i])) unsure[count++] = r[i];
+        if (count) Emit(NumOp::Sure, 0, unsure[0], unsure[count - 1]);
+        // The first decides And where it fails, Or where it holds: the jump
+        // where the condition decided is its target for a JumpIf that holds
+        // then (Or), a JumpIfNot that holds then (And), else the next op.
+        const bool isAnd = n.op == BinOp::And;
+        Emit(Comparison(n.pa->op, isAnd ? NumOp::NotLt : NumOp::BrLt), 0, r[0], r[1]);
+        const bool toTarget = isAnd == (op.kind == CodeOp::JumpIfNot);
+        jumps.emplace_back(p_.ops.size() - 1, toTarget ? op.target : pc_ + 1);
+        if (toTarget && ForwardJump(op, static_cast<size_t>(pc_))) JumpsWith(op.target);
+        Emit(Comparison(n.pb->op, op.kind == CodeOp::JumpIf ? NumOp::BrLt : NumOp::NotLt), 0, r[2], r[3]);
+        return true;
+    }
+
     static const std::string& CounterKey(const CodeOp& op) {
         return static_cast<IdentExpr&>(*static_cast<ForStmt&>(*op.stmt).var).lower;
     }
@@ -725,6 +770,11 @@ private:
         case CodeOp::JumpIf:
         case CodeOp::JumpIfNot: {
             const CodeExpr& n = *op.px;
+            if (TwoComparisons(n)) {
+                if (!BranchTwo(op, n, jumps)) return false;
+                jumpTo(op.target);
+                return true;
+            }
             // (a call's value is a condition as it is: a number's or a
             // Boolean's truth)
             if (LogicCondition(n) || (n.kind == CodeExpr::Call && CallsFunction(n))) {

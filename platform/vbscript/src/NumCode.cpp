@@ -952,7 +952,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           VB_NUM_LOGIC_LABELS,
                                           &&fail, // (a call's own: kCalls)
                                           &&elemTwo,
-                                          &&setElemTwo};
+                                          &&setElemTwo,
+                                          &&sure};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -1003,7 +1004,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::SetElem2 + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Sure + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -1134,6 +1135,9 @@ setElemTwo : {
     dst = ValueOf(VB_NUM_REG(op->a));
     VB_NUM_NEXT;
 }
+sure:
+    if (!IsNumberType(VB_NUM_REG(op->a).t) || !IsNumberType(VB_NUM_REG(op->b).t)) VB_NUM_FAIL;
+    VB_NUM_NEXT;
 jmp:
     VB_NUM_GO(op->jump);
 forInit:

@@ -99,7 +99,10 @@ struct NumOp {
         // A region's elements of two indexes: d = element (a, b); element
         // (b, register at byte offset jump) = register a.
         Elem2,
-        SetElem2
+        SetElem2,
+        // A region's check that registers a and b hold numbers (the operands
+        // of a comparison that a branch before it may skip).
+        Sure
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of

@@ -489,6 +489,68 @@ const Case kLogic[] = {
      "End Function\n"
      "Out.Echo Marks(15, 5), Marks(15, 20), Marks(3, 2.5)\n",
      "8:10 15:10 3:3\n"},
+    // A condition of two comparisons joined by And or Or, as If, ElseIf and
+    // Loop Until conditions of a region's loop, where the first decides it
+    // (the second's compare skipped) or does not: operands of every kind
+    // (a Double, a text, Null, Empty, an array, Nothing), those that raise
+    // raising in the first's deciding passes too.
+    {"AndOrOfTwoComparisonsInRegions",
+     "Function Tally(v, w, n)\n"
+     "  Dim i, a, b, c, d, e, j\n"
+     "  For i = 1 To n\n"
+     "    If i > 3 And v < i Then a = a + 1\n"
+     "    If i <= 3 Or w > i Then b = b + 1 Else c = c - 1\n"
+     "    If e < i And i Mod 2 = 0 Then d = d + i\n"
+     "    j = 0\n"
+     "    Do Until j >= i Or j * j > v\n"
+     "      j = j + 1\n"
+     "    Loop\n"
+     "    Do Until j > 20 And w <> j\n"
+     "      j = j + 5\n"
+     "    Loop\n"
+     "    c = c + j\n"
+     "  Next\n"
+     "  Tally = a & \":\" & b & \":\" & c & \":\" & d\n"
+     "End Function\n"
+     "Out.Echo Tally(5, 6, 10), Tally(2.5, 7.5, 9), Tally(-1, 100, 12), Tally(40000, -3, 6)\n"
+     "Out.Echo Tally(\"7\", 6, 8), Tally(5, \"x\", 8), Tally(Null, 6, 8), Tally(5, Empty, 8)\n"
+     "Function Few(v, n)\n"
+     "  Dim i, c\n"
+     "  c = 0\n"
+     "  For i = 1 To n\n"
+     "    If i > 3 And v < i Then c = c + 1\n"
+     "    c = c + 10\n"
+     "  Next\n"
+     "  Few = c\n"
+     "End Function\n"
+     "Function FewOr(v, n)\n"
+     "  Dim i, c\n"
+     "  c = 0\n"
+     "  For i = 1 To n\n"
+     "    If i > 0 Or v > i Then c = c + 10\n"
+     "  Next\n"
+     "  FewOr = c\n"
+     "End Function\n"
+     "Dim arr(2), r\n"
+     "On Error Resume Next\n"
+     "r = \"none\": r = Few(arr, 3): Out.Echo Err.Number, r: Err.Clear\n"
+     "r = \"none\": r = Few(Nothing, 3): Out.Echo Err.Number, r: Err.Clear\n"
+     "r = \"none\": r = Few(4, 3): Out.Echo Err.Number, r: Err.Clear\n"
+     "r = \"none\": r = Few(arr, 0): Out.Echo Err.Number, r: Err.Clear\n"
+     "r = \"none\": r = FewOr(arr, 3): Out.Echo Err.Number, r: Err.Clear\n"
+     "r = \"none\": r = FewOr(Nothing, 3): Out.Echo Err.Number, r: Err.Clear\n"
+     "r = \"none\": r = FewOr(4, 3): Out.Echo Err.Number, r: Err.Clear\n"
+     "r = \"none\": r = FewOr(arr, 0): Out.Echo Err.Number, r: Err.Clear\n",
+     "5:5:222:30 6:7:195:20 9:12:300:42 :3:133:12\n"
+     "1:5:178:20 3:8:181:20 :5:178:20 3:3:176:20\n"
+     "13 none\n"
+     "91 none\n"
+     "0 30\n"
+     "0 0\n"
+     "13 none\n"
+     "91 none\n"
+     "0 30\n"
+     "0 0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Logic, LogicConditions, ::testing::ValuesIn(kLogic),
