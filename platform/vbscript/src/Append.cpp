@@ -3,7 +3,6 @@
 // out) instead of being copied whole into a new text by every pass of a
 // loop that builds a text piece by piece.
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,9 +29,9 @@ Variant* AppendTarget(CodeRunner& r, const CodeOp& op) {
     const size_t n = was.size() + total;
     char buf[128];
     if (n <= sizeof buf) {
-        std::memcpy(buf, was.data(), was.size());
-        char* q = buf + was.size();
-        for (size_t i = 0; i < k; q += parts[i].size(), ++i) std::memcpy(q, parts[i].data(), parts[i].size());
+        // (copy_n, not memcpy: an empty text's data may be null)
+        char* q = std::copy_n(was.data(), was.size(), buf);
+        for (size_t i = 0; i < k; ++i) q = std::copy_n(parts[i].data(), parts[i].size(), q);
         return Variant::String(std::string_view(buf, n));
     }
     std::string s;
