@@ -467,6 +467,8 @@ public:
     // Elements: an argument may be an element of an array (ElementArg).
     template <size_t Count, bool Inline = false, bool Fresh = false, bool Elements = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
+    template <size_t Count, bool Elements = false>
+    void BindArgs(const CodeExpr& n, ProcCode& code, Frame& f, ElementPins* pins = nullptr);
     void ProcCallElements(const CodeExpr& n, Proc* p, ClassInstance* me);
     void ProcCall(const CodeOp& op);
     const CodeOp* CallStatement(const CodeOp& op);
@@ -1872,25 +1874,21 @@ template <bool Fresh>
         f.own[i] = e;
 }
 
-// p called with the arguments of n, each evaluated straight into the new
-// frame's slot or bound there by reference, as the tree binds them; me is
-// null or the running call's (which keeps it alive).
-template <size_t Count, bool Inline, bool Fresh, bool Elements>
-[[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
-                                                      Variant& out) {
+// The arguments of n bound in f, the new frame of a call of code's
+// procedure: each evaluated straight into f's slot or bound there by
+// reference, as the tree binds them. Elements: an argument may be an
+// element of an array (ElementArg), its array pinned in pins.
+template <size_t Count, bool Elements>
+[[gnu::always_inline]] inline void CodeRunner::BindArgs(const CodeExpr& n, ProcCode& code, Frame& f,
+                                                        ElementPins* pins) {
     static_assert(Count <= Frame::kHeld);
-    Interp& in = *interp_;
-    // (made before the frame, so that the arrays stay pinned until it has ended)
-    [[maybe_unused]] std::conditional_t<Elements, ElementPins, std::monostate> pins;
-    CallFrame cf(in, p, me, code.slots, code.firstImplicit);
-    Frame& f = cf.f;
     // (unrolled: each argument's slot and ByVal bit are known in place)
 #pragma GCC unroll 4
     for (size_t i = 0; i < Count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if constexpr (Elements) {
-            if (a.kind == CodeExpr::Elem || (a.kind == CodeExpr::Call && (NodeVar(in, a), NamesArrayVar(a)))) {
-                ElementArg(f, code, a, i, pins);
+            if (a.kind == CodeExpr::Elem || (a.kind == CodeExpr::Call && (NodeVar(*interp_, a), NamesArrayVar(a)))) {
+                ElementArg(f, code, a, i, *pins);
                 continue;
             }
         }
@@ -1921,11 +1919,26 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
         else
             f.own[i] = *v;
     }
+}
+
+// p called with the arguments of n bound in its new frame (BindArgs); me
+// is null or the running call's (which keeps it alive).
+template <size_t Count, bool Inline, bool Fresh, bool Elements>
+[[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
+                                                      Variant& out) {
+    Interp& in = *interp_;
+    // (made before the frame, so that the arrays stay pinned until it has ended)
+    [[maybe_unused]] std::conditional_t<Elements, ElementPins, std::monostate> pins;
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit);
+    if constexpr (Elements)
+        BindArgs<Count, true>(n, code, cf.f, &pins);
+    else
+        BindArgs<Count>(n, code, cf.f);
     if (!in.CallRoom()) Raise(28);
     if (Inline)
-        RunCalled<Fresh>(in, f, code, out);
+        RunCalled<Fresh>(in, cf.f, code, out);
     else
-        Called(in, f, code, out);
+        Called(in, cf.f, code, out);
 }
 
 // A ProcCall or MemberCallBuiltins op run; the op after it.
@@ -1996,15 +2009,21 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
             return;
         }
     }
+    // (as CallOf calls it, the arguments bound by their count and the body
+    // run in one place: one copy of it in this function, not one a count)
     Variant out;
     ProcCode& code = *CodeOf(*p);
+    Interp& in = *interp_;
+    CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     switch (n.argCount) {
-    case 0: CallOf<0, true, true>(n, p, me, code, out); break;
-    case 1: CallOf<1, true, true>(n, p, me, code, out); break;
-    case 2: CallOf<2, true, true>(n, p, me, code, out); break;
-    case 3: CallOf<3, true, true>(n, p, me, code, out); break;
-    default: CallOf<4, true, true>(n, p, me, code, out); break;
+    case 0: break;
+    case 1: BindArgs<1>(n, code, cf.f); break;
+    case 2: BindArgs<2>(n, code, cf.f); break;
+    case 3: BindArgs<3>(n, code, cf.f); break;
+    default: BindArgs<4>(n, code, cf.f); break;
     }
+    if (!in.CallRoom()) Raise(28);
+    RunCalled<true>(in, cf.f, code, out);
 }
 
 // The same where elements of arrays are among its arguments (ElementArg).

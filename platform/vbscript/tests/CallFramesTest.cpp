@@ -432,6 +432,49 @@ const Case kStatementCalls[] = {
      "holds tmp2\n"
      "end tmp2\n"
      "next\n"},
+    {"ErrorWhileArgumentsAreBoundResumedByCaller",
+     // the call of three stops at its last argument (once g is bound and
+     // the object made) and at a mismatch in the callee; each time the
+     // frame ends, the object with it, and the next calls (of none, of
+     // four) find their parameters as they bind them
+     "Class T\n"
+     "  Public name\n"
+     "  Private Sub Class_Terminate: Out.Echo \"end\", name: End Sub\n"
+     "End Class\n"
+     "Function Made(n): Set Made = New T: Made.name = n: End Function\n"
+     "Sub S3(a, b, c)\n"
+     "  Out.Echo \"S3\", TypeName(a), TypeName(b), c\n"
+     "  a = a + 1\n"
+     "End Sub\n"
+     "Sub S0(): Out.Echo \"S0\", TypeName(g): End Sub\n"
+     "Sub S4(a, b, c, d): Out.Echo \"S4\", a, b, c, TypeName(d): a = a & \"!\": End Sub\n"
+     "g = 0\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  S3 g, Made(i), 6 \\ (i - 2)\n"
+     "  Out.Echo i, g, Err.Number: Err.Clear\n"
+     "  S0\n"
+     "  S4 g, i, Made(-i).name, Empty\n"
+     "Next\n"
+     "Out.Echo g",
+     "S3 Integer T -6\n"
+     "end 1\n"
+     "1 1 0\n"
+     "S0 Integer\n"
+     "end -1\n"
+     "S4 1 1 -1 Empty\n"
+     "end 2\n"
+     "2 1! 11\n"
+     "S0 String\n"
+     "end -2\n"
+     "S4 1! 2 -2 Empty\n"
+     "S3 String T 6\n"
+     "end 3\n"
+     "3 1!! 13\n"
+     "S0 String\n"
+     "end -3\n"
+     "S4 1!! 3 -3 Empty\n"
+     "1!!!\n"},
     {"DepthLimitThroughStatementCalls",
      "Dim depth\n"
      "Sub Down(n)\n"
