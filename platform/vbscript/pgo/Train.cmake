@@ -1,5 +1,5 @@
 # The training step of the profile-guided build (cmake -P, from
-# pgo/CMakeLists.txt): runs TRAINER on SCRIPTS with fresh counters (the
+# pgo/CMakeLists.txt): runs TRAINER (under LAUNCH) on SCRIPTS with fresh counters (the
 # instrumented objects' old .gcda files, which a run would add to, are
 # removed first), then copies each profile the run left under GEN_DIR to its
 # place in PROFILES (found by file name), only where it changed, and touches
@@ -8,7 +8,7 @@ file(GLOB_RECURSE old ${GEN_DIR}/*.gcda)
 if(old)
   file(REMOVE ${old})
 endif()
-execute_process(COMMAND ${TRAINER} ${SCRIPTS} RESULT_VARIABLE result)
+execute_process(COMMAND ${LAUNCH} ${TRAINER} ${SCRIPTS} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "The training run failed (${result})")
 endif()
