@@ -5,6 +5,7 @@
 #include "NumOps.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -116,6 +117,9 @@ struct NumFn {
     std::vector<NumFnOp> boolOps, boolLeafOps;
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     uint32_t params = 0, slots = 0, window = 0;
+    // The registers a call makes Empty (byte offsets from, up to), those
+    // that may be read before they are written.
+    uint32_t emptyFrom = 0, emptyTo = 0;
     bool calls = false; // it has call sites
     // Its ops may make a Boolean (a True or False, a comparison's value,
     // And, Or, Xor, Not, a call of another function): its runs take the
@@ -124,7 +128,6 @@ struct NumFn {
     // The runners its runs take: with parameters of numbers only, and with
     // a Boolean among them.
     bool (*runs[2])(Interp*, const NumFn*, FastR*, FastR&) = {};
-    size_t windowBytes = 0;
     // The native stack the usual call of the function may take (its frame
     // and the nodes of its deepest expression), above which a run gives up:
     // where the thread's stack runs out first, the usual calls raise 28.
@@ -136,9 +139,6 @@ namespace numfn {
 using Op = NumFnOp;
 
 constexpr uint32_t kMaxWindow = 256;
-// The variables after the parameters that a call makes Empty however many
-// it has (EmptyLocals): each window has room for them.
-constexpr uint32_t kEmptied = 4;
 // What a usual call of a function takes of the native stack, at most, and
 // each node of its expressions (several times that in a sanitized build).
 constexpr uintptr_t kCallStack = 2048, kNodeStack = 512;
@@ -310,8 +310,8 @@ public:
                                            fn_.ops[next].target / static_cast<int32_t>(sizeof(Op)));
             if (next < fn_.ops.size() && fn_.ops[next].code == Op::Ret && fn_.ops[next].a == op.d) op.code = Op::Ret;
         }
-        fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
-        fn_.windowBytes = fn_.window * sizeof(FastR);
+        fn_.window = static_cast<uint32_t>(max_);
+        ReadBeforeWritten();
         fn_.calls = !fn_.sites.empty();
         for (const Op& op : fn_.ops)
             fn_.bools = fn_.bools || op.code == Op::Call || (op.code >= Op::Lt && op.code <= Op::NeK) ||
@@ -327,6 +327,80 @@ private:
     NumFn& fn_;
     int top_ = 0, max_ = 0;
     int depth_ = 0, deepest_ = 0; // of the expressions' nodes
+
+    using Regs = std::bitset<kMaxWindow>;
+
+    // The registers op reads and writes (a call reads its arguments, which
+    // its callee takes as its parameters).
+    void Uses(const Op& op, Regs& reads, Regs& writes) const {
+        const int d = op.d / kReg, a = op.a / kReg, b = op.b / kReg;
+        auto read = [&](int r) {
+            if (r < static_cast<int>(kMaxWindow)) reads.set(static_cast<size_t>(r));
+        };
+        switch (op.code) {
+        case Op::Lit: break;
+        case Op::Jmp: return;
+        case Op::ForInit:
+        case Op::ForStep:
+            read(op.code == Op::ForInit ? a : d);
+            read(b);
+            read(b + 1);
+            break;
+        case Op::Call:
+        case Op::CallSelf:
+            for (uint32_t i = 0; i < op.site->args; ++i) read(a + static_cast<int>(i));
+            break;
+        default:
+            read(a);
+            if ((op.code >= Op::Add && op.code <= Op::IntDiv) || (op.code >= Op::Lt && op.code <= Op::Ne) ||
+                (op.code >= Op::BrLt && op.code <= Op::BrNe) || (op.code >= Op::And && op.code <= Op::Xor))
+                read(b);
+            if ((op.code >= Op::BrLt && op.code <= Op::BrNeK) || op.code == Op::Test || op.code == Op::Ret) return;
+        }
+        writes.set(static_cast<size_t>(d));
+    }
+
+    // The registers but the parameters that some run may read before it
+    // writes them (those written on every way to each of their reads need
+    // no Empty first): emptyFrom and emptyTo span them.
+    void ReadBeforeWritten() {
+        const size_t n = fn_.ops.size();
+        std::vector<Regs> reads(n), writes(n), in(n);
+        for (size_t i = 0; i < n; ++i) {
+            Uses(fn_.ops[i], reads[i], writes[i]);
+            in[i].set();
+        }
+        in[0].reset();
+        for (uint32_t i = 0; i < code_.params; ++i) in[0].set(i);
+        // Written on every way to each op: what every op before it wrote.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t i = 0; i < n; ++i) {
+                const Op& op = fn_.ops[i];
+                const Regs out = in[i] | writes[i];
+                auto flow = [&](size_t to) {
+                    if (to >= n) return;
+                    const Regs now = in[to] & out;
+                    if (now != in[to]) {
+                        in[to] = now;
+                        changed = true;
+                    }
+                };
+                if (op.code == Op::Ret) continue;
+                if (op.code != Op::Jmp) flow(i + 1);
+                if (op.code == Op::Jmp || (op.code >= Op::BrLt && op.code <= Op::BrNeK) ||
+                    (op.code >= Op::Test && op.code <= Op::ForStep))
+                    flow(static_cast<size_t>(static_cast<int32_t>(i) + op.target / static_cast<int32_t>(sizeof(Op))));
+            }
+        }
+        Regs empty;
+        for (size_t i = 0; i < n; ++i) empty |= reads[i] & ~in[i];
+        for (size_t r = 0; r < kMaxWindow; ++r) {
+            if (!empty.test(r)) continue;
+            if (fn_.emptyTo == 0) fn_.emptyFrom = static_cast<uint32_t>(r) * kReg;
+            fn_.emptyTo = static_cast<uint32_t>(r + 1) * kReg;
+        }
+    }
 
     // The first of the registers of the end and step of op's For loop.
     int Bounds(const CodeOp& op) const { return static_cast<int>(code_.slots) + 2 * op.loop; }
@@ -486,8 +560,8 @@ private:
             }
             top_ = mark;
             out = into >= 0 ? into : Push();
-            // (the callee's window may reach past the caller's: the run sees
-            // that it fits the register stack)
+            // (the callee's window may reach past the caller's: the register
+            // stack has room for the deepest run's: Stack)
             Op& op = Emit(n.kind == CodeExpr::SelfCall ? Op::CallSelf : Op::Call, out, base, 0);
             op.site = site.get();
             fn_.sites.push_back(std::move(site));
@@ -730,15 +804,10 @@ template <int C, bool Bools, bool IntY = false>
     d.t = t;
 }
 
-// A window's variables but its parameters made Empty: the first few
-// always (the window has room for them: kEmptied), the others where there are more.
-[[gnu::always_inline]] inline void EmptyLocals(FastR* w, const NumFn& fn) {
-    FastR* p = w + fn.params;
-    p[0].t = 0;
-    p[1].t = 0;
-    p[2].t = 0;
-    p[3].t = 0;
-    for (uint32_t i = fn.params + kEmptied; i < fn.slots; ++i) w[i].t = 0;
+// The registers of a window that its run may read before it writes them
+// made Empty.
+[[gnu::always_inline]] inline void EmptyLocals(char* w, const NumFn& fn) {
+    for (uint32_t r = fn.emptyFrom; r < fn.emptyTo; r += sizeof(FastR)) reinterpret_cast<FastR*>(w + r)->t = 0;
 }
 
 // The register stack and the calls' way back, one of each for a thread (a
@@ -746,10 +815,15 @@ template <int C, bool Bools, bool IntY = false>
 struct Back {
     const Op* op; // the call
     char* regs; // the caller's window
-    uintptr_t stack; // the native stack the usual calls would have taken to the caller
+    intptr_t left; // the native stack the usual calls would have left to the caller
 };
+// A callee's window starts within its caller's (at a register below
+// kMaxWindow) and has at most kMaxWindow registers, and a run makes fewer
+// than kMaxDepth calls nested: the windows of any run fit without a check.
+// (Allocated without zeroing: the pages a run never reaches are never
+// touched.)
 struct Stack {
-    static constexpr size_t kRegs = size_t{1} << 15;
+    static constexpr size_t kRegs = size_t{Interp::kMaxDepth} * kMaxWindow;
     FastR regs[kRegs]; // first: tNumRegs points at both
     Back backs[Interp::kMaxDepth + 1];
 };
@@ -845,24 +919,22 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         return false;
     }
     char* R = reinterpret_cast<char*>(regs);
-    EmptyLocals(regs, *fn);
-    // The calls nested in this one: the first is the call of fn; a call
-    // from level L has room where the usual one would (the interpreter's
-    // depth plus L below its limit). What calls need, found where fn has any.
-    int level = 1, limit = 0;
-    const char* end = nullptr;
-    Back* backs = nullptr;
-    // (a run without calls needs no more room than the caller found for
-    // its call: the usual call of a body that makes none raises no 28)
-    uintptr_t room = 0, stack = 0;
+    EmptyLocals(R, *fn);
+    // The calls nested in this one, each with its way back in the next of
+    // backs from first on: a call has room where the usual one would (the
+    // interpreter's depth plus the calls running below its limit, the
+    // native stack the usual calls would take within what is left). What
+    // calls need, found where fn has any. (A run without calls needs no
+    // more room than the caller found for its call: the usual call of a
+    // body that makes none raises no 28.)
+    Back *back = nullptr, *first = nullptr, *full = nullptr;
+    intptr_t left = 0;
     if constexpr (Calls) {
-        room = in->StackLeft();
-        stack = fn->stackNeed;
-        if (stack > room) return false;
-        Stack* const st = reinterpret_cast<Stack*>(regs);
-        end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
-        backs = st->backs;
-        limit = Interp::kMaxDepth - in->CallDepth();
+        left = static_cast<intptr_t>(in->StackLeft()) - static_cast<intptr_t>(fn->stackNeed);
+        if (left < 0) return false;
+        Back* const backs = reinterpret_cast<Stack*>(regs)->backs;
+        first = back = backs + 1;
+        full = backs + std::max(Interp::kMaxDepth - in->CallDepth(), 1);
     }
     const Op* op =
         Bools ? (Calls ? fn->boolOps.data() : fn->boolLeafOps.data()) : (Calls ? fn->ops.data() : fn->leafOps.data());
@@ -942,13 +1014,13 @@ callSelf:
     if constexpr (!Calls) return false;
     fn = op->site->fn;
 enter : {
-    if (level >= limit) return false; // 28 where the usual calls get there
+    if (back == full) return false; // 28 where the usual calls get there
+    const intptr_t after = left - static_cast<intptr_t>(fn->stackNeed);
+    if (after < 0) return false;
     char* const w = R + op->a;
-    if (w + fn->windowBytes > end || stack + fn->stackNeed > room) return false;
-    EmptyLocals(reinterpret_cast<FastR*>(w), *fn);
-    backs[level] = {op, R, stack};
-    stack += fn->stackNeed;
-    ++level;
+    EmptyLocals(w, *fn);
+    *back++ = {op, R, left};
+    left = after;
     R = w;
     op = Bools ? fn->boolOps.data() : fn->ops.data();
     goto * op->lbl;
@@ -956,14 +1028,14 @@ enter : {
 ret : {
     const FastR v = VB_FN_REG(op->a);
     if (!v.t) return false; // an Empty value: the usual call's
-    if (!Calls || --level == 0) {
+    if (!Calls || back == first) {
         out = v;
         return true;
     }
-    const Back& b = backs[level];
+    const Back& b = *--back;
     op = b.op;
     R = b.regs;
-    stack = b.stack;
+    left = b.left;
     VB_FN_REG(op->d) = v;
     VB_FN_NEXT;
 }
@@ -1064,7 +1136,7 @@ bool NumberCallSite(const CodeExpr& n, const ProcCode& code) {
 constinit thread_local FastR* tNumRegs = nullptr;
 
 FastR* NewNumberStack() {
-    numfn::tStack = std::make_unique<numfn::Stack>();
+    numfn::tStack.reset(new numfn::Stack);
     tNumRegs = numfn::tStack->regs;
     return tNumRegs;
 }

@@ -31,7 +31,9 @@ TEST_P(NumberFunctions, Prints) {
 // made under frames of usual calls; unary minus at each type's edge, and
 // calls read as numbers by the caller's expressions while the callee is
 // redefined; a recursion of many variables deeper than the register stack
-// holds; variables copied from one to another, of each type, and an Empty
+// holds; variables read before they are written on some way through the
+// body (in a branch not taken, on a loop's first round) Empty however the
+// registers were left by the calls before; variables copied from one to another, of each type, and an Empty
 // one copied and returned, straight or from the branches of an If, at the
 // bottom of a recursion too; the calls of a function whose runs gave up too
 // often to be tried again, from itself and from another function, with
@@ -170,6 +172,39 @@ const Case kCases[] = {
      "5040 Integer 40320 Long 6227020800 Double True\n"
      "5040 Integer 40320 Long 6227020800 Double True\n"
      "7.5 -7.5 7.75 -4294967294 Double\n"},
+    {"VariablesReadBeforeWrittenAreEmpty",
+     "Function Odd(n)\n"
+     "  Dim x, y\n"
+     "  If n Mod 2 = 1 Then x = n * 10\n"
+     "  y = x + 1\n"
+     "  If n <= 1 Then\n"
+     "    Odd = y\n"
+     "  Else\n"
+     "    Odd = Odd(n - 1) + Odd(n - 2) + y\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Lag(n)\n"
+     "  Dim i, p, s\n"
+     "  s = 0\n"
+     "  For i = 1 To n\n"
+     "    s = s * 10 + p\n"
+     "    p = i\n"
+     "  Next\n"
+     "  Lag = s\n"
+     "End Function\n"
+     "Function Lags(n)\n"
+     "  If n = 0 Then\n"
+     "    Lags = 0\n"
+     "  Else\n"
+     "    Lags = Lag(n) + Lags(n - 1) * 1000\n"
+     "  End If\n"
+     "End Function\n"
+     "For k = 1 To 3\n"
+     "  Out.Echo Odd(6), Odd(5), TypeName(Odd(4)), Lag(4), TypeName(Lag(1)), Lags(4)\n"
+     "Next\n",
+     "245 175 Integer 123 Integer 1012123\n"
+     "245 175 Integer 123 Integer 1012123\n"
+     "245 175 Integer 123 Integer 1012123\n"},
     {"EmptyAndTextTakeTheUsualCall",
      "Function Add(n)\n"
      "  Dim u\n"
