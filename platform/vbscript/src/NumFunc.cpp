@@ -75,6 +75,12 @@ struct NumFnOp {
         BrGeK,
         BrEqK,
         BrNeK,
+        BrLtO, // to target where (a op (b + k)) is sense, k an Integer or Long
+        BrGtO,
+        BrLeO,
+        BrGeO,
+        BrEqO,
+        BrNeO,
         Neg, // d = -a
         Test, // to target where a, as a condition, is sense
         // A For loop of counter d whose end is in register b and its step
@@ -353,9 +359,10 @@ private:
         default:
             read(a);
             if ((op.code >= Op::Add && op.code <= Op::IntDiv) || (op.code >= Op::Lt && op.code <= Op::Ne) ||
-                (op.code >= Op::BrLt && op.code <= Op::BrNe) || (op.code >= Op::And && op.code <= Op::Xor))
+                (op.code >= Op::BrLt && op.code <= Op::BrNe) || (op.code >= Op::BrLtO && op.code <= Op::BrNeO) ||
+                (op.code >= Op::And && op.code <= Op::Xor))
                 read(b);
-            if ((op.code >= Op::BrLt && op.code <= Op::BrNeK) || op.code == Op::Test || op.code == Op::Ret) return;
+            if ((op.code >= Op::BrLt && op.code <= Op::BrNeO) || op.code == Op::Test || op.code == Op::Ret) return;
         }
         writes.set(static_cast<size_t>(d));
     }
@@ -388,7 +395,7 @@ private:
                 };
                 if (op.code == Op::Ret) continue;
                 if (op.code != Op::Jmp) flow(i + 1);
-                if (op.code == Op::Jmp || (op.code >= Op::BrLt && op.code <= Op::BrNeK) ||
+                if (op.code == Op::Jmp || (op.code >= Op::BrLt && op.code <= Op::BrNeO) ||
                     (op.code >= Op::Test && op.code <= Op::ForStep))
                     flow(static_cast<size_t>(static_cast<int32_t>(i) + op.target / static_cast<int32_t>(sizeof(Op))));
             }
@@ -584,14 +591,11 @@ private:
         }
         const int cmp = x.kind == CodeExpr::Bin ? ComparisonIndex(x.op) : -1;
         if (cmp >= 0 && x.pa && x.pb) {
-            int a, b = 0;
-            if (!Node(*x.pa, -1, a)) return false;
-            FastR k;
-            const bool lit = LitOf(*x.pb, k);
-            if (!lit && !Node(*x.pb, -1, b)) return false;
-            Op& op = Emit((lit ? Op::BrLtK : Op::BrLt) + cmp, 0, a, b);
+            Leaf l;
+            if (!Comparison(x, l)) return false;
+            Op& op = Emit(l.code, 0, l.a, l.b);
             op.sense = sense;
-            if (lit) op.k = k;
+            op.k = l.k;
         } else {
             int a;
             if (!Node(x, -1, a)) return false;
@@ -611,9 +615,32 @@ private:
     // error, so one left unmade changes nothing but the time.
     struct Leaf {
         int code = 0, a = 0, b = 0;
-        bool lit = false;
         FastR k{0, 0};
     };
+
+    // The jump of comparison x: of a register and a literal, of a register
+    // and a register plus or minus a whole literal (the sum made by the
+    // jump: of numbers it raises no error, and an operand that is no number
+    // gives the run up), or of two registers; its operands computed.
+    bool Comparison(const CodeExpr& x, Leaf& l) {
+        const int cmp = ComparisonIndex(x.op);
+        if (!Node(*x.pa, -1, l.a)) return false;
+        if (LitOf(*x.pb, l.k)) {
+            l.code = Op::BrLtK + cmp;
+            return true;
+        }
+        const CodeExpr& y = *x.pb;
+        FastR k;
+        if (y.kind == CodeExpr::Bin && (y.op == BinOp::Add || y.op == BinOp::Sub) && y.pa && y.pb && LitOf(*y.pb, k) &&
+            (k.t == vbInteger || k.t == vbLong)) {
+            if (!Node(*y.pa, -1, l.b)) return false;
+            l.k = y.op == BinOp::Add ? k : FastR{-k.v, vbLong};
+            l.code = Op::BrLtO + cmp;
+            return true;
+        }
+        l.code = Op::BrLt + cmp;
+        return Node(y, -1, l.b);
+    }
     struct Leaves {
         std::vector<Leaf> list;
         size_t next = 0;
@@ -624,10 +651,7 @@ private:
         if (!IsComparison(x))
             return TreeOperands(*x.pa, leaves) && (x.kind == CodeExpr::Not || TreeOperands(*x.pb, leaves));
         Leaf l;
-        if (!Node(*x.pa, -1, l.a)) return false;
-        l.lit = LitOf(*x.pb, l.k);
-        if (!l.lit && !Node(*x.pb, -1, l.b)) return false;
-        l.code = (l.lit ? Op::BrLtK : Op::BrLt) + ComparisonIndex(x.op);
+        if (!Comparison(x, l)) return false;
         leaves.list.push_back(l);
         return true;
     }
@@ -640,7 +664,7 @@ private:
             op.a = static_cast<uint16_t>(l.a * kReg);
             op.b = static_cast<uint16_t>(l.b * kReg);
             op.sense = sense;
-            if (l.lit) op.k = l.k;
+            op.k = l.k;
             outs.push_back(fn_.ops.size() - 1);
             return;
         }
@@ -781,6 +805,16 @@ template <int C, bool Bools, bool IntY = false>
     return CompareOn<C, false>(Unbool(x), Unbool(y), c);
 }
 
+// x op (y + k), k an Integer or Long: of Integers and Longs at once (the
+// sum is exact, as is the Double the usual rules make of a sum beyond a
+// Long), else the sum's as the operator gives it.
+template <int C, bool Bools>
+[[gnu::always_inline]] inline bool CompareOffset(const FastR& x, const FastR& y, const FastR& k, bool& c) {
+    if (BothInt(x, y)) return CompareOn<C, true>(x, FastR{y.v + k.v, vbLong}, c);
+    FastR s;
+    return Arith<0, Bools, true>(y, k, s) && Compare<C, Bools>(x, s, c);
+}
+
 // The callee a call site names now: a global function that is a number
 // function, with the site's count of arguments, none of whose parameters
 // that the body assigns is bound to a variable of the caller.
@@ -892,6 +926,12 @@ const void* const* gIntLabels[4] = {};
         if (!Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c)) return false;                                        \
         if (c == op->sense) VB_FN_JUMP;                                                                                \
         VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    br##name##O : {                                                                                                    \
+        bool c;                                                                                                        \
+        if (!CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c)) return false;                      \
+        if (c == op->sense) VB_FN_JUMP;                                                                                \
+        VB_FN_NEXT;                                                                                                    \
     }
 
 // Runs fn's ops; Calls: fn has call sites (without them the run keeps no
@@ -899,19 +939,21 @@ const void* const* gIntLabels[4] = {};
 // (Without in, it only makes its labels known: gLabels.)
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
-    static const void* const kLabels[] = {
-        &&move,    &&lit,     &&add,   &&sub,   &&mul,   &&div,   &&mod,   &&idiv,  &&addK,     &&subK,
-        &&mulK,    &&divK,    &&modK,  &&idivK, &&lt,    &&gt,    &&le,    &&ge,    &&eq,       &&ne,
-        &&ltK,     &&gtK,     &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt,  &&brle,     &&brge,
-        &&breq,    &&brne,    &&brltK, &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&neg,      &&test,
-        &&forInit, &&forStep, &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret};
+    static const void* const kLabels[] = {&&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,   &&mod,      &&idiv,
+                                          &&addK,  &&subK,  &&mulK,  &&divK,  &&modK,  &&idivK, &&lt,       &&gt,
+                                          &&le,    &&ge,    &&eq,    &&ne,    &&ltK,   &&gtK,   &&leK,      &&geK,
+                                          &&eqK,   &&neK,   &&brlt,  &&brgt,  &&brle,  &&brge,  &&breq,     &&brne,
+                                          &&brltK, &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&brltO,    &&brgtO,
+                                          &&brleO, &&brgeO, &&breqO, &&brneO, &&neg,   &&test,  &&forInit,  &&forStep,
+                                          &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
     static const void* const kIntLabels[] = {
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&addKi, &&subKi,
         &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
         &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,  nullptr, nullptr,
         nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi, nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr};
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::Ret + 1);
     if (!in) {
         gLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kLabels;
