@@ -103,7 +103,7 @@ struct NumFnOp {
     const void* lbl = nullptr; // the code's label, once threaded
     uint16_t d = 0, a = 0, b = 0;
     Code code = Ret;
-    bool sense = false;
+    bool sense = false; // (a jump's: threaded, the code of its sense)
     // A jump's: its op, while building; then a byte offset from this op.
     int32_t target = 0;
     FastR k{0, 0};
@@ -764,26 +764,28 @@ template <int A, bool IntY>
     return true;
 }
 
+// a op b of the comparison C (Lt, Gt, Le, Ge, Eq, Ne from 0).
+template <int C, typename T>
+[[gnu::always_inline]] inline bool Holds(T a, T b) {
+    switch (C) {
+    case 0: return a < b;
+    case 1: return a > b;
+    case 2: return a <= b;
+    case 3: return a >= b;
+    case 4: return a == b;
+    default: return a != b;
+    }
+}
 // x op y of a comparison (a Boolean as its Integer): false where an operand
 // is no Integer, Long, Double or Boolean.
 template <int C, bool IntY>
 [[gnu::always_inline]] inline bool CompareOn(const FastR& x, const FastR& y, bool& c) {
-    auto on = [](auto a, auto b) {
-        switch (C) {
-        case 0: return a < b;
-        case 1: return a > b;
-        case 2: return a <= b;
-        case 3: return a >= b;
-        case 4: return a == b;
-        default: return a != b;
-        }
-    };
     if (BothInt<IntY>(x, y)) {
-        c = on(x.v, y.v);
+        c = Holds<C>(x.v, y.v);
         return true;
     }
     if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return false;
-    c = on(AsDouble(x), AsDouble(y));
+    c = Holds<C>(AsDouble(x), AsDouble(y));
     return true;
 }
 
@@ -813,6 +815,12 @@ template <int C, bool Bools>
     if (BothInt(x, y)) return CompareOn<C, true>(x, FastR{y.v + k.v, vbLong}, c);
     FastR s;
     return Arith<0, Bools, true>(y, k, s) && Compare<C, Bools>(x, s, c);
+}
+
+// Whether x holds as a condition (false where it is Empty: the usual rules).
+[[gnu::always_inline]] inline bool Truth(const FastR& x, bool& c) {
+    c = x.t == vbDouble ? DoubleOf(x) != 0 : x.v != 0;
+    return x.t != 0;
 }
 
 // The callee a call site names now: a global function that is a number
@@ -865,9 +873,13 @@ thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with th
 
 // Of the runners without calls and with them, then the same two for Booleans;
 // and theirs of the ops of a literal operand where it is an Integer or Long
-// (null for the other ops), which look at the other operand's type only.
+// (null for the other ops), which look at the other operand's type only. A
+// jump's (BrLt to Test) is the one where its Boolean holds; the False ones
+// (from BrLt on) are those of the jumps where it does not.
 const void* const* gLabels[4] = {};
 const void* const* gIntLabels[4] = {};
+const void* const* gFalseLabels[4] = {};
+const void* const* gIntFalseLabels[4] = {};
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
@@ -890,6 +902,30 @@ const void* const* gIntLabels[4] = {};
     VB_FN_NEXT;                                                                                                        \
     name##Ki : if (!Arith<i, Bools, true>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                    \
     VB_FN_NEXT;
+// A jump where a condition holds, and (F) where it does not, each sense
+// its own code: where fast, the condition is holds; else the Boolean c that
+// the rest computes.
+#define VB_FN_BRANCH(label, fast, holds, ...)                                                                          \
+    label : {                                                                                                          \
+        if (fast) {                                                                                                    \
+            if (holds) VB_FN_JUMP;                                                                                     \
+            VB_FN_NEXT;                                                                                                \
+        }                                                                                                              \
+        bool c;                                                                                                        \
+        if (!(__VA_ARGS__)) return false;                                                                              \
+        if (c) VB_FN_JUMP;                                                                                             \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    label##F : {                                                                                                       \
+        if (fast) {                                                                                                    \
+            if (!(holds)) VB_FN_JUMP;                                                                                  \
+            VB_FN_NEXT;                                                                                                \
+        }                                                                                                              \
+        bool c;                                                                                                        \
+        if (!(__VA_ARGS__)) return false;                                                                              \
+        if (!c) VB_FN_JUMP;                                                                                            \
+        VB_FN_NEXT;                                                                                                    \
+    }
 #define VB_FN_COMPARE(name, i)                                                                                         \
     name : {                                                                                                           \
         bool c;                                                                                                        \
@@ -909,30 +945,15 @@ const void* const* gIntLabels[4] = {};
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
-    br##name : {                                                                                                       \
-        bool c;                                                                                                        \
-        if (!Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                   \
-        if (c == op->sense) VB_FN_JUMP;                                                                                \
-        VB_FN_NEXT;                                                                                                    \
-    }                                                                                                                  \
-    br##name##K : {                                                                                                    \
-        bool c;                                                                                                        \
-        if (!Compare<i, Bools>(VB_FN_REG(op->a), op->k, c)) return false;                                              \
-        if (c == op->sense) VB_FN_JUMP;                                                                                \
-        VB_FN_NEXT;                                                                                                    \
-    }                                                                                                                  \
-    br##name##Ki : {                                                                                                   \
-        bool c;                                                                                                        \
-        if (!Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c)) return false;                                        \
-        if (c == op->sense) VB_FN_JUMP;                                                                                \
-        VB_FN_NEXT;                                                                                                    \
-    }                                                                                                                  \
-    br##name##O : {                                                                                                    \
-        bool c;                                                                                                        \
-        if (!CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c)) return false;                      \
-        if (c == op->sense) VB_FN_JUMP;                                                                                \
-        VB_FN_NEXT;                                                                                                    \
-    }
+    VB_FN_BRANCH(br##name, BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),                                                \
+                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v),                                                     \
+                 Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))                                             \
+    VB_FN_BRANCH(br##name##K, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                             \
+    VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v),                       \
+                 Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c))                                                  \
+    VB_FN_BRANCH(br##name##O, BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),                                             \
+                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v),                                           \
+                 CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c))
 
 // Runs fn's ops; Calls: fn has call sites (without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
@@ -955,9 +976,20 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::Ret + 1);
+    static const void* const kFalseLabels[] = {&&brltF,  &&brgtF,  &&brleF,  &&brgeF,  &&breqF,  &&brneF,  &&brltKF,
+                                               &&brgtKF, &&brleKF, &&brgeKF, &&breqKF, &&brneKF, &&brltOF, &&brgtOF,
+                                               &&brleOF, &&brgeOF, &&breqOF, &&brneOF, nullptr,  &&testF};
+    static_assert(sizeof kFalseLabels / sizeof kFalseLabels[0] == Op::Test - Op::BrLt + 1);
+    static const void* const kIntFalseLabels[] = {
+        nullptr,   nullptr,   nullptr, nullptr, nullptr, nullptr, &&brltKiF, &&brgtKiF, &&brleKiF, &&brgeKiF,
+        &&breqKiF, &&brneKiF, nullptr, nullptr, nullptr, nullptr, nullptr,   nullptr,   nullptr,   nullptr};
+    static_assert(sizeof kIntFalseLabels / sizeof kIntFalseLabels[0] == Op::Test - Op::BrLt + 1);
     if (!in) {
-        gLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kLabels;
-        gIntLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kIntLabels;
+        const int runner = (Bools ? 2 : 0) + (Calls ? 1 : 0);
+        gLabels[runner] = kLabels;
+        gIntLabels[runner] = kIntLabels;
+        gFalseLabels[runner] = kFalseLabels;
+        gIntFalseLabels[runner] = kIntFalseLabels;
         return false;
     }
     char* R = reinterpret_cast<char*>(regs);
@@ -1017,12 +1049,7 @@ lxor:
 lnot:
     if (!NotOf(VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;
     VB_FN_NEXT;
-test : {
-    const FastR& x = VB_FN_REG(op->a);
-    if (!x.t) return false; // Empty: the usual rules
-    if ((x.t == vbDouble ? DoubleOf(x) != 0 : x.v != 0) == op->sense) VB_FN_JUMP;
-    VB_FN_NEXT;
-}
+    VB_FN_BRANCH(test, false, false, Truth(VB_FN_REG(op->a), c))
 forInit : {
     const FastR from = VB_FN_REG(op->a);
     FastR* const bounds = &VB_FN_REG(op->b);
@@ -1036,10 +1063,19 @@ forStep : {
     FastR& c = VB_FN_REG(op->d);
     const FastR* const bounds = &VB_FN_REG(op->b);
     if (!IsWhole(c)) return false; // a counter the body made a Double or a Boolean: the usual rules
-    const FastR now = FitInteger(c.v + bounds[1].v, bounds[1].t == vbInteger);
-    if (!now.t) return false; // beyond a Long: the usual loop's overflow
-    c = now;
-    if (!Past(now.v, bounds)) VB_FN_JUMP;
+    const int64_t v = c.v + bounds[1].v;
+    // (an Integer while all three were and it fits, else a Long)
+    const bool small = bounds[1].t == vbInteger && static_cast<uint64_t>(v + 32768) <= 0xffff;
+    if (!small && static_cast<uint64_t>(v - INT32_MIN) > UINT32_MAX)
+        return false; // beyond a Long: the usual loop's overflow
+    c.v = v;
+    c.t = small ? vbInteger : vbLong;
+    // (not past the end: each way its own jump)
+    if (bounds[1].v >= 0) {
+        if (v <= bounds[0].v) VB_FN_JUMP;
+    } else if (v >= bounds[0].v) {
+        VB_FN_JUMP;
+    }
     VB_FN_NEXT;
 }
 jmp:
@@ -1133,8 +1169,15 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     }
     // An op's label in the runner's code (gLabels, gIntLabels).
     auto label = [](const NumFnOp& op, int runner) {
+        const bool whole = op.k.t == vbInteger || op.k.t == vbLong;
+        if (!op.sense && op.code >= NumFnOp::BrLt && op.code <= NumFnOp::Test) {
+            const int at = op.code - NumFnOp::BrLt;
+            const void* q = numfn::gIntFalseLabels[runner][at];
+            if (q && whole) return q;
+            if ((q = numfn::gFalseLabels[runner][at])) return q;
+        }
         const void* q = numfn::gIntLabels[runner][op.code];
-        return q && (op.k.t == vbInteger || op.k.t == vbLong) ? q : numfn::gLabels[runner][op.code];
+        return q && whole ? q : numfn::gLabels[runner][op.code];
     };
     auto thread = [&](std::vector<NumFnOp>& ops, int runner) {
         ops = fn->ops;
