@@ -5,6 +5,7 @@
 #include "NumOps.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -74,6 +75,12 @@ struct NumFnOp {
         BrGeK,
         BrEqK,
         BrNeK,
+        BrLtO, // to target where (a op (b + k)) is sense, k an Integer or Long
+        BrGtO,
+        BrLeO,
+        BrGeO,
+        BrEqO,
+        BrNeO,
         Neg, // d = -a
         Test, // to target where a, as a condition, is sense
         // A For loop of counter d whose end is in register b and its step
@@ -96,7 +103,7 @@ struct NumFnOp {
     const void* lbl = nullptr; // the code's label, once threaded
     uint16_t d = 0, a = 0, b = 0;
     Code code = Ret;
-    bool sense = false;
+    bool sense = false; // (a jump's: threaded, the code of its sense)
     // A jump's: its op, while building; then a byte offset from this op.
     int32_t target = 0;
     FastR k{0, 0};
@@ -116,6 +123,9 @@ struct NumFn {
     std::vector<NumFnOp> boolOps, boolLeafOps;
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     uint32_t params = 0, slots = 0, window = 0;
+    // The registers a call makes Empty (byte offsets from, up to), those
+    // that may be read before they are written.
+    uint32_t emptyFrom = 0, emptyTo = 0;
     bool calls = false; // it has call sites
     // Its ops may make a Boolean (a True or False, a comparison's value,
     // And, Or, Xor, Not, a call of another function): its runs take the
@@ -124,7 +134,6 @@ struct NumFn {
     // The runners its runs take: with parameters of numbers only, and with
     // a Boolean among them.
     bool (*runs[2])(Interp*, const NumFn*, FastR*, FastR&) = {};
-    size_t windowBytes = 0;
     // The native stack the usual call of the function may take (its frame
     // and the nodes of its deepest expression), above which a run gives up:
     // where the thread's stack runs out first, the usual calls raise 28.
@@ -136,9 +145,6 @@ namespace numfn {
 using Op = NumFnOp;
 
 constexpr uint32_t kMaxWindow = 256;
-// The variables after the parameters that a call makes Empty however many
-// it has (EmptyLocals): each window has room for them.
-constexpr uint32_t kEmptied = 4;
 // What a usual call of a function takes of the native stack, at most, and
 // each node of its expressions (several times that in a sanitized build).
 constexpr uintptr_t kCallStack = 2048, kNodeStack = 512;
@@ -310,8 +316,8 @@ public:
                                            fn_.ops[next].target / static_cast<int32_t>(sizeof(Op)));
             if (next < fn_.ops.size() && fn_.ops[next].code == Op::Ret && fn_.ops[next].a == op.d) op.code = Op::Ret;
         }
-        fn_.window = std::max(static_cast<uint32_t>(max_), code_.params + kEmptied);
-        fn_.windowBytes = fn_.window * sizeof(FastR);
+        fn_.window = static_cast<uint32_t>(max_);
+        ReadBeforeWritten();
         fn_.calls = !fn_.sites.empty();
         for (const Op& op : fn_.ops)
             fn_.bools = fn_.bools || op.code == Op::Call || (op.code >= Op::Lt && op.code <= Op::NeK) ||
@@ -327,6 +333,81 @@ private:
     NumFn& fn_;
     int top_ = 0, max_ = 0;
     int depth_ = 0, deepest_ = 0; // of the expressions' nodes
+
+    using Regs = std::bitset<kMaxWindow>;
+
+    // The registers op reads and writes (a call reads its arguments, which
+    // its callee takes as its parameters).
+    void Uses(const Op& op, Regs& reads, Regs& writes) const {
+        const int d = op.d / kReg, a = op.a / kReg, b = op.b / kReg;
+        auto read = [&](int r) {
+            if (r < static_cast<int>(kMaxWindow)) reads.set(static_cast<size_t>(r));
+        };
+        switch (op.code) {
+        case Op::Lit: break;
+        case Op::Jmp: return;
+        case Op::ForInit:
+        case Op::ForStep:
+            read(op.code == Op::ForInit ? a : d);
+            read(b);
+            read(b + 1);
+            break;
+        case Op::Call:
+        case Op::CallSelf:
+            for (uint32_t i = 0; i < op.site->args; ++i) read(a + static_cast<int>(i));
+            break;
+        default:
+            read(a);
+            if ((op.code >= Op::Add && op.code <= Op::IntDiv) || (op.code >= Op::Lt && op.code <= Op::Ne) ||
+                (op.code >= Op::BrLt && op.code <= Op::BrNe) || (op.code >= Op::BrLtO && op.code <= Op::BrNeO) ||
+                (op.code >= Op::And && op.code <= Op::Xor))
+                read(b);
+            if ((op.code >= Op::BrLt && op.code <= Op::BrNeO) || op.code == Op::Test || op.code == Op::Ret) return;
+        }
+        writes.set(static_cast<size_t>(d));
+    }
+
+    // The registers but the parameters that some run may read before it
+    // writes them (those written on every way to each of their reads need
+    // no Empty first): emptyFrom and emptyTo span them.
+    void ReadBeforeWritten() {
+        const size_t n = fn_.ops.size();
+        std::vector<Regs> reads(n), writes(n), in(n);
+        for (size_t i = 0; i < n; ++i) {
+            Uses(fn_.ops[i], reads[i], writes[i]);
+            in[i].set();
+        }
+        in[0].reset();
+        for (uint32_t i = 0; i < code_.params; ++i) in[0].set(i);
+        // Written on every way to each op: what every op before it wrote.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t i = 0; i < n; ++i) {
+                const Op& op = fn_.ops[i];
+                const Regs out = in[i] | writes[i];
+                auto flow = [&](size_t to) {
+                    if (to >= n) return;
+                    const Regs now = in[to] & out;
+                    if (now != in[to]) {
+                        in[to] = now;
+                        changed = true;
+                    }
+                };
+                if (op.code == Op::Ret) continue;
+                if (op.code != Op::Jmp) flow(i + 1);
+                if (op.code == Op::Jmp || (op.code >= Op::BrLt && op.code <= Op::BrNeO) ||
+                    (op.code >= Op::Test && op.code <= Op::ForStep))
+                    flow(static_cast<size_t>(static_cast<int32_t>(i) + op.target / static_cast<int32_t>(sizeof(Op))));
+            }
+        }
+        Regs empty;
+        for (size_t i = 0; i < n; ++i) empty |= reads[i] & ~in[i];
+        for (size_t r = 0; r < kMaxWindow; ++r) {
+            if (!empty.test(r)) continue;
+            if (fn_.emptyTo == 0) fn_.emptyFrom = static_cast<uint32_t>(r) * kReg;
+            fn_.emptyTo = static_cast<uint32_t>(r + 1) * kReg;
+        }
+    }
 
     // The first of the registers of the end and step of op's For loop.
     int Bounds(const CodeOp& op) const { return static_cast<int>(code_.slots) + 2 * op.loop; }
@@ -486,8 +567,8 @@ private:
             }
             top_ = mark;
             out = into >= 0 ? into : Push();
-            // (the callee's window may reach past the caller's: the run sees
-            // that it fits the register stack)
+            // (the callee's window may reach past the caller's: the register
+            // stack has room for the deepest run's: Stack)
             Op& op = Emit(n.kind == CodeExpr::SelfCall ? Op::CallSelf : Op::Call, out, base, 0);
             op.site = site.get();
             fn_.sites.push_back(std::move(site));
@@ -510,14 +591,11 @@ private:
         }
         const int cmp = x.kind == CodeExpr::Bin ? ComparisonIndex(x.op) : -1;
         if (cmp >= 0 && x.pa && x.pb) {
-            int a, b = 0;
-            if (!Node(*x.pa, -1, a)) return false;
-            FastR k;
-            const bool lit = LitOf(*x.pb, k);
-            if (!lit && !Node(*x.pb, -1, b)) return false;
-            Op& op = Emit((lit ? Op::BrLtK : Op::BrLt) + cmp, 0, a, b);
+            Leaf l;
+            if (!Comparison(x, l)) return false;
+            Op& op = Emit(l.code, 0, l.a, l.b);
             op.sense = sense;
-            if (lit) op.k = k;
+            op.k = l.k;
         } else {
             int a;
             if (!Node(x, -1, a)) return false;
@@ -537,9 +615,32 @@ private:
     // error, so one left unmade changes nothing but the time.
     struct Leaf {
         int code = 0, a = 0, b = 0;
-        bool lit = false;
         FastR k{0, 0};
     };
+
+    // The jump of comparison x: of a register and a literal, of a register
+    // and a register plus or minus a whole literal (the sum made by the
+    // jump: of numbers it raises no error, and an operand that is no number
+    // gives the run up), or of two registers; its operands computed.
+    bool Comparison(const CodeExpr& x, Leaf& l) {
+        const int cmp = ComparisonIndex(x.op);
+        if (!Node(*x.pa, -1, l.a)) return false;
+        if (LitOf(*x.pb, l.k)) {
+            l.code = Op::BrLtK + cmp;
+            return true;
+        }
+        const CodeExpr& y = *x.pb;
+        FastR k;
+        if (y.kind == CodeExpr::Bin && (y.op == BinOp::Add || y.op == BinOp::Sub) && y.pa && y.pb && LitOf(*y.pb, k) &&
+            (k.t == vbInteger || k.t == vbLong)) {
+            if (!Node(*y.pa, -1, l.b)) return false;
+            l.k = y.op == BinOp::Add ? k : FastR{-k.v, vbLong};
+            l.code = Op::BrLtO + cmp;
+            return true;
+        }
+        l.code = Op::BrLt + cmp;
+        return Node(y, -1, l.b);
+    }
     struct Leaves {
         std::vector<Leaf> list;
         size_t next = 0;
@@ -550,10 +651,7 @@ private:
         if (!IsComparison(x))
             return TreeOperands(*x.pa, leaves) && (x.kind == CodeExpr::Not || TreeOperands(*x.pb, leaves));
         Leaf l;
-        if (!Node(*x.pa, -1, l.a)) return false;
-        l.lit = LitOf(*x.pb, l.k);
-        if (!l.lit && !Node(*x.pb, -1, l.b)) return false;
-        l.code = (l.lit ? Op::BrLtK : Op::BrLt) + ComparisonIndex(x.op);
+        if (!Comparison(x, l)) return false;
         leaves.list.push_back(l);
         return true;
     }
@@ -566,7 +664,7 @@ private:
             op.a = static_cast<uint16_t>(l.a * kReg);
             op.b = static_cast<uint16_t>(l.b * kReg);
             op.sense = sense;
-            if (l.lit) op.k = l.k;
+            op.k = l.k;
             outs.push_back(fn_.ops.size() - 1);
             return;
         }
@@ -666,26 +764,28 @@ template <int A, bool IntY>
     return true;
 }
 
+// a op b of the comparison C (Lt, Gt, Le, Ge, Eq, Ne from 0).
+template <int C, typename T>
+[[gnu::always_inline]] inline bool Holds(T a, T b) {
+    switch (C) {
+    case 0: return a < b;
+    case 1: return a > b;
+    case 2: return a <= b;
+    case 3: return a >= b;
+    case 4: return a == b;
+    default: return a != b;
+    }
+}
 // x op y of a comparison (a Boolean as its Integer): false where an operand
 // is no Integer, Long, Double or Boolean.
 template <int C, bool IntY>
 [[gnu::always_inline]] inline bool CompareOn(const FastR& x, const FastR& y, bool& c) {
-    auto on = [](auto a, auto b) {
-        switch (C) {
-        case 0: return a < b;
-        case 1: return a > b;
-        case 2: return a <= b;
-        case 3: return a >= b;
-        case 4: return a == b;
-        default: return a != b;
-        }
-    };
     if (BothInt<IntY>(x, y)) {
-        c = on(x.v, y.v);
+        c = Holds<C>(x.v, y.v);
         return true;
     }
     if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return false;
-    c = on(AsDouble(x), AsDouble(y));
+    c = Holds<C>(AsDouble(x), AsDouble(y));
     return true;
 }
 
@@ -705,6 +805,22 @@ template <int C, bool Bools, bool IntY = false>
     if (CompareOn<C, IntY>(x, y, c)) return true;
     if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
     return CompareOn<C, false>(Unbool(x), Unbool(y), c);
+}
+
+// x op (y + k), k an Integer or Long: of Integers and Longs at once (the
+// sum is exact, as is the Double the usual rules make of a sum beyond a
+// Long), else the sum's as the operator gives it.
+template <int C, bool Bools>
+[[gnu::always_inline]] inline bool CompareOffset(const FastR& x, const FastR& y, const FastR& k, bool& c) {
+    if (BothInt(x, y)) return CompareOn<C, true>(x, FastR{y.v + k.v, vbLong}, c);
+    FastR s;
+    return Arith<0, Bools, true>(y, k, s) && Compare<C, Bools>(x, s, c);
+}
+
+// Whether x holds as a condition (false where it is Empty: the usual rules).
+[[gnu::always_inline]] inline bool Truth(const FastR& x, bool& c) {
+    c = x.t == vbDouble ? DoubleOf(x) != 0 : x.v != 0;
+    return x.t != 0;
 }
 
 // The callee a call site names now: a global function that is a number
@@ -730,15 +846,10 @@ template <int C, bool Bools, bool IntY = false>
     d.t = t;
 }
 
-// A window's variables but its parameters made Empty: the first few
-// always (the window has room for them: kEmptied), the others where there are more.
-[[gnu::always_inline]] inline void EmptyLocals(FastR* w, const NumFn& fn) {
-    FastR* p = w + fn.params;
-    p[0].t = 0;
-    p[1].t = 0;
-    p[2].t = 0;
-    p[3].t = 0;
-    for (uint32_t i = fn.params + kEmptied; i < fn.slots; ++i) w[i].t = 0;
+// The registers of a window that its run may read before it writes them
+// made Empty.
+[[gnu::always_inline]] inline void EmptyLocals(char* w, const NumFn& fn) {
+    for (uint32_t r = fn.emptyFrom; r < fn.emptyTo; r += sizeof(FastR)) reinterpret_cast<FastR*>(w + r)->t = 0;
 }
 
 // The register stack and the calls' way back, one of each for a thread (a
@@ -746,10 +857,15 @@ template <int C, bool Bools, bool IntY = false>
 struct Back {
     const Op* op; // the call
     char* regs; // the caller's window
-    uintptr_t stack; // the native stack the usual calls would have taken to the caller
+    intptr_t left; // the native stack the usual calls would have left to the caller
 };
+// A callee's window starts within its caller's (at a register below
+// kMaxWindow) and has at most kMaxWindow registers, and a run makes fewer
+// than kMaxDepth calls nested: the windows of any run fit without a check.
+// (Allocated without zeroing: the pages a run never reaches are never
+// touched.)
 struct Stack {
-    static constexpr size_t kRegs = size_t{1} << 15;
+    static constexpr size_t kRegs = size_t{Interp::kMaxDepth} * kMaxWindow;
     FastR regs[kRegs]; // first: tNumRegs points at both
     Back backs[Interp::kMaxDepth + 1];
 };
@@ -757,9 +873,13 @@ thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with th
 
 // Of the runners without calls and with them, then the same two for Booleans;
 // and theirs of the ops of a literal operand where it is an Integer or Long
-// (null for the other ops), which look at the other operand's type only.
+// (null for the other ops), which look at the other operand's type only. A
+// jump's (BrLt to Test) is the one where its Boolean holds; the False ones
+// (from BrLt on) are those of the jumps where it does not.
 const void* const* gLabels[4] = {};
 const void* const* gIntLabels[4] = {};
+const void* const* gFalseLabels[4] = {};
+const void* const* gIntFalseLabels[4] = {};
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
@@ -782,6 +902,30 @@ const void* const* gIntLabels[4] = {};
     VB_FN_NEXT;                                                                                                        \
     name##Ki : if (!Arith<i, Bools, true>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                    \
     VB_FN_NEXT;
+// A jump where a condition holds, and (F) where it does not, each sense
+// its own code: where fast, the condition is holds; else the Boolean c that
+// the rest computes.
+#define VB_FN_BRANCH(label, fast, holds, ...)                                                                          \
+    label : {                                                                                                          \
+        if (fast) {                                                                                                    \
+            if (holds) VB_FN_JUMP;                                                                                     \
+            VB_FN_NEXT;                                                                                                \
+        }                                                                                                              \
+        bool c;                                                                                                        \
+        if (!(__VA_ARGS__)) return false;                                                                              \
+        if (c) VB_FN_JUMP;                                                                                             \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    label##F : {                                                                                                       \
+        if (fast) {                                                                                                    \
+            if (!(holds)) VB_FN_JUMP;                                                                                  \
+            VB_FN_NEXT;                                                                                                \
+        }                                                                                                              \
+        bool c;                                                                                                        \
+        if (!(__VA_ARGS__)) return false;                                                                              \
+        if (!c) VB_FN_JUMP;                                                                                            \
+        VB_FN_NEXT;                                                                                                    \
+    }
 #define VB_FN_COMPARE(name, i)                                                                                         \
     name : {                                                                                                           \
         bool c;                                                                                                        \
@@ -801,68 +945,70 @@ const void* const* gIntLabels[4] = {};
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
-    br##name : {                                                                                                       \
-        bool c;                                                                                                        \
-        if (!Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c)) return false;                                   \
-        if (c == op->sense) VB_FN_JUMP;                                                                                \
-        VB_FN_NEXT;                                                                                                    \
-    }                                                                                                                  \
-    br##name##K : {                                                                                                    \
-        bool c;                                                                                                        \
-        if (!Compare<i, Bools>(VB_FN_REG(op->a), op->k, c)) return false;                                              \
-        if (c == op->sense) VB_FN_JUMP;                                                                                \
-        VB_FN_NEXT;                                                                                                    \
-    }                                                                                                                  \
-    br##name##Ki : {                                                                                                   \
-        bool c;                                                                                                        \
-        if (!Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c)) return false;                                        \
-        if (c == op->sense) VB_FN_JUMP;                                                                                \
-        VB_FN_NEXT;                                                                                                    \
-    }
+    VB_FN_BRANCH(br##name, BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),                                                \
+                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v),                                                     \
+                 Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))                                             \
+    VB_FN_BRANCH(br##name##K, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                             \
+    VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v),                       \
+                 Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c))                                                  \
+    VB_FN_BRANCH(br##name##O, BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),                                             \
+                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v),                                           \
+                 CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c))
 
 // Runs fn's ops; Calls: fn has call sites (without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
-    static const void* const kLabels[] = {
-        &&move,    &&lit,     &&add,   &&sub,   &&mul,   &&div,   &&mod,   &&idiv,  &&addK,     &&subK,
-        &&mulK,    &&divK,    &&modK,  &&idivK, &&lt,    &&gt,    &&le,    &&ge,    &&eq,       &&ne,
-        &&ltK,     &&gtK,     &&leK,   &&geK,   &&eqK,   &&neK,   &&brlt,  &&brgt,  &&brle,     &&brge,
-        &&breq,    &&brne,    &&brltK, &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&neg,      &&test,
-        &&forInit, &&forStep, &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret};
+    static const void* const kLabels[] = {&&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,   &&mod,      &&idiv,
+                                          &&addK,  &&subK,  &&mulK,  &&divK,  &&modK,  &&idivK, &&lt,       &&gt,
+                                          &&le,    &&ge,    &&eq,    &&ne,    &&ltK,   &&gtK,   &&leK,      &&geK,
+                                          &&eqK,   &&neK,   &&brlt,  &&brgt,  &&brle,  &&brge,  &&breq,     &&brne,
+                                          &&brltK, &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&brltO,    &&brgtO,
+                                          &&brleO, &&brgeO, &&breqO, &&brneO, &&neg,   &&test,  &&forInit,  &&forStep,
+                                          &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
     static const void* const kIntLabels[] = {
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&addKi, &&subKi,
         &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
         &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,  nullptr, nullptr,
         nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi, nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr};
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::Ret + 1);
+    static const void* const kFalseLabels[] = {&&brltF,  &&brgtF,  &&brleF,  &&brgeF,  &&breqF,  &&brneF,  &&brltKF,
+                                               &&brgtKF, &&brleKF, &&brgeKF, &&breqKF, &&brneKF, &&brltOF, &&brgtOF,
+                                               &&brleOF, &&brgeOF, &&breqOF, &&brneOF, nullptr,  &&testF};
+    static_assert(sizeof kFalseLabels / sizeof kFalseLabels[0] == Op::Test - Op::BrLt + 1);
+    static const void* const kIntFalseLabels[] = {
+        nullptr,   nullptr,   nullptr, nullptr, nullptr, nullptr, &&brltKiF, &&brgtKiF, &&brleKiF, &&brgeKiF,
+        &&breqKiF, &&brneKiF, nullptr, nullptr, nullptr, nullptr, nullptr,   nullptr,   nullptr,   nullptr};
+    static_assert(sizeof kIntFalseLabels / sizeof kIntFalseLabels[0] == Op::Test - Op::BrLt + 1);
     if (!in) {
-        gLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kLabels;
-        gIntLabels[(Bools ? 2 : 0) + (Calls ? 1 : 0)] = kIntLabels;
+        const int runner = (Bools ? 2 : 0) + (Calls ? 1 : 0);
+        gLabels[runner] = kLabels;
+        gIntLabels[runner] = kIntLabels;
+        gFalseLabels[runner] = kFalseLabels;
+        gIntFalseLabels[runner] = kIntFalseLabels;
         return false;
     }
     char* R = reinterpret_cast<char*>(regs);
-    EmptyLocals(regs, *fn);
-    // The calls nested in this one: the first is the call of fn; a call
-    // from level L has room where the usual one would (the interpreter's
-    // depth plus L below its limit). What calls need, found where fn has any.
-    int level = 1, limit = 0;
-    const char* end = nullptr;
-    Back* backs = nullptr;
-    // (a run without calls needs no more room than the caller found for
-    // its call: the usual call of a body that makes none raises no 28)
-    uintptr_t room = 0, stack = 0;
+    EmptyLocals(R, *fn);
+    // The calls nested in this one, each with its way back in the next of
+    // backs from first on: a call has room where the usual one would (the
+    // interpreter's depth plus the calls running below its limit, the
+    // native stack the usual calls would take within what is left). What
+    // calls need, found where fn has any. (A run without calls needs no
+    // more room than the caller found for its call: the usual call of a
+    // body that makes none raises no 28.)
+    Back *back = nullptr, *first = nullptr, *full = nullptr;
+    intptr_t left = 0;
     if constexpr (Calls) {
-        room = in->StackLeft();
-        stack = fn->stackNeed;
-        if (stack > room) return false;
-        Stack* const st = reinterpret_cast<Stack*>(regs);
-        end = reinterpret_cast<const char*>(st->regs + Stack::kRegs);
-        backs = st->backs;
-        limit = Interp::kMaxDepth - in->CallDepth();
+        left = static_cast<intptr_t>(in->StackLeft()) - static_cast<intptr_t>(fn->stackNeed);
+        if (left < 0) return false;
+        Back* const backs = reinterpret_cast<Stack*>(regs)->backs;
+        first = back = backs + 1;
+        full = backs + std::max(Interp::kMaxDepth - in->CallDepth(), 1);
     }
     const Op* op =
         Bools ? (Calls ? fn->boolOps.data() : fn->boolLeafOps.data()) : (Calls ? fn->ops.data() : fn->leafOps.data());
@@ -903,12 +1049,7 @@ lxor:
 lnot:
     if (!NotOf(VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;
     VB_FN_NEXT;
-test : {
-    const FastR& x = VB_FN_REG(op->a);
-    if (!x.t) return false; // Empty: the usual rules
-    if ((x.t == vbDouble ? DoubleOf(x) != 0 : x.v != 0) == op->sense) VB_FN_JUMP;
-    VB_FN_NEXT;
-}
+    VB_FN_BRANCH(test, false, false, Truth(VB_FN_REG(op->a), c))
 forInit : {
     const FastR from = VB_FN_REG(op->a);
     FastR* const bounds = &VB_FN_REG(op->b);
@@ -922,10 +1063,19 @@ forStep : {
     FastR& c = VB_FN_REG(op->d);
     const FastR* const bounds = &VB_FN_REG(op->b);
     if (!IsWhole(c)) return false; // a counter the body made a Double or a Boolean: the usual rules
-    const FastR now = FitInteger(c.v + bounds[1].v, bounds[1].t == vbInteger);
-    if (!now.t) return false; // beyond a Long: the usual loop's overflow
-    c = now;
-    if (!Past(now.v, bounds)) VB_FN_JUMP;
+    const int64_t v = c.v + bounds[1].v;
+    // (an Integer while all three were and it fits, else a Long)
+    const bool small = bounds[1].t == vbInteger && static_cast<uint64_t>(v + 32768) <= 0xffff;
+    if (!small && static_cast<uint64_t>(v - INT32_MIN) > UINT32_MAX)
+        return false; // beyond a Long: the usual loop's overflow
+    c.v = v;
+    c.t = small ? vbInteger : vbLong;
+    // (not past the end: each way its own jump)
+    if (bounds[1].v >= 0) {
+        if (v <= bounds[0].v) VB_FN_JUMP;
+    } else if (v >= bounds[0].v) {
+        VB_FN_JUMP;
+    }
     VB_FN_NEXT;
 }
 jmp:
@@ -942,13 +1092,13 @@ callSelf:
     if constexpr (!Calls) return false;
     fn = op->site->fn;
 enter : {
-    if (level >= limit) return false; // 28 where the usual calls get there
+    if (back == full) return false; // 28 where the usual calls get there
+    const intptr_t after = left - static_cast<intptr_t>(fn->stackNeed);
+    if (after < 0) return false;
     char* const w = R + op->a;
-    if (w + fn->windowBytes > end || stack + fn->stackNeed > room) return false;
-    EmptyLocals(reinterpret_cast<FastR*>(w), *fn);
-    backs[level] = {op, R, stack};
-    stack += fn->stackNeed;
-    ++level;
+    EmptyLocals(w, *fn);
+    *back++ = {op, R, left};
+    left = after;
     R = w;
     op = Bools ? fn->boolOps.data() : fn->ops.data();
     goto * op->lbl;
@@ -956,14 +1106,14 @@ enter : {
 ret : {
     const FastR v = VB_FN_REG(op->a);
     if (!v.t) return false; // an Empty value: the usual call's
-    if (!Calls || --level == 0) {
+    if (!Calls || back == first) {
         out = v;
         return true;
     }
-    const Back& b = backs[level];
+    const Back& b = *--back;
     op = b.op;
     R = b.regs;
-    stack = b.stack;
+    left = b.left;
     VB_FN_REG(op->d) = v;
     VB_FN_NEXT;
 }
@@ -1019,8 +1169,15 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     }
     // An op's label in the runner's code (gLabels, gIntLabels).
     auto label = [](const NumFnOp& op, int runner) {
+        const bool whole = op.k.t == vbInteger || op.k.t == vbLong;
+        if (!op.sense && op.code >= NumFnOp::BrLt && op.code <= NumFnOp::Test) {
+            const int at = op.code - NumFnOp::BrLt;
+            const void* q = numfn::gIntFalseLabels[runner][at];
+            if (q && whole) return q;
+            if ((q = numfn::gFalseLabels[runner][at])) return q;
+        }
         const void* q = numfn::gIntLabels[runner][op.code];
-        return q && (op.k.t == vbInteger || op.k.t == vbLong) ? q : numfn::gLabels[runner][op.code];
+        return q && whole ? q : numfn::gLabels[runner][op.code];
     };
     auto thread = [&](std::vector<NumFnOp>& ops, int runner) {
         ops = fn->ops;
@@ -1064,7 +1221,7 @@ bool NumberCallSite(const CodeExpr& n, const ProcCode& code) {
 constinit thread_local FastR* tNumRegs = nullptr;
 
 FastR* NewNumberStack() {
-    numfn::tStack = std::make_unique<numfn::Stack>();
+    numfn::tStack.reset(new numfn::Stack);
     tNumRegs = numfn::tStack->regs;
     return tNumRegs;
 }

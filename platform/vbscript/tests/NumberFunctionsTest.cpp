@@ -31,7 +31,11 @@ TEST_P(NumberFunctions, Prints) {
 // made under frames of usual calls; unary minus at each type's edge, and
 // calls read as numbers by the caller's expressions while the callee is
 // redefined; a recursion of many variables deeper than the register stack
-// holds; variables copied from one to another, of each type, and an Empty
+// holds; variables read before they are written on some way through the
+// body (in a branch not taken, on a loop's first round) Empty however the
+// registers were left by the calls before; comparisons with a variable plus
+// or minus a literal, in Ifs, Or and Not, at the edges of Integer and Long,
+// of Doubles, Empty, Booleans and texts; variables copied from one to another, of each type, and an Empty
 // one copied and returned, straight or from the branches of an If, at the
 // bottom of a recursion too; the calls of a function whose runs gave up too
 // often to be tried again, from itself and from another function, with
@@ -170,6 +174,74 @@ const Case kCases[] = {
      "5040 Integer 40320 Long 6227020800 Double True\n"
      "5040 Integer 40320 Long 6227020800 Double True\n"
      "7.5 -7.5 7.75 -4294967294 Double\n"},
+    {"VariablesReadBeforeWrittenAreEmpty",
+     "Function Odd(n)\n"
+     "  Dim x, y\n"
+     "  If n Mod 2 = 1 Then x = n * 10\n"
+     "  y = x + 1\n"
+     "  If n <= 1 Then\n"
+     "    Odd = y\n"
+     "  Else\n"
+     "    Odd = Odd(n - 1) + Odd(n - 2) + y\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Lag(n)\n"
+     "  Dim i, p, s\n"
+     "  s = 0\n"
+     "  For i = 1 To n\n"
+     "    s = s * 10 + p\n"
+     "    p = i\n"
+     "  Next\n"
+     "  Lag = s\n"
+     "End Function\n"
+     "Function Lags(n)\n"
+     "  If n = 0 Then\n"
+     "    Lags = 0\n"
+     "  Else\n"
+     "    Lags = Lag(n) + Lags(n - 1) * 1000\n"
+     "  End If\n"
+     "End Function\n"
+     "For k = 1 To 3\n"
+     "  Out.Echo Odd(6), Odd(5), TypeName(Odd(4)), Lag(4), TypeName(Lag(1)), Lags(4)\n"
+     "Next\n",
+     "245 175 Integer 123 Integer 1012123\n"
+     "245 175 Integer 123 Integer 1012123\n"
+     "245 175 Integer 123 Integer 1012123\n"},
+    {"ComparisonsWithASumOfALiteral",
+     "Function Near(x, p)\n"
+     "  If x = p + 1 Or x = p - 1 Then\n"
+     "    Near = 1\n"
+     "  ElseIf Not (x < p - -32768) Then\n"
+     "    Near = 2\n"
+     "  Else\n"
+     "    Near = 3\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Above(x, p)\n"
+     "  If x > p + 32767 Then Above = 1 Else Above = 0\n"
+     "End Function\n"
+     "Function Flag(x, p)\n"
+     "  If x = p + 1 Then Flag = True Else Flag = False\n"
+     "End Function\n"
+     "For k = 1 To 2\n"
+     "  Out.Echo Near(32768, 32767), Near(32766, 32767), Near(5, 9), Near(40000, 2), Near(-32769, -32768)\n"
+     "  Out.Echo Near(2147483648, 2147483647), Near(-2147483649, -2147483648), Near(2147483647, 2147483647)\n"
+     "  Out.Echo Near(2.5, 1.5), Near(3, 2.5), Near(1.5, 0.5), Near(1, Empty), Near(Empty, -1), Near(0, True), Near(1, "
+     "\"0\")\n"
+     "  Out.Echo Above(32768, 1), Above(32768, 0), Above(2147483648, 2147450881), Above(1E+300, 1E+300), Above(True, "
+     "-32769)\n"
+     "  Out.Echo Flag(0, True), Flag(1, Empty), Flag(2, 1), TypeName(Flag(2.5, 1.5)), Flag(-32767, -32768)\n"
+     "Next\n",
+     "1 1 3 2 1\n"
+     "1 1 3\n"
+     "1 3 1 1 1 1 1\n"
+     "0 1 0 0 1\n"
+     "True True True Boolean True\n"
+     "1 1 3 2 1\n"
+     "1 1 3\n"
+     "1 3 1 1 1 1 1\n"
+     "0 1 0 0 1\n"
+     "True True True Boolean True\n"},
     {"EmptyAndTextTakeTheUsualCall",
      "Function Add(n)\n"
      "  Dim u\n"
