@@ -230,13 +230,16 @@ const Loop kLoops[] = {
      "Out.Echo b.All()\n",
      "12 2\n12pq True\n3 True\nxyTrue\n"},
     // The array is given back (ReDim allowed again) after Exit Function,
-    // an error that leaves the procedure, Exit Do, Exit For.
+    // an error that leaves the procedure, Exit Sub from a With block, Exit
+    // Do, Exit For.
     {"ArrayGivenBack",
      "Dim a, log\n"
      "Class C\nEnd Class\n"
      "Function FirstBig(n)\n  Dim x\n  For Each x In a\n    If x > n Then FirstBig = x: Exit Function\n  Next\n"
      "  FirstBig = -1\nEnd Function\n"
-     "Sub Fails()\n  Dim x\n  For Each x In a\n    log = log & x\n    If x = 2 Then Err.Raise 5\n  Next\nEnd Sub\n",
+     "Sub Fails()\n  Dim x\n  For Each x In a\n    log = log & x\n    If x = 2 Then Err.Raise 5\n  Next\nEnd Sub\n"
+     "Sub Leaves()\n  Dim x\n  For Each x In a\n    With New C\n      If x = 1 Then Exit Sub\n    End With\n  Next\n"
+     "End Sub\n",
      "a = Array(1, 2, 3)\n"
      "Out.Echo FirstBig(1)\n"
      "ReDim Preserve a(3)\n"
@@ -246,6 +249,9 @@ const Loop kLoops[] = {
      "Out.Echo log, Err.Number\n"
      "Err.Clear\n"
      "ReDim Preserve a(4)\n"
+     "Out.Echo UBound(a), Err.Number\n"
+     "Leaves\n"
+     "ReDim Preserve a(5)\n"
      "Out.Echo UBound(a), Err.Number\n"
      "Dim x, n\n"
      "Do\n"
@@ -271,7 +277,7 @@ const Loop kLoops[] = {
      "Next\n"
      "ReDim a(1)\n"
      "Out.Echo x, UBound(a), Err.Number\n",
-     "2\n3\n12 5\n4 0\n2 2 5 0\n4 6 0\n2 1 0\n"},
+     "2\n3\n12 5\n4 0\n5 0\n2 2 5 0\n4 6 0\n2 1 0\n"},
     // Objects among the elements end once the loop has given its array back
     // (the variable keeps the one Exit For left it at).
     {"ObjectsEndAfterTheLoop",
