@@ -1,17 +1,18 @@
 // The compiled form of a procedure's body (Compile.cpp, Run.cpp).
 //
 // A body is compiled once, at the first call of its procedure, into a flat
-// list of operations run by one loop: Ifs, For loops of a local counter and
-// Do loops become jumps, assignments to the procedure's own variables store
-// straight into the frame's slots, assignments to other names and to array
-// elements into the variable found once, and expressions over the frame's slots
-// and literals, calls of script procedures and elements of local arrays are
-// evaluated from a small tree of nodes chosen when compiling. Every other
-// statement and expression is run by the syntax tree itself, so a procedure
-// behaves exactly as the tree would run it: the names that are not the
-// procedure's own are resolved as the tree resolves them (and follow
-// ExecuteGlobal), and an error takes the line of the statement it came
-// from and, under On Error Resume Next, goes on where the tree would.
+// list of operations run by one loop: Ifs, For loops of a local counter, For
+// Each loops and Do loops become jumps, assignments to the procedure's own
+// variables store straight into the frame's slots, assignments to other
+// names and to array elements into the variable found once, and expressions
+// over the frame's slots and literals, calls of script procedures and
+// elements of local arrays are evaluated from a small tree of nodes chosen
+// when compiling. Every other statement and expression is run by the syntax
+// tree itself, so a procedure behaves exactly as the tree would run it: the
+// names that are not the procedure's own are resolved as the tree resolves
+// them (and follow ExecuteGlobal), and an error takes the line of the
+// statement it came from and, under On Error Resume Next, goes on where the
+// tree would.
 #pragma once
 
 #include <array>
@@ -244,7 +245,15 @@ struct CodeOp {
         // operand (node b) reads the variable stored: the other c operands'
         // texts appended to its text in place (Append.cpp), else stored as
         // orig stores x.
-        Append
+        Append,
+        // For Each (RunEach.cpp), loop `loop`: ForEachInit takes the
+        // elements of x's value for the ForEachStmt's variable, then on to
+        // alt, its ForEachNext; that assigns the next one and goes to target
+        // (the body), or Empty after the last and goes on to ForEachEnd,
+        // where Exit For goes too: what the loop held given back.
+        ForEachInit,
+        ForEachNext,
+        ForEachEnd
     };
     // First cache line: what running the common ops reads.
     const CodeExpr* px = nullptr;
@@ -293,12 +302,16 @@ struct CodeOp {
 };
 static_assert(offsetof(CodeOp, update) < 64, "what the common ops read is in an op's first cache line");
 
-// The state of one For loop while it runs.
+// The state of one For loop while it runs. A For Each's: var its
+// variable, end the array of its elements (the array it goes over, locked
+// against ReDim and Erase while it runs, or an object's elements as the
+// object enumerated them), inc that object, st the next element's index.
 struct LoopState {
     Variant* var = nullptr; // the counter
     Variant end, inc;
     int64_t hi = 0, st = 0;
     bool isInt = false, wide = false, down = false;
+    bool locked = false; // a For Each's: end is the array it locked
 };
 
 // An expression of a Case of a compiled Select Case: a value (node a), a
@@ -355,6 +368,9 @@ struct ProcCode {
     std::vector<std::unique_ptr<LoopState[]>> spareLoops;
     size_t loopBlocks = 0;
     bool hasLoop = false; // a For or Do loop compiled
+    // A For Each loop compiled: the runs take spare blocks, whose giving
+    // back ends what the loops hold (CodeRunner::TakeLoops).
+    bool eachLoops = false;
     // The body as a number function (NumFunc.h), null where it is none;
     // numWrites: the parameters it assigns; numMisses: its runs that gave
     // up; numUsual: the calls of it under way that are made as usual after
@@ -490,6 +506,12 @@ struct RunnerState {
 [[gnu::always_inline]] inline Variant* const* RunnerSlots(CodeRunner& r) {
     return reinterpret_cast<RunnerState&>(r).slots_;
 }
+[[gnu::always_inline]] inline LoopState* RunnerLoops(CodeRunner& r) { return reinterpret_cast<RunnerState&>(r).loops_; }
+// A For Each op (at pc) run: the op to go on with (RunEach.cpp).
+size_t RunEach(CodeRunner& r, const CodeOp& op, size_t pc);
+// What the For Each loops among a run's count loop states still hold
+// (left by Exit Function, Exit Sub or an error) given back as the run ends.
+void EndEachLoops(LoopState* loops, int32_t count);
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i);
 
 // The compiled form of p's body, compiled on its first call.

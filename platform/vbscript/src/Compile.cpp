@@ -76,6 +76,7 @@ private:
         if (auto* a = dynamic_cast<AssignStmt*>(&s)) return Assign(*a);
         if (auto* i = dynamic_cast<IfStmt*>(&s)) return If(*i);
         if (auto* f = dynamic_cast<ForStmt*>(&s)) return For(*f);
+        if (auto* f = dynamic_cast<ForEachStmt*>(&s)) return ForEach(*f);
         if (auto* d = dynamic_cast<DoStmt*>(&s)) return Do(*d);
         if (auto* e = dynamic_cast<ExitStmt*>(&s)) return Exit(*e);
         if (auto* c = dynamic_cast<SelectStmt*>(&s)) return Select(*c);
@@ -168,6 +169,53 @@ private:
         c_.ops[static_cast<size_t>(step)].alt = check + 1;
         CloseLoop();
         for (int32_t at : {init, check, step}) c_.ops[static_cast<size_t>(at)].resume = Here();
+    }
+
+    // The ForEachInit op, the body, the ForEachNext op and the ForEachEnd
+    // op, where Exit For goes. An error in the collection goes on after the
+    // loop. A loop within a Do loop of the body that an Exit Do leaves is the
+    // tree's (a jump out of it would pass over its end).
+    void ForEach(ForEachStmt& f) {
+        if (!AsIdent(f.var.get()) || (Innermost(false) && ExitsDo(f.body))) return TreeStatement(f);
+        int32_t init = Emit(CodeOp::ForEachInit, &f);
+        int32_t loop = c_.loops++;
+        c_.hasLoop = true;
+        c_.eachLoops = true;
+        int32_t x = ExprOf(*f.group);
+        c_.ops[static_cast<size_t>(init)].x = x;
+        loops_.push_back(Loop{true, {}});
+        BlockOf(f.body);
+        int32_t next = Emit(CodeOp::ForEachNext, &f);
+        CloseLoop();
+        int32_t end = Emit(CodeOp::ForEachEnd, &f);
+        for (int32_t at : {init, next, end}) c_.ops[static_cast<size_t>(at)].loop = loop;
+        c_.ops[static_cast<size_t>(init)].alt = next;
+        c_.ops[static_cast<size_t>(init)].resume = Here();
+        c_.ops[static_cast<size_t>(next)].target = init + 1;
+    }
+
+    // Whether b holds an Exit Do that leaves it (one not within a Do loop
+    // of b's own), in the blocks of its statements too.
+    static bool ExitsDo(const Block& b) {
+        for (const StmtP& s : b) {
+            if (auto* e = dynamic_cast<ExitStmt*>(s.get()); e && e->kind == Flow::ExitDo) return true;
+            if (auto* i = dynamic_cast<IfStmt*>(s.get())) {
+                for (const Block& in : i->blocks)
+                    if (ExitsDo(in)) return true;
+                if (ExitsDo(i->elseBlock)) return true;
+            } else if (auto* c = dynamic_cast<SelectStmt*>(s.get())) {
+                for (const SelectStmt::Case& k : c->cases)
+                    if (ExitsDo(k.body)) return true;
+                if (ExitsDo(c->elseBlock)) return true;
+            } else if (auto* f = dynamic_cast<ForStmt*>(s.get())) {
+                if (ExitsDo(f->body)) return true;
+            } else if (auto* e = dynamic_cast<ForEachStmt*>(s.get())) {
+                if (ExitsDo(e->body)) return true;
+            } else if (auto* w = dynamic_cast<WithStmt*>(s.get())) {
+                if (ExitsDo(w->body)) return true;
+            }
+        }
+        return false;
     }
 
     // The Select op, the Cases' blocks one after another (each but the last
@@ -740,7 +788,9 @@ ProcCode* CompileMain(Unit& u) {
     // Only a top level with a loop of its own gains: other code runs once.
     u.codeState = 2;
     bool loops = false;
-    for (const StmtP& s : u.main) loops = loops || dynamic_cast<ForStmt*>(s.get()) || dynamic_cast<DoStmt*>(s.get());
+    for (const StmtP& s : u.main)
+        loops = loops || dynamic_cast<ForStmt*>(s.get()) || dynamic_cast<ForEachStmt*>(s.get()) ||
+            dynamic_cast<DoStmt*>(s.get());
     if (!loops) return nullptr;
     auto code = std::make_shared<ProcCode>();
     Compiler(nullptr, *code).Body(u.main);

@@ -154,12 +154,18 @@ public:
     }
 
     // (the spare blocks have room for every block made: no allocation)
-    [[gnu::noinline]] void GiveLoops() { body_->spareLoops.emplace_back(loops_); }
+    [[gnu::noinline]] void GiveLoops() {
+        if (body_->eachLoops) EndEachLoops(loops_, body_->loops);
+        body_->spareLoops.emplace_back(loops_);
+    }
     // The body's own block made (on its first run), or one beside it: a
     // new block where no run that ended gave one back (with room kept to
-    // give it back without allocating).
+    // give it back without allocating). A body with For Each loops has no
+    // block of its own: a run gives its block back by GiveLoops, which ends
+    // what those loops still hold (after Exit Function, Exit Sub or an error
+    // that leaves the body).
     [[gnu::noinline]] void TakeLoops() {
-        if (!body_->ownLoops) {
+        if (!body_->ownLoops && !body_->eachLoops) {
             body_->ownLoops = std::make_unique<LoopState[]>(static_cast<size_t>(body_->loops));
             body_->ownLoopsBusy = true;
             loops_ = body_->ownLoops.get();
@@ -244,6 +250,9 @@ public:
             case CodeOp::ProcCall:
             case CodeOp::MemberCallBuiltins:
             case CodeOp::Select: at = Region(op); break;
+            case CodeOp::ForEachInit:
+            case CodeOp::ForEachNext:
+            case CodeOp::ForEachEnd: at = ops + RunEach(*this, op, static_cast<size_t>(at - ops)); break;
             case CodeOp::Append:
                 Append(op);
                 ++at;
