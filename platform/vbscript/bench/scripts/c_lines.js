@@ -40,7 +40,7 @@ for (let i = 0; i < 200; i++) {
   byNumber.set(numbers[i], ln);
 }
 let s = 3, refused = 0;
-for (let tick = 1; tick <= 250000; tick++) {
+for (let tick = 1; tick <= 600000; tick++) {
   s = (s * 1103 + 12345) % 65536;
   const ln = byNumber.get(numbers[s % 200]);
   if (ln.minutesLeft < 2) ln.balance = ln.balance + 300;

@@ -41,7 +41,7 @@ for i = 0, 199 do
   byNumber[numbers[i]] = ln
 end
 local s, refused = 3, 0
-for tick = 1, 250000 do
+for tick = 1, 600000 do
   s = (s * 1103 + 12345) % 65536
   local ln = byNumber[numbers[s % 200]]
   if ln:minutesLeft() < 2 then ln:setBalance(ln:getBalance() + 300) end

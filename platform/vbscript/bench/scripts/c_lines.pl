@@ -56,7 +56,7 @@ for my $i (0 .. 199) {
   $by_number{$numbers[$i]} = $ln;
 }
 my ($s, $refused) = (3, 0);
-for my $tick (1 .. 250000) {
+for my $tick (1 .. 600000) {
   $s = ($s * 1103 + 12345) % 65536;
   my $ln = $by_number{$numbers[$s % 200]};
   $ln->balance($ln->balance + 300) if $ln->minutes_left < 2;

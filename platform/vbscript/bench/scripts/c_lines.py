@@ -64,7 +64,7 @@ for i in range(200):
     by_number[numbers[i]] = ln
 s = 3
 refused = 0
-for tick in range(1, 250001):
+for tick in range(1, 600001):
     s = (s * 1103 + 12345) % 65536
     ln = by_number[numbers[s % 200]]
     if ln.minutes_left < 2:

@@ -43,7 +43,7 @@ For i = 0 To 199
   byNumber.Add numbers(i), ln
 Next
 s = 3: refused = 0
-For tick = 1 To 250000
+For tick = 1 To 600000
   s = (s * 1103 + 12345) Mod 65536
   Set ln = byNumber(numbers(s Mod 200))
   If ln.MinutesLeft < 2 Then ln.Balance = ln.Balance + 300

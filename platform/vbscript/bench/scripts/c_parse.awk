@@ -60,7 +60,7 @@ BEGIN {
   seed = 1
   for (i = 0; i < 300; i++) exprs[i] = gen(8)
   h = 0
-  for (round = 1; round <= 12; round++) {
+  for (round = 1; round <= 20; round++) {
     for (i = 0; i < 300; i++) {
       src = exprs[i]
       pos = 1

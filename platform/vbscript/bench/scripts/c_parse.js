@@ -68,7 +68,7 @@ function parseFactor() {
 const exprs = [];
 for (let i = 0; i < 300; i++) exprs.push(gen(8));
 let h = 0;
-for (let round = 1; round <= 12; round++) {
+for (let round = 1; round <= 20; round++) {
   for (let i = 0; i < 300; i++) {
     src = exprs[i];
     pos = 0;

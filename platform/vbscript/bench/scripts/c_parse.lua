@@ -74,7 +74,7 @@ for i = 0, 299 do
   exprs[i] = gen(8)
 end
 local h = 0
-for round = 1, 12 do
+for round = 1, 20 do
   for i = 0, 299 do
     src = exprs[i]
     pos = 1

@@ -72,7 +72,7 @@ sub parse_factor {
 
 my @exprs = map { gen(8) } 1 .. 300;
 my $h = 0;
-for my $round (1 .. 12) {
+for my $round (1 .. 20) {
   for my $e (@exprs) {
     $src = $e;
     $pos = 0;

@@ -69,7 +69,7 @@ def parse_factor():
 
 exprs = [gen(8) for _ in range(300)]
 h = 0
-for rnd in range(1, 13):
+for rnd in range(1, 21):
     for e in exprs:
         src = e
         pos = 0

@@ -74,7 +74,7 @@ For i = 0 To 299
   exprs(i) = Gen(8)
 Next
 h = 0
-For round = 1 To 12
+For round = 1 To 20
   For i = 0 To 299
     src = exprs(i)
     pos = 1

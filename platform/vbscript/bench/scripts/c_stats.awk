@@ -3,7 +3,7 @@ BEGIN {
   h = 0
   s = 11
   rate = 0.0325 / 365
-  for (day = 1; day <= 700; day++) {
+  for (day = 1; day <= 2800; day++) {
     n = 500 + (day % 50)
     mean = 0; m2 = 0; wsum = 0; ma = 0; long_calls = 0
     for (k = 0; k < 20; k++) win[k] = 0

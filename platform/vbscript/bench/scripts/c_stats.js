@@ -2,7 +2,7 @@
 const win = new Array(20).fill(0);
 let h = 0, s = 11;
 const rate = 0.0325 / 365;
-for (let day = 1; day <= 700; day++) {
+for (let day = 1; day <= 2800; day++) {
   const n = 500 + (day % 50);
   let mean = 0, m2 = 0, wsum = 0, ma = 0, longCalls = 0;
   for (let k = 0; k < 20; k++) win[k] = 0;

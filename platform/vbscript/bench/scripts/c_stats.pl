@@ -5,7 +5,7 @@ use warnings;
 my @win = (0) x 20;
 my ($h, $s) = (0, 11);
 my $rate = 0.0325 / 365;
-for my $day (1 .. 700) {
+for my $day (1 .. 2800) {
   my $n = 500 + ($day % 50);
   my ($mean, $m2, $wsum, $ma, $long_calls) = (0, 0, 0, 0, 0);
   $win[$_] = 0 for 0 .. 19;

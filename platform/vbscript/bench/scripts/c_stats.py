@@ -5,7 +5,7 @@ win = [0.0] * 20
 h = 0
 s = 11
 rate = 0.0325 / 365
-for day in range(1, 701):
+for day in range(1, 2801):
     n = 500 + (day % 50)
     mean = m2 = wsum = ma = 0.0
     long_calls = 0

@@ -3,7 +3,7 @@ Dim win(19), day, s, n, i, k, x, mean, m2, delta, sd, ma, wsum, longCalls, bal, 
 h = 0
 s = 11
 rate = 0.0325 / 365
-For day = 1 To 700
+For day = 1 To 2800
   n = 500 + (day Mod 50)
   mean = 0: m2 = 0: wsum = 0: ma = 0: longCalls = 0
   For k = 0 To 19
