@@ -419,6 +419,34 @@ const Case kDictionaries[] = {
      "Next\n"
      "Out.Echo d.Count, hits, misses, d(\"\"), d(\"a0\"), d(\"abcdefgh9\"), d(\"abcdefghijklmnop5\")\n",
      "171 1530 1530 0 4 18 34\n"},
+    // A global dictionary's d(k) = d(k) + 2 in a Sub, where Execute makes d a local dictionary halfway through the
+    // loop, and at the top level, where ExecuteGlobal puts another dictionary in d and changes n: each update is of
+    // the dictionary the name holds then.
+    {"DictionaryNameShadowedByExecute",
+     "Dim d, g, i, n\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set g = d\n"
+     "n = 2\n"
+     "Sub S()\n"
+     "  Dim i\n"
+     "  For i = 1 To 3\n"
+     "    d(7) = d(7) + 2\n"
+     "    If i = 1 Then Execute \"Dim d: Set d = CreateObject(\"\"Scripting.Dictionary\"\"): d(7) = 40\"\n"
+     "  Next\n"
+     "  Out.Echo \"inside\", d(7)\n"
+     "End Sub\n"
+     "S\n"
+     "S\n"
+     "Out.Echo \"global\", g(7), d(7)\n"
+     "For i = 1 To 2\n"
+     "  d(7) = d(7) + n\n"
+     "  If i = 1 Then ExecuteGlobal \"Set d = CreateObject(\"\"Scripting.Dictionary\"\"): n = 10\"\n"
+     "Next\n"
+     "Out.Echo d(7), g(7)\n",
+     "inside 44\n"
+     "inside 44\n"
+     "global 4 4\n"
+     "10 6\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, ElementUpdates, ::testing::ValuesIn(kDictionaries),
                          [](const auto& info) { return std::string(info.param.name); });
