@@ -113,25 +113,53 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
     return UpdateAt(DictionaryItemVar(d, key), op, y);
 }
 
+// The variable a leaf reads where that takes no call: a slot's, a
+// literal's, a name's bound now; else null (UpdateOther then reads it).
+[[gnu::always_inline]] inline const Variant* LeafHere(CodeRunner& r, const Interp& in, const CodeExpr& x) {
+    switch (x.kind) {
+    case CodeExpr::Slot: return RunnerSlots(r)[x.slot];
+    case CodeExpr::Lit: return x.lit;
+    default: return in.Holds(x.stamp) ? x.var : nullptr;
+    }
+}
+
+// UpdateFound's update of an item whose key its look-up in place did not
+// find: found by its hash (added where it is missing, as reading it adds
+// it).
+[[gnu::noinline]] int UpdateHashed(DictionaryBase& d, const Variant& key, BinOp op, FastR y) {
+    return UpdateAt(DictionaryItemHashed(d, key), op, y);
+}
+
 // d(k) = d(k) op y of a StoreElem op whose array is a name's (op.slot < 0)
-// where the name holds a dictionary and k is found in place (the key found
-// last, a whole number kept by its number, a copy of a key's text): the
-// item updated with no call, 1; 0 where it is to be left to the usual
-// store (nothing done); -1 where d or k is not so (Update tries the rest).
+// where the name, bound now, holds a dictionary and k and y are read with
+// no call: the item updated, found in place where it can be (the key found
+// last, a whole number kept by its number, a copy of a key's text), else
+// by its hash, 1; 0 where it is to be left to the usual store (nothing done
+// but a missing key added); -1 where d, k or y is not so (Update tries the
+// rest). It calls nothing on its way to an item found in place, so that it
+// saves no registers.
 [[gnu::always_inline]] inline int UpdateFound(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& e = *x.pa; // the d(k) read
-    Interp& in = RunnerInterp(r);
-    const Variant* var = in.Holds(e.stamp) ? e.var : NameNodeVar(in, e);
-    Object* p = var ? var->object() : nullptr;
+    const Interp& in = RunnerInterp(r);
+    if (!in.Holds(e.stamp) || !e.var) return -1;
+    Object* p = e.var->object();
     if (!p || !IsDictionary(*p)) return -1;
-    const Variant* key = PlainInPlace(r, in, *op.pb->argp[0]);
+    const Variant* key = LeafHere(r, in, *op.pb->argp[0]);
     if (!key) return -1;
+    FastR y;
+    if (x.pb->kind == CodeExpr::Lit) {
+        y = {x.pb->iv, x.pb->it};
+    } else {
+        const Variant* v = LeafHere(r, in, *x.pb);
+        if (!v) return -1;
+        y = NumberOf(*v);
+    }
+    if (!y.t) return 0;
     auto& d = static_cast<DictionaryBase&>(*p);
     const size_t i = d.SharedPlace(*key);
-    if (i == DictionaryBase::kNone) return -1;
-    const FastR y = LeafNumber(r, *x.pb);
-    return y.t && UpdateAt(d.ItemAt(i), x.op, y);
+    if (i == DictionaryBase::kNone) return UpdateHashed(d, *key, x.op, y);
+    return UpdateAt(d.ItemAt(i), x.op, y);
 }
 
 // op run as an update: false, with nothing done but a missing key added,
@@ -217,6 +245,9 @@ namespace {
 // The update past UpdateFound (kept apart so that a key found in place
 // saves and ends nothing of it).
 [[gnu::noinline]] bool UpdateOther(CodeRunner& r, const CodeOp& op) {
+    // The d(k) read bound here for UpdateFound (which binds nothing).
+    if (op.kind == CodeOp::StoreElem && op.slot < 0 && !RunnerInterp(r).Holds(op.px->pa->stamp))
+        NameNodeVar(RunnerInterp(r), *op.px->pa);
     if (op.kind == CodeOp::StoreElem ? Update(r, op) : UpdateMember(r, op)) return true;
     return Missed(op);
 }

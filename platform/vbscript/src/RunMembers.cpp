@@ -546,22 +546,29 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n);
     return p && IsDictionary(*p) ? static_cast<DictionaryBase*>(p) : nullptr;
 }
 
-// The variable of a key that is a name bound now, else null.
+// The variable of a key node a, a name (as the sites whose number paths
+// read it by this are), where it is bound now, else null.
 [[gnu::always_inline]] inline const Variant* BoundKey(const Interp& in, const CodeExpr& a) {
-    return a.kind == CodeExpr::Name && in.Holds(a.stamp) ? a.var : nullptr;
+    return in.Holds(a.stamp) ? a.var : nullptr;
+}
+
+// Whether a d.Exists(k) or d.Item(k) site is of two names (d and k), which
+// ExistsNumber and ItemNumber read without looking at their nodes' kinds.
+bool OfTwoNames(const CodeExpr& n) {
+    return n.pa && n.pa->kind == CodeExpr::Name && ArgOf(n, 0).kind == CodeExpr::Name;
 }
 
 FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
-    // The common d.Exists(k) of two names, k a copy of a key's text: found
-    // with no call, the rest (kept apart so that this part saves nothing)
+    // The common d.Exists(k) of two names (the site's number path where it
+    // is of them, OfTwoNames), k a copy of a key's text: found with no
+    // call, the rest (kept apart so that this part saves nothing)
     // ExistsOther's.
     const Interp& in = RunnerInterp(r);
-    if (n.pa && n.pa->kind == CodeExpr::Name)
-        if (DictionaryBase* d = BoundDictionary(in, *n.pa))
-            if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
-                if (d->SharedPlace(*key) != DictionaryBase::kNone) return {1, vbBoolean};
-                return ExistsHashed(*d, *key);
-            }
+    if (DictionaryBase* d = BoundDictionary(in, *n.pa))
+        if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
+            if (d->SharedPlace(*key) != DictionaryBase::kNone) return {1, vbBoolean};
+            return ExistsHashed(*d, *key);
+        }
     return ExistsOther(r, n);
 }
 
@@ -578,12 +585,11 @@ FastR ExistsNumber(CodeRunner& r, const CodeExpr& n) {
 FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     // d.Item(k) of two names as ExistsNumber reads them.
     const Interp& in = RunnerInterp(r);
-    if (n.pa && n.pa->kind == CodeExpr::Name)
-        if (DictionaryBase* d = BoundDictionary(in, *n.pa))
-            if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
-                if (size_t i = d->SharedPlace(*key); i != DictionaryBase::kNone) return NumberOf(d->ValueAt(i));
-                return ItemHashedNumber(*d, *key);
-            }
+    if (DictionaryBase* d = BoundDictionary(in, *n.pa))
+        if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
+            if (size_t i = d->SharedPlace(*key); i != DictionaryBase::kNone) return NumberOf(d->ValueAt(i));
+            return ItemHashedNumber(*d, *key);
+        }
     return ItemOther(r, n);
 }
 
@@ -597,7 +603,9 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     const Variant* key = PlainInPlace(r, in, ArgOf(n, 0));
     if (!key) return {0, 0};
     // The site's number path from here on (the node is the body's own).
-    const_cast<CodeExpr&>(n).ifn = c->id == kDictionaryItem ? ItemNumber : ExistsNumber;
+    const bool names = OfTwoNames(n);
+    const_cast<CodeExpr&>(n).ifn =
+        c->id == kDictionaryItem ? (names ? ItemNumber : ItemOther) : (names ? ExistsNumber : ExistsOther);
     // An item that is no number: reading it again (the node's value)
     // finds what this read found, or added.
     if (c->id == kDictionaryItem) return NumberOf(DictionaryItem(*p, *key));
@@ -893,8 +901,9 @@ namespace {
 }
 
 FastR DictionaryElementNumber(CodeRunner& r, const CodeExpr& n) {
-    // The common d(k) of two names, k the key found last or a copy of a
-    // key's text: its item with no call, the rest DictionaryElementOther's.
+    // The common d(k) of two names (the site's number path where k is a
+    // name), k the key found last or a copy of a key's text: its item with
+    // no call, the rest DictionaryElementOther's.
     const Interp& in = RunnerInterp(r);
     if (DictionaryBase* d = BoundDictionary(in, n))
         if (const Variant* key = BoundKey(in, ArgOf(n, 0))) {
@@ -913,7 +922,8 @@ FastR DefaultMemberNumber(CodeRunner& r, const CodeExpr& n, const Variant& obj) 
     const Variant* key = PlainInPlace(r, RunnerInterp(r), ArgOf(n, 0));
     if (!key) return {0, 0};
     // The site's number path from here on (the node is the body's own).
-    const_cast<CodeExpr&>(n).ifn = DictionaryElementNumber;
+    const_cast<CodeExpr&>(n).ifn =
+        ArgOf(n, 0).kind == CodeExpr::Name ? DictionaryElementNumber : DictionaryElementOther;
     return NumberOf(DictionaryItem(*obj.object(), *key));
 }
 

@@ -17,6 +17,53 @@ TEST_P(DictionaryKeys, Prints) {
 }
 
 const Case kKeys[] = {
+    // Exists, Item and d(k) sites whose object or key is no name (a parameter, a literal, an expression) and sites
+    // of two names whose name then holds an instance of a class with members Exists and Item, or an array.
+    {"SitesOfOtherShapesAndObjects",
+     "Class Fake\n"
+     "  Public Function Exists(k)\n"
+     "    If VarType(k) = vbString Then Exists = False Else Exists = (k = 3)\n"
+     "  End Function\n"
+     "  Public Property Get Item(k)\n"
+     "    Item = k * 100\n"
+     "  End Property\n"
+     "End Class\n"
+     "Dim d, e, k, i, s, n\n"
+     "Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 4: e.Add i, i + 1: Next\n"
+     "e.Add \"x\", 7\n"
+     "Sub Sites(o)\n"
+     "  Dim j, t\n"
+     "  t = 0\n"
+     "  For j = 0 To 5\n"
+     "    If o.Exists(j) Then t = t + o.Item(j)\n"
+     "    If o.Exists(j - 1) Then t = t + o.Item(j - 1) * 10\n"
+     "    If o.Exists(3) Then t = t + o.Item(3) * 100\n"
+     "  Next\n"
+     "  Out.Echo t\n"
+     "End Sub\n"
+     "Set d = e\n"
+     "s = 0\n"
+     "For i = 0 To 11\n"
+     "  k = i Mod 6\n"
+     "  If i = 6 Then Set d = New Fake\n"
+     "  If d.Exists(k) Then s = s + d.Item(k)\n"
+     "  If d.Exists(\"x\") Then s = s + d.Item(\"x\") * 1000\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "Sites e\n"
+     "Sites New Fake\n"
+     "Set d = e\n"
+     "n = 0\n"
+     "For i = 0 To 9\n"
+     "  If i = 5 Then Set d = Nothing: d = Array(10, 20, 30, 40, 50)\n"
+     "  n = n + d(i Mod 5) + d(2) * 100\n"
+     "Next\n"
+     "Out.Echo n, e.Count\n",
+     "42315\n"
+     "2565\n"
+     "183300\n"
+     "16665 6\n"},
     // Thousands of whole-number keys (negative ones among them) looked up by
     // Exists and read by d(k) in a loop: an Integer, a Long and a Double of
     // one number are one key, "5" another, True the key -1, -0.5 and a Single

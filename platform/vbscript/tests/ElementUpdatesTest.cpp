@@ -419,6 +419,59 @@ const Case kDictionaries[] = {
      "Next\n"
      "Out.Echo d.Count, hits, misses, d(\"\"), d(\"a0\"), d(\"abcdefgh9\"), d(\"abcdefghijklmnop5\")\n",
      "171 1530 1530 0 4 18 34\n"},
+    // Keys that are new texts each time (made by Mid and &, never a key's own text), compared without case: found
+    // by their hashes or added by the update; a step that is an Integer, a text, then a Long (the items Doubles);
+    // keys that are an array (13), Null, and a key whose item is a text (13), the errors resumed.
+    {"DictionaryKeysNotFoundInPlace",
+     "Dim d, i, k, s, y, parts\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "d.CompareMode = 1\n"
+     "parts = Array(\"ab\", \"AB\", \"cd\", \"Ab\")\n"
+     "y = 2\n"
+     "On Error Resume Next\n"
+     "For i = 0 To 11\n"
+     "  k = Mid(\"x\" & parts(i Mod 4), 2)\n"
+     "  d(k) = d(k) + y\n"
+     "  k = \"n\" & (i Mod 3)\n"
+     "  d(k) = d(k) - 2\n"
+     "  If i = 5 Then y = \"3\"\n"
+     "  If i = 8 Then y = 2147483647\n"
+     "Next\n"
+     "k = Array(1): d(k) = d(k) + 1: s = s & \" arr\" & Err.Number: Err.Clear\n"
+     "k = Null: d(k) = d(k) + 1: s = s & \" null\" & Err.Number: Err.Clear\n"
+     "d(\"t\") = \"x\": k = \"t\" & \"\": d(k) = d(k) + 1: s = s & \" text\" & Err.Number: Err.Clear\n"
+     "For Each k In d.Keys: s = s & \" \" & k & \"=\" & TypeName(d(k)) & \":\" & d(k): Next\n"
+     "Out.Echo d.Count, s\n",
+     "7  arr13 null0 text13 ab=Double:4294967310 n0=Integer:-8 n1=Integer:-8 cd=Double:2147483652 n2=Integer:-8 "
+     "=Integer:1 t=String:x\n"},
+    // A global dictionary's d(k) = d(k) + 2 in a Sub, where Execute makes d a local dictionary halfway through the
+    // loop, and at the top level, where ExecuteGlobal puts another dictionary in d and changes n: each update is of
+    // the dictionary the name holds then.
+    {"DictionaryNameShadowedByExecute",
+     "Dim d, g, i, n\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set g = d\n"
+     "n = 2\n"
+     "Sub S()\n"
+     "  Dim i\n"
+     "  For i = 1 To 3\n"
+     "    d(7) = d(7) + 2\n"
+     "    If i = 1 Then Execute \"Dim d: Set d = CreateObject(\"\"Scripting.Dictionary\"\"): d(7) = 40\"\n"
+     "  Next\n"
+     "  Out.Echo \"inside\", d(7)\n"
+     "End Sub\n"
+     "S\n"
+     "S\n"
+     "Out.Echo \"global\", g(7), d(7)\n"
+     "For i = 1 To 2\n"
+     "  d(7) = d(7) + n\n"
+     "  If i = 1 Then ExecuteGlobal \"Set d = CreateObject(\"\"Scripting.Dictionary\"\"): n = 10\"\n"
+     "Next\n"
+     "Out.Echo d(7), g(7)\n",
+     "inside 44\n"
+     "inside 44\n"
+     "global 4 4\n"
+     "10 6\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, ElementUpdates, ::testing::ValuesIn(kDictionaries),
                          [](const auto& info) { return std::string(info.param.name); });
