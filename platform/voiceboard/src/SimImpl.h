@@ -27,6 +27,9 @@
 #include <thread>
 #include <type_traits>
 
+#include <sched.h>
+#include <sys/types.h>
+
 #include "Audio.h"
 #include <voiceboard/Switch.h>
 #include <voiceboard/board.h>
@@ -442,6 +445,21 @@ public:
     const Line* LineNamed(const std::string& name) const;
 
     void Post(Event e);
+    // Within a call that holds mu_ to its end, the wake-up of a taker its
+    // posts find waiting is left to the call's end, once mu_ is let go: a
+    // WakeAfter made before the lock wakes it as it goes.
+    class WakeAfter {
+    public:
+        explicit WakeAfter(SwitchImpl& s);
+        ~WakeAfter();
+        WakeAfter(const WakeAfter&) = delete;
+        WakeAfter& operator=(const WakeAfter&) = delete;
+
+    private:
+        SwitchImpl& s_;
+    };
+    // Whether the wake-up of the post at hand is left to a WakeAfter.
+    static bool WakeLater();
     // Posts the filled-in notices in their order: the far end's entries in
     // one hold of its log's lock, then the events in one hold of the queue's.
     void SendNotices(std::vector<Notice*>& notices);
@@ -536,6 +554,29 @@ private:
     std::condition_variable evCv_;
     std::deque<std::shared_ptr<Event>> queue_;
     int eventWaiters_ = 0; // threads waiting in WaitEvent
+    // The thread waiting in WaitEvent, while it is the only one (evMu_). A
+    // poster that it outranks (an ordinary thread: the far end's caller, the
+    // socket's server) moves it onto the poster's own processor before the
+    // wake-up, where it runs at once in the poster's place. Woken where it
+    // went to sleep, it would wait for that processor: one of a virtual
+    // machine idle or busy with other work, which its host may not run for
+    // milliseconds, while the poster's own is running. The taker gives
+    // itself back its processors when it has taken the event.
+    struct Taker {
+        pid_t tid = 0;
+        int cpu = -1; // where it went to sleep
+        int priority = 0; // its real-time priority; 0: an ordinary thread
+        bool moved = false; // a poster narrowed its processors to its own
+        cpu_set_t allowed{}; // its processors before the move
+        static Taker Self();
+    };
+    Taker* taker_ = nullptr;
+    // Moves the only waiting taker onto the calling thread's processor when
+    // it outranks the caller and sleeps on another one (evMu_ held, before
+    // the wake-up). Not onto the processor the media thread went to sleep
+    // on: woken there, it outranks the taker, which could then not be moved
+    // off it to another.
+    void PullTaker();
     mutable std::condition_variable takenCv_; // a taker begins to wait
     std::deque<std::shared_ptr<Event>> recent_;
     unsigned long nextEvent_ = 1;
@@ -596,6 +637,7 @@ private:
     std::atomic<int> uplinkBusy_{0}; // lines with far-end audio to send
     std::thread engine_;
     std::atomic<bool> engineStarted_{false}; // the media thread has set its scheduling class
+    std::atomic<int> engineCpu_{-1}; // the processor the media thread last went to sleep on
     void EngineLoop();
     // Runs the timers, media frames and callers' ticks due by `until` in time
     // order (of the same time a timer first, then a frame, then a tick). mu_
