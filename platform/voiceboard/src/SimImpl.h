@@ -11,7 +11,9 @@
 // frame, without mu_, so that under mu_ it is only filled in and queued.
 // Where both are held, mu_ comes first; no two media locks are held
 // together. The event queue, the far-end log (with its spare memory) and
-// the pool of heard-audio blocks have their own locks, taken last.
+// the pool of heard-audio blocks have their own locks, taken last. A post
+// from a thread the event taker outranks moves the taker onto the poster's
+// processor under the event queue's lock (PullTaker).
 #pragma once
 
 #include <atomic>
