@@ -482,39 +482,10 @@ void SwitchImpl::Post(Event e) {
         queue_.push_back(p);
         // A taker that is not waiting takes this with the rest of the queue
         // before it waits again: only a waiting one is woken.
-        waiting = eventWaiters_ > 0 && !WakeLater();
+        waiting = eventWaiters_ > 0;
         if (waiting) PullTaker();
     }
     if (waiting) evCv_.notify_one();
-}
-
-namespace {
-
-// The calls on this thread that leave their posts' wake-up to their end
-// (WakeAfter), and whether one of those posts found a taker waiting.
-thread_local int tWakeLaterDepth = 0;
-thread_local bool tWakeDue = false;
-
-} // namespace
-
-bool SwitchImpl::WakeLater() {
-    if (tWakeLaterDepth == 0) return false;
-    tWakeDue = true;
-    return true;
-}
-
-SwitchImpl::WakeAfter::WakeAfter(SwitchImpl& s) : s_(s) { ++tWakeLaterDepth; }
-
-SwitchImpl::WakeAfter::~WakeAfter() {
-    if (--tWakeLaterDepth > 0 || !tWakeDue) return;
-    tWakeDue = false;
-    bool waiting = false;
-    {
-        std::lock_guard<std::mutex> lk(s_.evMu_);
-        waiting = s_.eventWaiters_ > 0 && !s_.queue_.empty();
-        if (waiting) s_.PullTaker();
-    }
-    if (waiting) s_.evCv_.notify_one();
 }
 
 void SwitchImpl::SendNotices(std::vector<Notice*>& notices) {
@@ -924,9 +895,6 @@ std::string SwitchImpl::SetNextAnswer(const std::string& channel, const AnswerPl
 }
 
 std::string SwitchImpl::SendDigits(const std::string& channel, const std::string& keys) {
-    // The control's taker is woken once the switch's lock is let go: woken
-    // within, it would take the processor from this thread while it holds it.
-    WakeAfter wake(*this);
     std::lock_guard<std::mutex> lk(mu_);
     Line* l = LineNamed(channel);
     if (!l) return "no such line " + channel;

@@ -447,21 +447,6 @@ public:
     const Line* LineNamed(const std::string& name) const;
 
     void Post(Event e);
-    // Within a call that holds mu_ to its end, the wake-up of a taker its
-    // posts find waiting is left to the call's end, once mu_ is let go: a
-    // WakeAfter made before the lock wakes it as it goes.
-    class WakeAfter {
-    public:
-        explicit WakeAfter(SwitchImpl& s);
-        ~WakeAfter();
-        WakeAfter(const WakeAfter&) = delete;
-        WakeAfter& operator=(const WakeAfter&) = delete;
-
-    private:
-        SwitchImpl& s_;
-    };
-    // Whether the wake-up of the post at hand is left to a WakeAfter.
-    static bool WakeLater();
     // Posts the filled-in notices in their order: the far end's entries in
     // one hold of its log's lock, then the events in one hold of the queue's.
     void SendNotices(std::vector<Notice*>& notices);

@@ -301,8 +301,7 @@ TEST_F(SwitchTest, TwoEventTakersEachKeepTheirProcessorsAndTakeEveryEventOnce) {
     EXPECT_EQ(narrowed, 0);
 }
 
-// The far end's keys wake a taker that waits for them (their wake-up comes
-// once the key's call has let the switch's lock go), however many a call
+// The far end's keys wake a taker that waits for them, however many a call
 // keys, and whatever its thread's class.
 TEST_F(SwitchTest, KeysWakeATakerWaitingWithoutAnEarlierEnd) {
     const int ch = AnswerAnalog("dxxxB1C1");
