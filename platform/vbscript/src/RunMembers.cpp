@@ -323,6 +323,33 @@ using InlineBody = MemberFound::InlineBody;
     return true;
 }
 
+// A site's binding to its member for one class: d, the public method or
+// Property Get (any caller calls it alike) the site found for an object of
+// d's class, kept in the node for this epoch (a Member node keeps no
+// name's binding: proc and stamp are free). The site then takes d for an
+// object of that class without finding it again: Invoke calls it where its
+// body runs as a call, MemberInPlace and MemberNumber compute its inline
+// body (the procedure's own, OwnInline, as the call site's).
+[[gnu::noinline]] void BindMethod(const Interp& in, const CodeExpr& n, Proc* d) {
+    n.proc = d;
+    n.stamp = in.epoch;
+}
+
+// Whether the member c found for p's kind may be bound (BindMethod): a
+// public method or Property Get, no field.
+[[gnu::always_inline]] inline bool Bindable(const MemberFound& c) { return c.slot.memberPublic && c.slot.field < 0; }
+
+// The procedure site n is bound to where p is a live instance of its class
+// in this epoch, else null.
+[[gnu::always_inline]] inline Proc* BoundMethod(const Interp& in, const CodeExpr& n, const Object* p) {
+    if (n.stamp != in.epoch) return nullptr;
+    Proc* d = n.proc;
+    return p->MemberKind() == d->cls && static_cast<const ClassInstance*>(p)->Alive() ? d : nullptr;
+}
+
+// The inline body of d, a procedure of a class, as a call site computes it.
+[[gnu::always_inline]] inline const InlineBody& BoundBody(Proc* d) { return OwnInline(*CodeOf(*d), *d); }
+
 // The variable a member read m (o.Name, o.Name(args)) gives where reading
 // it runs no code: a public field, or the field or field's element a
 // Property Get or Function whose body is one Set of it returns, with the
@@ -332,16 +359,22 @@ using InlineBody = MemberFound::InlineBody;
     const Variant* var = ObjectVar(r, in, m);
     if (!var || static_cast<size_t>(m.argCount) > kHeld) return nullptr;
     Object* p = var->object();
-    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*m.tree), p);
-    if (!c || !c->cls) return nullptr;
-    if (m.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) return f;
-    const Proc* d = DirectFound(in, *c, p);
-    if (!d || !d->Takes(static_cast<size_t>(m.argCount))) return nullptr;
-    const InlineBody& b = InlinedBody(*c, d);
+    const InlineBody* b;
+    if (Proc* d = BoundMethod(in, m, p)) {
+        b = &BoundBody(d);
+    } else {
+        const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*m.tree), p);
+        if (!c || !c->cls) return nullptr;
+        if (m.argCount == 0)
+            if (const Variant* f = FieldFound(in, *c, p)) return f;
+        Proc* found = DirectFound(in, *c, p);
+        if (!found || !found->Takes(static_cast<size_t>(m.argCount))) return nullptr;
+        b = &InlinedBody(*c, found);
+        if (b->kind == InlineBody::SetValue && Bindable(*c)) BindMethod(in, m, found);
+    }
     const Variant* args[kHeld];
-    if (b.kind != InlineBody::SetValue || !ArgsInPlace(r, in, m, args) || !in.CallRoom()) return nullptr;
-    return SetOperand(b, *static_cast<const ClassInstance*>(p), args);
+    if (b->kind != InlineBody::SetValue || !ArgsInPlace(r, in, m, args) || !in.CallRoom()) return nullptr;
+    return SetOperand(*b, *static_cast<const ClassInstance*>(p), args);
 }
 
 } // namespace
@@ -458,12 +491,39 @@ namespace {
     return true;
 }
 
+// d, a method or Property Get of ci's class, called on ci with n's
+// arguments straight into its frame (CallInto), the code made for n's
+// count of arguments.
+[[gnu::always_inline]] inline Variant CallMethod(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* d,
+                                                 ClassInstance* ci) {
+    if (n.lateBind) [[unlikely]]
+        return CallInto<kAnyCount, true>(r, in, n, d, ci);
+    switch (n.argCount) {
+    case 0: return CallInto<0, false>(r, in, n, d, ci);
+    case 1: return CallInto<1, false>(r, in, n, d, ci);
+    case 2: return CallInto<2, false>(r, in, n, d, ci);
+    default: return CallInto<kAnyCount, false>(r, in, n, d, ci);
+    }
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
+    const Variant* var = ObjectVar(r, in, n);
+    if (var && n.stamp == in.epoch) [[likely]] {
+        // The site's method (BindMethod) where the object is of its class:
+        // nothing else to find, the object held while the call runs.
+        Proc* d = n.proc;
+        if (Object* p = var->object(); p->MemberKind() == d->cls) {
+            auto* ci = static_cast<ClassInstance*>(p);
+            if (ci->Alive()) {
+                Ref<Object> hold(ci);
+                return CallMethod(r, in, n, d, ci);
+            }
+        }
+    }
     auto& m = static_cast<MemberExpr&>(*n.tree);
     Variant keep;
-    const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
     const MemberFound* c = FindMember(in, m, p);
     if (c && c->kind == &kDictionaryKind && n.argCount == 1 && kind == InvokeKind::Get) {
@@ -490,17 +550,10 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
                 Variant v;
                 if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
             }
+            if (var && Bindable(*c) && InlinedBody(*c, d).kind == InlineBody::None) BindMethod(in, n, d);
             // Held while its arguments are evaluated and the call runs.
             if (var) keep = *var;
-            auto* ci = static_cast<ClassInstance*>(p);
-            if (n.lateBind) [[unlikely]]
-                return CallInto<kAnyCount, true>(r, in, n, d, ci);
-            switch (n.argCount) {
-            case 0: return CallInto<0, false>(r, in, n, d, ci);
-            case 1: return CallInto<1, false>(r, in, n, d, ci);
-            case 2: return CallInto<2, false>(r, in, n, d, ci);
-            default: return CallInto<kAnyCount, false>(r, in, n, d, ci);
-            }
+            return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
         }
     }
     // Held from here while the call runs.
@@ -625,22 +678,28 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     const Variant* var = ObjectVar(r, in, n);
     if (!var) return {0, 0};
     Object* p = var->object();
-    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
-    if (!c || !c->cls) return MemberNumberOther(r, in, n, p, c);
-    if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
-    if (n.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) {
-            // The site's number path from here on (the node is the body's own).
-            if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
-            return NumberOf(*f);
-        }
-    const Proc* d = DirectFound(in, *c, p);
-    if (!d || !d->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
-    const InlineBody& b = InlinedBody(*c, d);
+    const InlineBody* b;
+    if (Proc* d = BoundMethod(in, n, p)) {
+        b = &BoundBody(d);
+    } else {
+        const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+        if (!c || !c->cls) return MemberNumberOther(r, in, n, p, c);
+        if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
+        if (n.argCount == 0)
+            if (const Variant* f = FieldFound(in, *c, p)) {
+                // The site's number path from here on (the node is the body's own).
+                if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
+                return NumberOf(*f);
+            }
+        Proc* found = DirectFound(in, *c, p);
+        if (!found || !found->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
+        b = &InlinedBody(*c, found);
+        if (b->kind == InlineBody::Value && Bindable(*c)) BindMethod(in, n, found);
+    }
     const Variant* args[kHeld];
-    if (b.kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
+    if (b->kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
     auto& ci = *static_cast<const ClassInstance*>(p);
-    const InlineBody::Step& st = b.steps[0];
+    const InlineBody::Step& st = b->steps[0];
     const Variant& x = OperandOf(st.a, ci, args);
     return st.binary ? Arith(st.op, x, OperandOf(st.b, ci, args)) : NumberOf(x);
 }
