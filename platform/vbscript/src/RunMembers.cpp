@@ -323,28 +323,37 @@ using InlineBody = MemberFound::InlineBody;
     return true;
 }
 
-// A site's binding to its member for one class: d, the public method or
-// Property Get (any caller calls it alike) the site found for an object of
-// d's class, kept in the node for this epoch (a Member node keeps no
-// name's binding: proc and stamp are free). The site then takes d for an
-// object of that class without finding it again: Invoke calls it where its
-// body runs as a call, MemberInPlace and MemberNumber compute its inline
-// body (the procedure's own, OwnInline, as the call site's).
-[[gnu::noinline]] void BindMethod(const Interp& in, const CodeExpr& n, Proc* d) {
-    n.proc = d;
+// A site's binding to its member for one class: what the member c found
+// for an object of a script class is where any caller reaches it alike (a
+// public method or Property Get, d, or a public field read or stored
+// without arguments), kept in the node for this epoch (a Member node keeps
+// no name's binding: proc, stamp and boundClass are free). The site then
+// takes it for an object of that class without finding it again: a field
+// where it is, a procedure's inline body (the procedure's own, OwnInline,
+// which is the one a call site finds) computed in place where it has one
+// and can, else the call.
+[[gnu::always_inline]] inline bool Bindable(const CodeExpr& n, const MemberFound& c) {
+    return c.slot.field < 0 ? c.slot.memberPublic : c.slot.fieldPublic && n.argCount == 0;
+}
+[[gnu::noinline]] void BindSite(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
+    n.boundClass = c.cls;
+    n.proc = c.slot.field < 0 ? d : nullptr;
+    if (c.slot.field >= 0) n.boundField = c.slot.field;
     n.stamp = in.epoch;
 }
+[[gnu::always_inline]] inline void BindIf(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
+    if (Bindable(n, c)) BindSite(in, n, c, d);
+}
 
-// Whether the member c found for p's kind may be bound (BindMethod): a
-// public method or Property Get, no field.
-[[gnu::always_inline]] inline bool Bindable(const MemberFound& c) { return c.slot.memberPublic && c.slot.field < 0; }
+// Whether site n is bound to its member for p's class in this epoch, p a
+// live instance of it.
+[[gnu::always_inline]] inline bool Bound(const Interp& in, const CodeExpr& n, const Object* p) {
+    return n.stamp == in.epoch && p->MemberKind() == n.boundClass && static_cast<const ClassInstance*>(p)->Alive();
+}
 
-// The procedure site n is bound to where p is a live instance of its class
-// in this epoch, else null.
-[[gnu::always_inline]] inline Proc* BoundMethod(const Interp& in, const CodeExpr& n, const Object* p) {
-    if (n.stamp != in.epoch) return nullptr;
-    Proc* d = n.proc;
-    return p->MemberKind() == d->cls && static_cast<const ClassInstance*>(p)->Alive() ? d : nullptr;
+// The field a bound site without a procedure names in p.
+[[gnu::always_inline]] inline Variant& BoundField(const CodeExpr& n, Object* p) {
+    return static_cast<ClassInstance*>(p)->fields[static_cast<size_t>(n.boundField)];
 }
 
 // The inline body of d, a procedure of a class, as a call site computes it.
@@ -360,17 +369,21 @@ using InlineBody = MemberFound::InlineBody;
     if (!var || static_cast<size_t>(m.argCount) > kHeld) return nullptr;
     Object* p = var->object();
     const InlineBody* b;
-    if (Proc* d = BoundMethod(in, m, p)) {
-        b = &BoundBody(d);
+    if (Bound(in, m, p)) {
+        if (!m.proc) return &BoundField(m, p);
+        b = &BoundBody(m.proc);
     } else {
         const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*m.tree), p);
         if (!c || !c->cls) return nullptr;
         if (m.argCount == 0)
-            if (const Variant* f = FieldFound(in, *c, p)) return f;
+            if (const Variant* f = FieldFound(in, *c, p)) {
+                BindIf(in, m, *c, nullptr);
+                return f;
+            }
         Proc* found = DirectFound(in, *c, p);
         if (!found || !found->Takes(static_cast<size_t>(m.argCount))) return nullptr;
         b = &InlinedBody(*c, found);
-        if (b->kind == InlineBody::SetValue && Bindable(*c)) BindMethod(in, m, found);
+        BindIf(in, m, *c, found);
     }
     const Variant* args[kHeld];
     if (b->kind != InlineBody::SetValue || !ArgsInPlace(r, in, m, args) || !in.CallRoom()) return nullptr;
@@ -399,13 +412,12 @@ bool OwnInlineStore(const InlineBody& b, ClassInstance& ci, const Variant* v) {
 
 namespace {
 
-// The procedure d of the member c found for p, called as kind with n's
-// arguments, run in place where its body is an inline one and nothing that
+// A procedure of p's class whose inline body is b, called as kind with n's
+// arguments, run in place where b is one and nothing that
 // is read runs code (its value in out); false, with nothing done, where it
 // takes the call. A call without room is the call's (28).
-[[gnu::always_inline]] inline bool CallInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const MemberFound& c,
-                                               const Proc* d, Object* p, InvokeKind kind, Variant& out) {
-    const InlineBody& b = InlinedBody(c, d);
+[[gnu::always_inline]] inline bool CallInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const InlineBody& b,
+                                               Object* p, InvokeKind kind, Variant& out) {
     if (b.kind == InlineBody::None ||
         (b.kind == InlineBody::Value || b.kind == InlineBody::SetValue) != (kind == InvokeKind::Get))
         return false;
@@ -510,16 +522,20 @@ namespace {
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
     const Variant* var = ObjectVar(r, in, n);
-    if (var && n.stamp == in.epoch) [[likely]] {
-        // The site's method (BindMethod) where the object is of its class:
-        // nothing else to find, the object held while the call runs.
-        Proc* d = n.proc;
-        if (Object* p = var->object(); p->MemberKind() == d->cls) {
-            auto* ci = static_cast<ClassInstance*>(p);
-            if (ci->Alive()) {
-                Ref<Object> hold(ci);
-                return CallMethod(r, in, n, d, ci);
+    if (var) [[likely]] {
+        // The site's member (BindSite) where the object is of its class:
+        // nothing else to find, the object held while a call runs.
+        Object* p = var->object();
+        if (Bound(in, n, p)) {
+            Proc* d = n.proc;
+            if (!d) return BoundField(n, p);
+            if (const InlineBody& b = BoundBody(d);
+                b.kind != InlineBody::None && static_cast<size_t>(n.argCount) <= kHeld) [[unlikely]] {
+                Variant v;
+                if (CallInPlace(r, in, n, b, p, kind, v)) return v;
             }
+            Ref<Object> hold(p);
+            return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
         }
     }
     auto& m = static_cast<MemberExpr&>(*n.tree);
@@ -544,13 +560,16 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         if (DictionaryStatement(r, in, n, var, p, c->id)) return {};
     if (c && c->cls) {
         if (n.argCount == 0)
-            if (const Variant* f = FieldFound(in, *c, p)) return *f;
+            if (const Variant* f = FieldFound(in, *c, p)) {
+                if (var) BindIf(in, n, *c, nullptr);
+                return *f;
+            }
         if (Proc* d = DirectFound(in, *c, p); d && d->Takes(static_cast<size_t>(n.argCount))) {
+            if (var) BindIf(in, n, *c, d);
             if (static_cast<size_t>(n.argCount) <= kHeld) {
                 Variant v;
-                if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
+                if (CallInPlace(r, in, n, InlinedBody(*c, d), p, kind, v)) return v;
             }
-            if (var && Bindable(*c) && InlinedBody(*c, d).kind == InlineBody::None) BindMethod(in, n, d);
             // Held while its arguments are evaluated and the call runs.
             if (var) keep = *var;
             return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
@@ -664,6 +683,7 @@ FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n)) {
         auto* ci = static_cast<ClassInstance*>(var->object());
+        if (Bound(in, n, ci) && !n.proc) return NumberOf(BoundField(n, ci));
         const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), ci);
         if (c && c->cls && c->slot.field >= 0 && c->slot.fieldPublic && ci->Alive())
             return NumberOf(ci->fields[static_cast<size_t>(c->slot.field)]);
@@ -679,8 +699,9 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     if (!var) return {0, 0};
     Object* p = var->object();
     const InlineBody* b;
-    if (Proc* d = BoundMethod(in, n, p)) {
-        b = &BoundBody(d);
+    if (Bound(in, n, p)) {
+        if (!n.proc) return NumberOf(BoundField(n, p));
+        b = &BoundBody(n.proc);
     } else {
         const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
         if (!c || !c->cls) return MemberNumberOther(r, in, n, p, c);
@@ -689,15 +710,18 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
             if (const Variant* f = FieldFound(in, *c, p)) {
                 // The site's number path from here on (the node is the body's own).
                 if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
+                BindIf(in, n, *c, nullptr);
                 return NumberOf(*f);
             }
         Proc* found = DirectFound(in, *c, p);
         if (!found || !found->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
         b = &InlinedBody(*c, found);
-        if (b->kind == InlineBody::Value && Bindable(*c)) BindMethod(in, n, found);
+        BindIf(in, n, *c, found);
     }
     const Variant* args[kHeld];
-    if (b->kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
+    if (b->kind != InlineBody::Value || static_cast<size_t>(n.argCount) > kHeld || !ArgsInPlace(r, in, n, args) ||
+        !in.CallRoom())
+        return {0, 0};
     auto& ci = *static_cast<const ClassInstance*>(p);
     const InlineBody::Step& st = b->steps[0];
     const Variant& x = OperandOf(st.a, ci, args);
@@ -740,6 +764,18 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         InvokeFound(m, found, p, kind, ptrs);
 }
 
+// v stored into f, a field of the object var holds (null: one held
+// already), where that is a plain store: false, nothing done, where v is an
+// object whose default value a Let stores (which may run code). The
+// field's old value may run code as it ends (an object's Class_Terminate):
+// the instance held in keep while it does.
+[[gnu::always_inline]] inline bool StoreField(Variant& f, const Variant* var, Variant& keep, bool isSet, Variant& v) {
+    if (!isSet && v.IsObject()) return false;
+    if (var && (f.IsObject() || f.IsArray())) keep = *var;
+    f = std::move(v);
+    return true;
+}
+
 // o.Name = v, Let or Set: the value first, then the object, as the tree
 // (out of line: RunMemberOp, which calls it, stays small).
 [[gnu::noinline]] void Store(CodeRunner& r, const CodeOp& op) {
@@ -755,6 +791,8 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     Variant keep;
     const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
+    // The site's public field (BindSite) where the object is of its class.
+    if (var && Bound(in, n, p) && !n.proc && StoreField(BoundField(n, p), var, keep, isSet, v)) return;
     auto& m = static_cast<MemberExpr&>(*n.tree);
     const MemberFound* c = FindMember(in, m, p);
     if (n.argCount > 0) [[unlikely]] {
@@ -767,14 +805,8 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     }
     if (c && c->cls) {
         if (Variant* f = FieldFound(in, *c, p)) {
-            // An object's default value may run code: that store the general
-            // way. The field's old value may run code as it ends (an object's
-            // Class_Terminate): the instance held while it does.
-            if (isSet || !v.IsObject()) {
-                if (var && (f->IsObject() || f->IsArray())) keep = *var;
-                *f = std::move(v);
-                return;
-            }
+            if (var) BindIf(in, n, *c, nullptr);
+            if (StoreField(*f, var, keep, isSet, v)) return;
         } else if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
             auto* ci = static_cast<ClassInstance*>(p);
             // A Property Let or Set whose body is an inline one.
