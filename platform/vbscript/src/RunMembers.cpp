@@ -676,10 +676,11 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
 }
 
-// The same at a site that met a public field: the field's number where
-// the object's kind has a public field of the name again (one function
-// that saves few registers); anything else MemberNumber's.
-FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
+// The same at a site that met a public field, where the object is read
+// otherwise or the site is bound to no field of its class: the field's
+// number where the object's kind has a public field of the name again;
+// anything else MemberNumber's.
+[[gnu::noinline]] FastR PublicFieldOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n)) {
         auto* ci = static_cast<ClassInstance*>(var->object());
@@ -689,6 +690,20 @@ FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
             return NumberOf(ci->fields[static_cast<size_t>(c->slot.field)]);
     }
     return MemberNumber(r, n);
+}
+
+// A site that met a public field: the bound field's number where the
+// object is a slot's or a name's bound now (one function that saves few
+// registers), anything else PublicFieldOther's.
+FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
+    const Interp& in = RunnerInterp(r);
+    const CodeExpr& o = *n.pa; // (a site of a field read where it is has one)
+    const Variant* v = o.kind == CodeExpr::Slot         ? RunnerSlots(r)[o.slot]
+        : o.kind == CodeExpr::Name && in.Holds(o.stamp) ? o.var
+                                                        : nullptr;
+    if (v && v->IsObject())
+        if (Object* p = v->object(); p && Bound(in, n, p) && !n.proc) return NumberOf(BoundField(n, p));
+    return PublicFieldOther(r, n);
 }
 
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {

@@ -266,6 +266,38 @@ const Case kSites[] = {
      "1 1 True\n"
      "2 2 True\n"
      "3 3 True\n"},
+    {"FieldNumbersOfALocalObjectOfEachKind",
+     "Class A\n"
+     "  Public Size\n"
+     "End Class\n"
+     "Class B\n"
+     "  Public Function Size(): Size = 40: End Function\n"
+     "End Class\n"
+     "Class C\n"
+     "  Private mSize\n"
+     "  Public Property Get Size: Size = mSize * 2: End Property\n"
+     "  Public Property Let Size(v): mSize = v: End Property\n"
+     "End Class\n"
+     "Function Total(items)\n"
+     "  Dim o, t, e\n"
+     "  On Error Resume Next\n"
+     "  t = 0\n"
+     "  For Each o In items\n"
+     "    Err.Clear\n"
+     "    t = t + o.Size * 1\n"
+     "    e = e & Err.Number & \" \"\n"
+     "  Next\n"
+     "  Total = t & \": \" & e\n"
+     "End Function\n"
+     "Set a = New A: a.Size = 1\n"
+     "Set a2 = New A: a2.Size = 2\n"
+     "Set c = New C: c.Size = 100\n"
+     "Set b = New B\n"
+     "Out.Echo Total(Array(a, a2, a, b, a2, c, Nothing, 5, a))\n"
+     "a2.Size = \"x\"\n"
+     "Out.Echo Total(Array(a2, a))\n",
+     "247: 0 0 0 0 0 0 91 424 0 \n"
+     "1: 13 0 \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Bound, MemberSites, ::testing::ValuesIn(kSites),
                          [](const auto& i) { return std::string(i.param.name); });
