@@ -325,8 +325,9 @@ using InlineBody = MemberFound::InlineBody;
 
 // A site's binding to its member for one class: what the member c found
 // for an object of a script class is where any caller reaches it alike (a
-// public method or Property Get, d, or a public field read or stored
-// without arguments), kept in the node for this epoch (a Member node keeps
+// public method or Property Get, d, or at a store's site the Property Let
+// or Set, or a public field read or stored without arguments), kept in the
+// node for this epoch (a Member node keeps
 // no name's binding: proc, stamp and boundClass are free). The site then
 // takes it for an object of that class without finding it again: a field
 // where it is, a procedure's inline body (the procedure's own, OwnInline,
@@ -791,6 +792,21 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     return true;
 }
 
+// v stored by setter, a Property Let or Set of one parameter of ci's class:
+// computed in place where its body is an inline one, else with the value
+// bound straight into its frame, ci held (var, where one holds it, copied
+// into keep) while it runs.
+[[gnu::always_inline]] inline void StoreBySetter(Interp& in, Proc* setter, ClassInstance* ci, const Variant* var,
+                                                 Variant& keep, bool isSet, Variant& v) {
+    const InlineBody& b = BoundBody(setter);
+    const Variant* args[1] = {&v};
+    if (isSet ? b.kind == InlineBody::SetStore && in.CallRoom() && SetStore(b, *ci, args)
+              : b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *ci, args))
+        return;
+    if (var) keep = *var;
+    RunSetter(in, setter, ci, *CodeOf(*setter), std::move(v));
+}
+
 // o.Name = v, Let or Set: the value first, then the object, as the tree
 // (out of line: RunMemberOp, which calls it, stays small).
 [[gnu::noinline]] void Store(CodeRunner& r, const CodeOp& op) {
@@ -806,8 +822,16 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     Variant keep;
     const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
-    // The site's public field (BindSite) where the object is of its class.
-    if (var && Bound(in, n, p) && !n.proc && StoreField(BoundField(n, p), var, keep, isSet, v)) return;
+    // The site's public field or Property Let or Set (BindSite) where the
+    // object is of its class.
+    if (var && Bound(in, n, p)) {
+        if (!n.proc) {
+            if (StoreField(BoundField(n, p), var, keep, isSet, v)) return;
+        } else {
+            StoreBySetter(in, n.proc, static_cast<ClassInstance*>(p), var, keep, isSet, v);
+            return;
+        }
+    }
     auto& m = static_cast<MemberExpr&>(*n.tree);
     const MemberFound* c = FindMember(in, m, p);
     if (n.argCount > 0) [[unlikely]] {
@@ -823,18 +847,8 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
             if (var) BindIf(in, n, *c, nullptr);
             if (StoreField(*f, var, keep, isSet, v)) return;
         } else if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
-            auto* ci = static_cast<ClassInstance*>(p);
-            // A Property Let or Set whose body is an inline one.
-            const InlineBody& b = InlinedBody(*c, setter);
-            const Variant* args[1] = {&v};
-            if (isSet ? b.kind == InlineBody::SetStore && in.CallRoom() && SetStore(b, *ci, args)
-                      : b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *ci, args))
-                return;
-            // The value bound straight into the setter's frame, the instance
-            // held while it runs.
-            if (var) keep = *var;
-            ProcCode& code = *CodeOf(*setter);
-            RunSetter(in, setter, ci, code, std::move(v));
+            if (var) BindIf(in, n, *c, setter);
+            StoreBySetter(in, setter, static_cast<ClassInstance*>(p), var, keep, isSet, v);
             return;
         }
     }

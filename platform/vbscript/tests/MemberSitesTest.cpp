@@ -1,8 +1,8 @@
 // Member sites bound to the member they found for one class (a public
-// method, Property Get or field), met again by instances of that class, of
-// other classes, of the class defined anew, and by values that are no
-// instance at all: each time what the member means for that object, as a
-// site that finds it anew gives it.
+// method, Property Get, Let or Set, or field), met again by instances of
+// that class, of other classes, of the class defined anew, and by values
+// that are no instance at all: each time what the member means for that
+// object, as a site that finds it anew gives it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -298,6 +298,80 @@ const Case kSites[] = {
      "Out.Echo Total(Array(a2, a))\n",
      "247: 0 0 0 0 0 0 91 424 0 \n"
      "1: 13 0 \n"},
+    {"PropertyLetsAndSetsAtABoundStore",
+     "Class Inl\n"
+     "  Private v\n"
+     "  Public Property Get P: P = v: End Property\n"
+     "  Public Property Let P(x): v = x: End Property\n"
+     "End Class\n"
+     "Class Loud\n"
+     "  Private v\n"
+     "  Public Property Get P: P = \"loud \" & v: End Property\n"
+     "  Public Property Let P(x)\n"
+     "    Out.Echo \"let\", x\n"
+     "    v = x * 2\n"
+     "  End Property\n"
+     "End Class\n"
+     "Class Fld\n"
+     "  Public P\n"
+     "End Class\n"
+     "Class Ro\n"
+     "  Public Property Get P: P = \"read only\": End Property\n"
+     "End Class\n"
+     "Class Holder\n"
+     "  Private mItem\n"
+     "  Public Property Get Item: Set Item = mItem: End Property\n"
+     "  Public Property Set Item(o): Set mItem = o: End Property\n"
+     "End Class\n"
+     "Class Tag\n"
+     "  Public Name\n"
+     "  Private Sub Class_Terminate: Out.Echo \"end\", Name: End Sub\n"
+     "End Class\n"
+     "Set i1 = New Inl: Set i2 = New Inl: Set l = New Loud: Set f = New Fld: Set r = New Ro\n"
+     "On Error Resume Next\n"
+     "n = 0\n"
+     "For Each o In Array(i1, i2, i1, l, l, f, i2, r, Nothing, 7, l)\n"
+     "  n = n + 1\n"
+     "  Err.Clear\n"
+     "  o.P = n\n"
+     "  e = Err.Number: Err.Clear\n"
+     "  Out.Echo n, e, o.P\n"
+     "  If Err.Number <> 0 Then Out.Echo n, e, \"read\", Err.Number\n"
+     "Next\n"
+     "Set h = New Holder\n"
+     "For k = 1 To 3\n"
+     "  Set t = New Tag: t.Name = k\n"
+     "  Set h.Item = t\n"
+     "  Set t = Nothing\n"
+     "  Out.Echo \"holds\", h.Item.Name\n"
+     "Next\n"
+     "Err.Clear\n"
+     "Set h.Item = 5\n"
+     "Out.Echo \"not an object\", Err.Number, h.Item.Name\n"
+     "Set h = Nothing\n"
+     "Out.Echo \"done\"\n",
+     "1 0 1\n"
+     "2 0 2\n"
+     "3 0 3\n"
+     "let 4\n"
+     "4 0 loud 8\n"
+     "let 5\n"
+     "5 0 loud 10\n"
+     "6 0 6\n"
+     "7 0 7\n"
+     "8 450 read only\n"
+     "9 91 read 91\n"
+     "10 424 read 424\n"
+     "let 11\n"
+     "11 0 loud 22\n"
+     "holds 1\n"
+     "end 1\n"
+     "holds 2\n"
+     "end 2\n"
+     "holds 3\n"
+     "not an object 424 3\n"
+     "end 3\n"
+     "done\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Bound, MemberSites, ::testing::ValuesIn(kSites),
                          [](const auto& i) { return std::string(i.param.name); });
