@@ -170,8 +170,9 @@ struct alignas(64) CodeExpr {
     union {
         mutable const GlobalVar* global = nullptr; // where var is a global's
         // A Member node's: the class its site was bound to in the epoch
-        // stamp, its public method or Property Get proc, else (proc null)
-        // its public field boundField (RunMembers.cpp).
+        // stamp, its public method or Property Get (a store's site: its
+        // Property Let or Set) proc, else (proc null) its public field
+        // boundField (RunMembers.cpp).
         mutable const ClassDef* boundClass;
     };
     const Variant* lit = nullptr;
