@@ -697,6 +697,20 @@ template <bool IntY = false>
     return (((x.t ^ vbInteger) | (y.t ^ vbInteger)) & ~1) == 0;
 }
 
+// Both Integers. (A register holds an Empty, an Integer, a Long, a Double
+// or a Boolean, types 0, 2, 3, 5 and 11, and a literal operand one of the
+// last four: only two Integers' types add up to 4.)
+[[gnu::always_inline]] inline bool BothInteger(const FastR& x, const FastR& y) {
+    static_assert(vbEmpty == 0 && vbInteger == 2 && vbLong == 3 && vbDouble == 5 && vbBoolean == 11);
+    return x.t + y.t == 2 * vbInteger;
+}
+
+// A whole number's type: an Integer where it fits one, else a Long (of an
+// operator on two Integers, whose value always fits a Long).
+[[gnu::always_inline]] inline int32_t IntegerOrLong(int64_t v) {
+    return static_cast<uint64_t>(v + 32768) <= 0xffff ? vbInteger : vbLong;
+}
+
 // An Integer or a Long.
 [[gnu::always_inline]] inline bool IsWhole(const FastR& x) { return ((x.t ^ vbInteger) & ~1) == 0; }
 
@@ -714,11 +728,32 @@ template <bool IntY = false>
 // x op y as the operators' number paths compute it (a Boolean as its
 // Integer): false where they give none (an operand that is no Integer,
 // Long, Double or Boolean, a Long overflow, a zero divisor, a result beyond
-// the Double's range, Mod or \ of a Double).
-template <int A, bool IntY>
+// the Double's range, Mod or \ of a Double). Y: y's type where it is a
+// literal Integer or Long (vbInteger, vbLong), else 0.
+template <int A, int Y>
 [[gnu::always_inline]] inline bool ArithOn(const FastR& x, const FastR& y, FastR& d) {
-    if (BothInt<IntY>(x, y)) {
-        const bool small = (x.t | y.t) == vbInteger;
+    if (A != 3 && Y != vbLong && (Y == vbInteger ? x.t == vbInteger : BothInteger(x, y))) {
+        // (of two Integers, no % or / overflows: an Integer's -32768 is no
+        // Long's least)
+        int64_t v;
+        switch (A) {
+        case 0: v = x.v + y.v; break;
+        case 1: v = x.v - y.v; break;
+        case 2: v = x.v * y.v; break;
+        case 4:
+            if (y.v == 0) return false;
+            v = static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v);
+            break;
+        default:
+            if (y.v == 0) return false;
+            v = static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v);
+            break;
+        }
+        d = {v, IntegerOrLong(v)};
+        return true;
+    }
+    if (BothInt<Y != 0>(x, y)) {
+        const bool small = Y == 0 && (x.t | y.t) == vbInteger;
         int64_t v;
         switch (A) {
         case 0: v = x.v + y.v; break;
@@ -780,7 +815,7 @@ template <int C, typename T>
 // is no Integer, Long, Double or Boolean.
 template <int C, bool IntY>
 [[gnu::always_inline]] inline bool CompareOn(const FastR& x, const FastR& y, bool& c) {
-    if (BothInt<IntY>(x, y)) {
+    if ((!IntY && BothInteger(x, y)) || BothInt<IntY>(x, y)) {
         c = Holds<C>(x.v, y.v);
         return true;
     }
@@ -793,12 +828,12 @@ template <int C, bool IntY>
 // of its Integer (True + 1 is the Integer 0, True < 0 holds), tried again
 // only where the op gave none. (Only the runners for Booleans keep that
 // code: the others keep fewer registers, and give such an op up.) IntY: y
-// is an Integer or Long.
-template <int A, bool Bools, bool IntY = false>
+// is an Integer or Long; Y: the same for arithmetic, the literal's type.
+template <int A, bool Bools, int Y = 0>
 [[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
-    if (ArithOn<A, IntY>(x, y, d)) return true;
+    if (ArithOn<A, Y>(x, y, d)) return true;
     if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
-    return ArithOn<A, false>(Unbool(x), Unbool(y), d);
+    return ArithOn<A, 0>(Unbool(x), Unbool(y), d);
 }
 template <int C, bool Bools, bool IntY = false>
 [[gnu::always_inline]] inline bool Compare(const FastR& x, const FastR& y, bool& c) {
@@ -814,7 +849,7 @@ template <int C, bool Bools>
 [[gnu::always_inline]] inline bool CompareOffset(const FastR& x, const FastR& y, const FastR& k, bool& c) {
     if (BothInt(x, y)) return CompareOn<C, true>(x, FastR{y.v + k.v, vbLong}, c);
     FastR s;
-    return Arith<0, Bools, true>(y, k, s) && Compare<C, Bools>(x, s, c);
+    return Arith<0, Bools, vbLong>(y, FastR{k.v, vbLong}, s) && Compare<C, Bools>(x, s, c);
 }
 
 // Whether x holds as a condition (false where it is Empty: the usual rules).
@@ -873,11 +908,13 @@ thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with th
 
 // Of the runners without calls and with them, then the same two for Booleans;
 // and theirs of the ops of a literal operand where it is an Integer or Long
-// (null for the other ops), which look at the other operand's type only. A
+// (null for the other ops), which look at the other operand's type only,
+// the arithmetic's of an Integer (Int) apart from a Long's (Long). A
 // jump's (BrLt to Test) is the one where its Boolean holds; the False ones
 // (from BrLt on) are those of the jumps where it does not.
 const void* const* gLabels[4] = {};
 const void* const* gIntLabels[4] = {};
+const void* const* gLongLabels[4] = {};
 const void* const* gFalseLabels[4] = {};
 const void* const* gIntFalseLabels[4] = {};
 
@@ -900,7 +937,9 @@ const void* const* gIntFalseLabels[4] = {};
     VB_FN_NEXT;                                                                                                        \
     name##K : if (!Arith<i, Bools>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                           \
     VB_FN_NEXT;                                                                                                        \
-    name##Ki : if (!Arith<i, Bools, true>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                    \
+    name##Ki : if (!Arith<i, Bools, vbInteger>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;               \
+    VB_FN_NEXT;                                                                                                        \
+    name##Kl : if (!Arith<i, Bools, vbLong>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                  \
     VB_FN_NEXT;
 // A jump where a condition holds, and (F) where it does not, each sense
 // its own code: where fast, the condition is holds; else the Boolean c that
@@ -945,13 +984,14 @@ const void* const* gIntFalseLabels[4] = {};
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
-    VB_FN_BRANCH(br##name, BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),                                                \
-                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v),                                                     \
-                 Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))                                             \
+    VB_FN_BRANCH(                                                                                                      \
+        br##name, BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),      \
+        Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v), Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))    \
     VB_FN_BRANCH(br##name##K, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                             \
     VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v),                       \
                  Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c))                                                  \
-    VB_FN_BRANCH(br##name##O, BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),                                             \
+    VB_FN_BRANCH(br##name##O,                                                                                          \
+                 BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),       \
                  Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v),                                           \
                  CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c))
 
@@ -976,6 +1016,7 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::Ret + 1);
+    static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kFalseLabels[] = {&&brltF,  &&brgtF,  &&brleF,  &&brgeF,  &&breqF,  &&brneF,  &&brltKF,
                                                &&brgtKF, &&brleKF, &&brgeKF, &&breqKF, &&brneKF, &&brltOF, &&brgtOF,
                                                &&brleOF, &&brgeOF, &&breqOF, &&brneOF, nullptr,  &&testF};
@@ -988,6 +1029,7 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         const int runner = (Bools ? 2 : 0) + (Calls ? 1 : 0);
         gLabels[runner] = kLabels;
         gIntLabels[runner] = kIntLabels;
+        gLongLabels[runner] = kLongLabels;
         gFalseLabels[runner] = kFalseLabels;
         gIntFalseLabels[runner] = kIntFalseLabels;
         return false;
@@ -1167,7 +1209,7 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         numfn::RunNumberOps<false, true>(nullptr, nullptr, nullptr, none);
         numfn::RunNumberOps<true, true>(nullptr, nullptr, nullptr, none);
     }
-    // An op's label in the runner's code (gLabels, gIntLabels).
+    // An op's label in the runner's code (gLabels, gIntLabels, gLongLabels).
     auto label = [](const NumFnOp& op, int runner) {
         const bool whole = op.k.t == vbInteger || op.k.t == vbLong;
         if (!op.sense && op.code >= NumFnOp::BrLt && op.code <= NumFnOp::Test) {
@@ -1176,6 +1218,8 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
             if (q && whole) return q;
             if ((q = numfn::gFalseLabels[runner][at])) return q;
         }
+        if (op.k.t == vbLong && op.code >= NumFnOp::AddK && op.code <= NumFnOp::IntDivK)
+            return numfn::gLongLabels[runner][op.code - NumFnOp::AddK];
         const void* q = numfn::gIntLabels[runner][op.code];
         return q && whole ? q : numfn::gLabels[runner][op.code];
     };
