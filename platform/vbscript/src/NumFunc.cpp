@@ -97,8 +97,9 @@ struct NumFnOp {
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
-        CallSelf, // of the function itself
-        Ret // the function's value is a
+        CallSelf, // of the function itself (target: to its first op)
+        Ret, // the function's value is a
+        RetK // the function's value is k
     };
     const void* lbl = nullptr; // the code's label, once threaded
     uint16_t d = 0, a = 0, b = 0;
@@ -114,19 +115,27 @@ struct NumFnOp {
 // variables, parameters first), then those of its temporaries.
 struct NumFn {
     std::vector<NumFnOp> ops;
-    // Where it has no call sites: a copy of ops threaded for the runner
-    // that makes no calls (ops' labels are those of the one that does,
-    // which any function's run may call into).
-    std::vector<NumFnOp> leafOps;
+    // A copy of ops threaded for the runs begun in it, where they differ
+    // from those that call into it: where it has no call sites, for the
+    // runner that makes no calls (ops' labels are those of the one that
+    // does, which any function's run may call into); where it has ownRoom,
+    // for calls that find no room of their own.
+    std::vector<NumFnOp> runOps;
     // The same two threaded for the runners that take Booleans in
     // arithmetic and comparisons (which the others give up on).
-    std::vector<NumFnOp> boolOps, boolLeafOps;
+    std::vector<NumFnOp> boolOps, boolRunOps;
+    // The first op of a run begun in it: of numbers, with Booleans.
+    const NumFnOp* first[2] = {};
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     uint32_t params = 0, slots = 0, window = 0;
     // The registers a call makes Empty (byte offsets from, up to), those
     // that may be read before they are written.
     uint32_t emptyFrom = 0, emptyTo = 0;
     bool calls = false; // it has call sites
+    // Its only calls are of itself and no register needs an Empty: a run
+    // begun in it finds the room of all its calls at once, and its values
+    // are never Empty.
+    bool ownRoom = false;
     // Its ops may make a Boolean (a True or False, a comparison's value,
     // And, Or, Xor, Not, a call of another function): its runs take the
     // runner for Booleans.
@@ -304,24 +313,32 @@ public:
         }
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
-        // A copy into the register a Return then reads (next, or after a
-        // jump) returns the copied register itself: an op less on the way
-        // out (the copy's register is read by nothing after the Return).
+        // A copy or a literal into the register a Return then reads (next,
+        // or after a jump) returns the copied register or the literal
+        // itself: an op less on the way out (the register is read by
+        // nothing after the Return).
         for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
             Op& op = fn_.ops[i];
-            if (op.code != Op::Move) continue;
+            if (op.code != Op::Move && op.code != Op::Lit) continue;
             size_t next = i + 1;
             if (fn_.ops[next].code == Op::Jmp)
                 next = static_cast<size_t>(static_cast<int32_t>(next) +
                                            fn_.ops[next].target / static_cast<int32_t>(sizeof(Op)));
-            if (next < fn_.ops.size() && fn_.ops[next].code == Op::Ret && fn_.ops[next].a == op.d) op.code = Op::Ret;
+            if (next < fn_.ops.size() && fn_.ops[next].code == Op::Ret && fn_.ops[next].a == op.d)
+                op.code = op.code == Op::Move ? Op::Ret : Op::RetK;
         }
         fn_.window = static_cast<uint32_t>(max_);
         ReadBeforeWritten();
         fn_.calls = !fn_.sites.empty();
-        for (const Op& op : fn_.ops)
+        fn_.ownRoom = fn_.calls && fn_.emptyTo == 0;
+        for (size_t i = 0; i < fn_.ops.size(); ++i) {
+            Op& op = fn_.ops[i];
             fn_.bools = fn_.bools || op.code == Op::Call || (op.code >= Op::Lt && op.code <= Op::NeK) ||
-                (op.code >= Op::And && op.code <= Op::Not) || (op.code == Op::Lit && op.k.t == vbBoolean);
+                (op.code >= Op::And && op.code <= Op::Not) ||
+                ((op.code == Op::Lit || op.code == Op::RetK) && op.k.t == vbBoolean);
+            fn_.ownRoom = fn_.ownRoom && op.code != Op::Call;
+            if (op.code == Op::CallSelf) op.target = -static_cast<int32_t>(i * sizeof(Op));
+        }
         fn_.stackNeed = (kCallStack + kNodeStack * static_cast<uintptr_t>(deepest_)) * kStackScale;
         return fn_.window <= kMaxWindow;
     }
@@ -345,7 +362,8 @@ private:
         };
         switch (op.code) {
         case Op::Lit: break;
-        case Op::Jmp: return;
+        case Op::Jmp:
+        case Op::RetK: return;
         case Op::ForInit:
         case Op::ForStep:
             read(op.code == Op::ForInit ? a : d);
@@ -393,7 +411,7 @@ private:
                         changed = true;
                     }
                 };
-                if (op.code == Op::Ret) continue;
+                if (op.code == Op::Ret || op.code == Op::RetK) continue;
                 if (op.code != Op::Jmp) flow(i + 1);
                 if (op.code == Op::Jmp || (op.code >= Op::BrLt && op.code <= Op::BrNeO) ||
                     (op.code >= Op::Test && op.code <= Op::ForStep))
@@ -915,6 +933,9 @@ thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with th
 const void* const* gLabels[4] = {};
 const void* const* gIntLabels[4] = {};
 const void* const* gLongLabels[4] = {};
+// The labels of the calls that find no room of their own and the returns
+// from them (CallSelf, Ret, RetK), for runs begun in a function of ownRoom.
+const void* const* gOwnLabels[4] = {};
 const void* const* gFalseLabels[4] = {};
 const void* const* gIntFalseLabels[4] = {};
 
@@ -995,28 +1016,52 @@ const void* const* gIntFalseLabels[4] = {};
                  Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v),                                           \
                  CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c))
 
+// A return of the value of x: the run's value where it is the first call,
+// else into the caller's register. Empty: x may be Empty (the usual call's,
+// which gives the run up); own: a return from a call that found no room of
+// its own (the first call's way back then is to tail, its value into out).
+#define VB_FN_RET(name, x, empty, own)                                                                                 \
+    name : {                                                                                                           \
+        const FastR v = x;                                                                                             \
+        if (empty && !v.t) return false;                                                                               \
+        if (!Calls || (!own && back == first)) {                                                                       \
+            out = v;                                                                                                   \
+            return true;                                                                                               \
+        }                                                                                                              \
+        const Back& b = *--back;                                                                                       \
+        op = b.op;                                                                                                     \
+        R = b.regs;                                                                                                    \
+        if (!own) left = b.left;                                                                                       \
+        VB_FN_REG(op->d) = v;                                                                                          \
+        VB_FN_NEXT;                                                                                                    \
+    }
+
 // Runs fn's ops; Calls: fn has call sites (without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
-    static const void* const kLabels[] = {&&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,   &&mod,      &&idiv,
-                                          &&addK,  &&subK,  &&mulK,  &&divK,  &&modK,  &&idivK, &&lt,       &&gt,
-                                          &&le,    &&ge,    &&eq,    &&ne,    &&ltK,   &&gtK,   &&leK,      &&geK,
-                                          &&eqK,   &&neK,   &&brlt,  &&brgt,  &&brle,  &&brge,  &&breq,     &&brne,
-                                          &&brltK, &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&brltO,    &&brgtO,
-                                          &&brleO, &&brgeO, &&breqO, &&brneO, &&neg,   &&test,  &&forInit,  &&forStep,
-                                          &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
+    static const void* const kLabels[] = {
+        &&move,  &&lit,   &&add,   &&sub,   &&mul,      &&div,   &&mod,     &&idiv,    &&addK,  &&subK,
+        &&mulK,  &&divK,  &&modK,  &&idivK, &&lt,       &&gt,    &&le,      &&ge,      &&eq,    &&ne,
+        &&ltK,   &&gtK,   &&leK,   &&geK,   &&eqK,      &&neK,   &&brlt,    &&brgt,    &&brle,  &&brge,
+        &&breq,  &&brne,  &&brltK, &&brgtK, &&brleK,    &&brgeK, &&breqK,   &&brneK,   &&brltO, &&brgtO,
+        &&brleO, &&brgeO, &&breqO, &&brneO, &&neg,      &&test,  &&forInit, &&forStep, &&jmp,   &&land,
+        &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret,   &&retK};
+    static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&addKi, &&subKi,
         &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
         &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,  nullptr, nullptr,
         nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi, nullptr, nullptr,
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr};
-    static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::Ret + 1);
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr};
+    static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
+    static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
+    // The way back from the first call of a run of ownRoom: its value into
+    // the register at tail[0].d of out, then to the op after.
+    static Op tail[2];
     static const void* const kFalseLabels[] = {&&brltF,  &&brgtF,  &&brleF,  &&brgeF,  &&breqF,  &&brneF,  &&brltKF,
                                                &&brgtKF, &&brleKF, &&brgeKF, &&breqKF, &&brneKF, &&brltOF, &&brgtOF,
                                                &&brleOF, &&brgeOF, &&breqOF, &&brneOF, nullptr,  &&testF};
@@ -1030,6 +1075,8 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         gLabels[runner] = kLabels;
         gIntLabels[runner] = kIntLabels;
         gLongLabels[runner] = kLongLabels;
+        gOwnLabels[runner] = kOwnLabels;
+        tail[1].lbl = &&done;
         gFalseLabels[runner] = kFalseLabels;
         gIntFalseLabels[runner] = kIntFalseLabels;
         return false;
@@ -1043,6 +1090,9 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
     // calls need, found where fn has any. (A run without calls needs no
     // more room than the caller found for its call: the usual call of a
     // body that makes none raises no 28.)
+    // (Where fn has ownRoom, each of the calls takes the same room: full
+    // then also ends them where the native stack would, and they check
+    // nothing else, their returns not even whether they are the first.)
     Back *back = nullptr, *first = nullptr, *full = nullptr;
     intptr_t left = 0;
     if constexpr (Calls) {
@@ -1051,9 +1101,12 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         Back* const backs = reinterpret_cast<Stack*>(regs)->backs;
         first = back = backs + 1;
         full = backs + std::max(Interp::kMaxDepth - in->CallDepth(), 1);
+        if (fn->ownRoom) {
+            full = std::min(full, back + static_cast<ptrdiff_t>(static_cast<uintptr_t>(left) / fn->stackNeed));
+            backs[0] = {tail, reinterpret_cast<char*>(&out), 0};
+        }
     }
-    const Op* op =
-        Bools ? (Calls ? fn->boolOps.data() : fn->boolLeafOps.data()) : (Calls ? fn->ops.data() : fn->leafOps.data());
+    const Op* op = fn->first[Bools];
     goto * op->lbl;
 move:
     CopyReg(VB_FN_REG(op->d), VB_FN_REG(op->a));
@@ -1133,6 +1186,14 @@ call : {
 callSelf:
     if constexpr (!Calls) return false;
     fn = op->site->fn;
+    goto enter;
+callSelfOwn : {
+    if constexpr (!Calls) return false;
+    if (back == full) return false; // 28 where the usual calls get there
+    *back++ = {op, R, 0};
+    R += op->a;
+    VB_FN_JUMP;
+}
 enter : {
     if (back == full) return false; // 28 where the usual calls get there
     const intptr_t after = left - static_cast<intptr_t>(fn->stackNeed);
@@ -1145,20 +1206,12 @@ enter : {
     op = Bools ? fn->boolOps.data() : fn->ops.data();
     goto * op->lbl;
 }
-ret : {
-    const FastR v = VB_FN_REG(op->a);
-    if (!v.t) return false; // an Empty value: the usual call's
-    if (!Calls || back == first) {
-        out = v;
-        return true;
-    }
-    const Back& b = *--back;
-    op = b.op;
-    R = b.regs;
-    left = b.left;
-    VB_FN_REG(op->d) = v;
-    VB_FN_NEXT;
-}
+    VB_FN_RET(ret, VB_FN_REG(op->a), true, false)
+    VB_FN_RET(retK, op->k, false, false)
+    VB_FN_RET(retOwn, VB_FN_REG(op->a), false, true)
+    VB_FN_RET(retKOwn, op->k, false, true)
+done:
+    return Calls;
 }
 
 } // namespace numfn
@@ -1223,16 +1276,24 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         const void* q = numfn::gIntLabels[runner][op.code];
         return q && whole ? q : numfn::gLabels[runner][op.code];
     };
-    auto thread = [&](std::vector<NumFnOp>& ops, int runner) {
+    auto thread = [&](std::vector<NumFnOp>& ops, int runner, bool own) {
         ops = fn->ops;
-        for (NumFnOp& op : ops) op.lbl = label(op, runner);
+        for (NumFnOp& op : ops) {
+            op.lbl = label(op, runner);
+            if (own && op.code >= NumFnOp::CallSelf) op.lbl = numfn::gOwnLabels[runner][op.code - NumFnOp::CallSelf];
+        }
     };
-    thread(fn->boolOps, 3);
+    thread(fn->boolOps, 3, false);
     if (!fn->calls) {
-        thread(fn->leafOps, 0);
-        thread(fn->boolLeafOps, 2);
+        thread(fn->runOps, 0, false);
+        thread(fn->boolRunOps, 2, false);
+    } else if (fn->ownRoom) {
+        thread(fn->runOps, 1, true);
+        thread(fn->boolRunOps, 3, true);
     }
     for (NumFnOp& op : fn->ops) op.lbl = label(op, 1);
+    fn->first[0] = (fn->runOps.empty() ? fn->ops : fn->runOps).data();
+    fn->first[1] = (fn->boolRunOps.empty() ? fn->boolOps : fn->boolRunOps).data();
     fn->runs[1] = fn->calls ? numfn::RunNumberOps<true, true> : numfn::RunNumberOps<false, true>;
     fn->runs[0] = fn->bools ? fn->runs[1]
         : fn->calls         ? numfn::RunNumberOps<true, false>

@@ -1122,4 +1122,35 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Calls, NumberFunctions, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A recursion of a function that calls only itself, on a thread whose stack
+// ends long before the depth limit (256 KB, half of it the interpreter's
+// reserve): the calls the stack has room for run, and a recursion deeper
+// than the usual calls' room raises 28 where they do (no build's frames fit
+// 399 calls in 128 KB), resumed by the caller with its variable unchanged;
+// the same from a caller that is a number function itself, and a number
+// function of another's calls.
+TEST(NumberFunctionsStack, ARecursionDeeperThanTheThreadsStackRaises28) {
+    const char* code = "Function D(n)\n"
+                       "  If n > 0 Then\n"
+                       "    D = D(n - 1) + 1\n"
+                       "  Else\n"
+                       "    D = 0\n"
+                       "  End If\n"
+                       "End Function\n"
+                       "Function E(n)\n"
+                       "  E = D(n) * 2\n"
+                       "End Function\n"
+                       "On Error Resume Next\n"
+                       "For Each n In Array(10, 399, 12)\n"
+                       "  x = -1: y = -1\n"
+                       "  x = D(n)\n"
+                       "  a = Err.Number\n"
+                       "  Err.Clear\n"
+                       "  y = E(n)\n"
+                       "  Out.Echo n, x, a, y, Err.Number\n"
+                       "  Err.Clear\n"
+                       "Next\n";
+    EXPECT_EQ(script_output::PrintedOnStack(code, 256u << 10), "10 10 0 20 0\n399 -1 28 -1 28\n12 12 0 24 0\n");
+}
+
 } // namespace number_functions
