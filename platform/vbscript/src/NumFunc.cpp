@@ -87,7 +87,7 @@ struct NumFnOp {
         // in the one after b (which, once the loop is begun, notes by its
         // type whether a count is a Long from the first step on).
         ForInit, // d = a, the bounds Integers or Longs, then to target where d is past the end
-        ForStep, // d stepped, then to target where it is not past the end
+        ForStep, // d stepped, then to target where it is not past the end (k: a step up's, StepUp)
         Jmp, // to target
         // d = a And b, a Or b, a Xor b (Booleans, Integers and Longs), Not a
         And,
@@ -296,7 +296,8 @@ public:
                 // On into the body (after the check) where the count is not
                 // past the end, else out after the loop.
                 const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
-                Emit(Op::ForStep, op.slot, 0, Bounds(op));
+                Op& step = Emit(Op::ForStep, op.slot, 0, Bounds(op));
+                StepUp(code_.ops[static_cast<size_t>(op.target - 1)], step.k);
                 jumps.emplace_back(fn_.ops.size() - 1, op.target + 1);
                 Emit(Op::Jmp, 0, 0, 0);
                 jumps.emplace_back(fn_.ops.size() - 1, check.target);
@@ -425,6 +426,14 @@ private:
             if (fn_.emptyTo == 0) fn_.emptyFrom = static_cast<uint32_t>(r) * kReg;
             fn_.emptyTo = static_cast<uint32_t>(r + 1) * kReg;
         }
+    }
+
+    // The step of the For loop init begins into k where it is a literal
+    // Integer or Long of no sign (none is 1): a count up.
+    void StepUp(const CodeOp& init, FastR& k) const {
+        FastR step{1, vbInteger};
+        if (init.c >= 0 && !LitOf(code_.exprs[static_cast<size_t>(init.c)], step)) return;
+        if ((step.t == vbInteger || step.t == vbLong) && step.v >= 0) k = step;
     }
 
     // The first of the registers of the end and step of op's For loop.
@@ -1050,11 +1059,11 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret,   &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&addKi, &&subKi,
-        &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
-        &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,  nullptr, nullptr,
-        nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi, nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     &&addKi, &&subKi,
+        &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,     nullptr, nullptr,
+        &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,     nullptr, nullptr,
+        nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi,    nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr, nullptr,
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
@@ -1153,6 +1162,21 @@ forInit : {
     VB_FN_REG(op->d) = from;
     if (Past(from.v, bounds)) VB_FN_JUMP;
     VB_FN_NEXT;
+}
+forStepUp : {
+    // An Integer count of a loop of Integers stepped up within the Integers:
+    // its type stays.
+    FastR& c = VB_FN_REG(op->d);
+    const FastR* const bounds = &VB_FN_REG(op->b);
+    if (c.t + bounds[1].t == 2 * vbInteger) {
+        const int64_t v = c.v + bounds[1].v;
+        if (v <= 32767) {
+            c.v = v;
+            if (v <= bounds[0].v) VB_FN_JUMP;
+            VB_FN_NEXT;
+        }
+    }
+    goto forStep;
 }
 forStep : {
     FastR& c = VB_FN_REG(op->d);

@@ -46,7 +46,9 @@ TEST_P(NumberFunctions, Prints) {
 // Integers at their edges (into a Long), on Longs (into a Double) and with
 // Integer and Long literals, each result's type; a Boolean parameter in an If's
 // And with a comparison, and Not of a recursion's Boolean; For loops: the
-// counter's type (Integer into Long, a Long end or step making it a Long),
+// counter's type (Integer into Long, a Long end or step making it a Long,
+// counts up by a literal step or none past the Integers' end, the body
+// making the counter a Long),
 // its value after the loop, loops that do not run, negative steps, step 0
 // left by Exit For, nested loops and Exit Function in a loop, bounds read
 // once (the body changing a variable they read, or the counter), bounds
@@ -875,6 +877,68 @@ const Case kCases[] = {
      "6 Integer 70001 Long -2 70001 Long\n"
      "32767 Integer Long Long Long 5 Integer\n"
      "Integer Long Long 40001 Long\n"},
+    {"ForCountsUpByLiteralStepsAtTheIntegersEdge",
+     "Function After(a, b)\n"
+     "  Dim i\n"
+     "  For i = a To b\n"
+     "  Next\n"
+     "  After = i\n"
+     "End Function\n"
+     "Function After2(a, b)\n"
+     "  Dim i\n"
+     "  For i = a To b Step 2\n"
+     "  Next\n"
+     "  After2 = i\n"
+     "End Function\n"
+     "Function Halt(b)\n"
+     "  Dim i, n\n"
+     "  n = 0\n"
+     "  For i = 1 To b Step 0\n"
+     "    n = n + 1\n"
+     "    If n = 5 Then Exit For\n"
+     "  Next\n"
+     "  Halt = i * 10 + n\n"
+     "End Function\n"
+     "Function Jump(a, b, j)\n"
+     "  Dim i, n\n"
+     "  n = 0\n"
+     "  For i = a To b\n"
+     "    n = n + 1\n"
+     "    If i = j Then i = 40000\n"
+     "  Next\n"
+     "  Jump = i + n * 100000\n"
+     "End Function\n"
+     "Function Nested(b)\n"
+     "  Dim i, j, n\n"
+     "  n = 0\n"
+     "  For i = 32760 To b Step 3\n"
+     "    For j = 1 To 2\n"
+     "      n = n + i\n"
+     "    Next\n"
+     "  Next\n"
+     "  Nested = n + j\n"
+     "End Function\n"
+     "Sub Show(v)\n"
+     "  line = line & \" \" & v & \":\" & TypeName(v)\n"
+     "End Sub\n"
+     "Dim line, k\n"
+     "For k = 1 To 1\n"
+     "  line = \"\"\n"
+     "  Show After(32765, 32767): Show After(32767, 32767): Show After(1, 5): Show After(-5, -1): Show After(5, 1): "
+     "Show After(-32768, -32767)\n"
+     "  Out.Echo Mid(line, 2)\n"
+     "  line = \"\"\n"
+     "  Show After2(32764, 32767): Show After2(32763, 32767): Show After2(1, 6): Show After2(40000, 40003): Show "
+     "Halt(3): Show Halt(0)\n"
+     "  Out.Echo Mid(line, 2)\n"
+     "  line = \"\"\n"
+     "  Show Jump(1, 10, 4): Show Jump(1, 10, 11): Show Jump(32000, 32767, 32766): Show Nested(32767): Show "
+     "Nested(32766)\n"
+     "  Out.Echo Mid(line, 2)\n"
+     "Next\n",
+     "32768:Long 32768:Long 6:Integer 0:Integer 5:Integer -32766:Long\n"
+     "32768:Long 32769:Long 7:Integer 40004:Long 15:Integer 10:Integer\n"
+     "440001:Long 1000011:Long 76740001:Long 196581:Long 196581:Long\n"},
     {"ForBoundsEvaluatedOnceCounterAssignedExitFor",
      "Function Fixed(n)\n"
      "  Dim i, c\n"
