@@ -94,6 +94,12 @@ struct NumFnOp {
         Or,
         Xor,
         Not,
+        // d = a Mod k, k an Integer other than 0, then the jump after it (a
+        // BrEqK or BrNeK of d and a whole literal): to that one's target
+        // where d is (Eq) or is not (Ne) its literal; where a is no Integer,
+        // the two as they are.
+        ModJumpEq,
+        ModJumpNe,
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
@@ -339,6 +345,14 @@ public:
                 ((op.code == Op::Lit || op.code == Op::RetK) && op.k.t == vbBoolean);
             fn_.ownRoom = fn_.ownRoom && op.code != Op::Call;
             if (op.code == Op::CallSelf) op.target = -static_cast<int32_t>(i * sizeof(Op));
+        }
+        // (after what reads the ops' uses: a ModJump's are the ModK's)
+        for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
+            Op& m = fn_.ops[i];
+            const Op& j = fn_.ops[i + 1];
+            if (m.code == Op::ModK && m.k.t == vbInteger && m.k.v != 0 &&
+                (j.code == Op::BrEqK || j.code == Op::BrNeK) && j.a == m.d && (j.k.t == vbInteger || j.k.t == vbLong))
+                m.code = (j.code == Op::BrEqK) == j.sense ? Op::ModJumpEq : Op::ModJumpNe;
         }
         fn_.stackNeed = (kCallStack + kNodeStack * static_cast<uintptr_t>(deepest_)) * kStackScale;
         return fn_.window <= kMaxWindow;
@@ -1025,6 +1039,19 @@ const void* const* gIntFalseLabels[4] = {};
                  Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v),                                           \
                  CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c))
 
+// d = a Mod k of an Integer, then the jump after it (ModJumpEq, ModJumpNe):
+// where d is its literal or not (eq).
+#define VB_FN_MOD_JUMP(name, eq)                                                                                       \
+    name : {                                                                                                           \
+        const FastR& x = VB_FN_REG(op->a);                                                                             \
+        if (x.t != vbInteger) goto modKi;                                                                              \
+        const int64_t m = static_cast<int32_t>(x.v) % static_cast<int32_t>(op->k.v);                                   \
+        VB_FN_REG(op->d) = {m, vbInteger};                                                                             \
+        ++op;                                                                                                          \
+        if ((m == op->k.v) == (eq)) VB_FN_JUMP;                                                                        \
+        VB_FN_NEXT;                                                                                                    \
+    }
+
 // A return of the value of x: the run's value where it is the first call,
 // else into the caller's register. Empty: x may be Empty (the usual call's,
 // which gives the run up); own: a return from a call that found no room of
@@ -1051,12 +1078,12 @@ const void* const* gIntFalseLabels[4] = {};
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,  &&lit,   &&add,   &&sub,   &&mul,      &&div,   &&mod,     &&idiv,    &&addK,  &&subK,
-        &&mulK,  &&divK,  &&modK,  &&idivK, &&lt,       &&gt,    &&le,      &&ge,      &&eq,    &&ne,
-        &&ltK,   &&gtK,   &&leK,   &&geK,   &&eqK,      &&neK,   &&brlt,    &&brgt,    &&brle,  &&brge,
-        &&breq,  &&brne,  &&brltK, &&brgtK, &&brleK,    &&brgeK, &&breqK,   &&brneK,   &&brltO, &&brgtO,
-        &&brleO, &&brgeO, &&breqO, &&brneO, &&neg,      &&test,  &&forInit, &&forStep, &&jmp,   &&land,
-        &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret,   &&retK};
+        &&move,  &&lit,   &&add,   &&sub,       &&mul,       &&div,   &&mod,      &&idiv,    &&addK,  &&subK,
+        &&mulK,  &&divK,  &&modK,  &&idivK,     &&lt,        &&gt,    &&le,       &&ge,      &&eq,    &&ne,
+        &&ltK,   &&gtK,   &&leK,   &&geK,       &&eqK,       &&neK,   &&brlt,     &&brgt,    &&brle,  &&brge,
+        &&breq,  &&brne,  &&brltK, &&brgtK,     &&brleK,     &&brgeK, &&breqK,    &&brneK,   &&brltO, &&brgtO,
+        &&brleO, &&brgeO, &&breqO, &&brneO,     &&neg,       &&test,  &&forInit,  &&forStep, &&jmp,   &&land,
+        &&lor,   &&lxor,  &&lnot,  &&modJumpEq, &&modJumpNe, &&call,  &&callSelf, &&ret,     &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     &&addKi, &&subKi,
@@ -1064,7 +1091,7 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,     nullptr, nullptr,
         nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi,    nullptr, nullptr,
         nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr};
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
@@ -1153,6 +1180,8 @@ lxor:
 lnot:
     if (!NotOf(VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;
     VB_FN_NEXT;
+    VB_FN_MOD_JUMP(modJumpEq, true)
+    VB_FN_MOD_JUMP(modJumpNe, false)
     VB_FN_BRANCH(test, false, false, Truth(VB_FN_REG(op->a), c))
 forInit : {
     const FastR from = VB_FN_REG(op->a);

@@ -44,7 +44,10 @@ TEST_P(NumberFunctions, Prints) {
 // Or, Xor, Not and Ifs with each kind of number, their results' types and
 // their errors as the usual calls give them; each arithmetic operator on
 // Integers at their edges (into a Long), on Longs (into a Double) and with
-// Integer and Long literals, each result's type; a Boolean parameter in an If's
+// Integer and Long literals, each result's type; Mod by a literal compared
+// with one in Ifs (= and <>, Not, a Long literal, a remainder kept in a
+// variable and compared after) of each kind of number, Empty and Booleans;
+// a Boolean parameter in an If's
 // And with a comparison, and Not of a recursion's Boolean; For loops: the
 // counter's type (Integer into Long, a Long end or step making it a Long,
 // counts up by a literal step or none past the Integers' end, the body
@@ -788,6 +791,67 @@ const Case kCases[] = {
      "-65533.5:Double 163840:Double 0:Long 2:Long\n"
      "2:Integer -4:Integer -3:Integer 0:Integer -1:Integer | 6:Integer -8:Integer -7:Integer 0:Integer -1:Integer | "
      "65535:Long -65537:Long -65536:Long 0:Long -1:Long\n"},
+    {"ModuloComparedWithALiteral",
+     "Function Seven(x)\n"
+     "  If x Mod 7 = 3 Then\n"
+     "    Seven = 1\n"
+     "  Else\n"
+     "    Seven = 0\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Three(x)\n"
+     "  If x Mod -3 <> -1 Then\n"
+     "    Three = 1\n"
+     "  Else\n"
+     "    Three = 0\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Odd(x)\n"
+     "  If Not (x Mod 2 = 0) Then\n"
+     "    Odd = 1\n"
+     "  Else\n"
+     "    Odd = 0\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Unit(x)\n"
+     "  Dim r, t\n"
+     "  r = 5\n"
+     "  If x Mod -1 = 0 Then r = 6\n"
+     "  If x Mod 5 = 70000 Then r = 7\n"
+     "  t = x Mod 4\n"
+     "  If t = 3 Then r = r + 10\n"
+     "  Unit = r * 100 + t\n"
+     "End Function\n"
+     "Function Count(a, b)\n"
+     "  Dim i, n\n"
+     "  n = 0\n"
+     "  For i = a To b\n"
+     "    If i Mod 4 = 1 Then n = n + 1\n"
+     "    If i Mod 3 <> 0 Then n = n + 100\n"
+     "  Next\n"
+     "  Count = n\n"
+     "End Function\n"
+     "Dim vals, i, v, line\n"
+     "vals = Array(10, -11, 32767, CInt(-32768), 40000, 2.5, True, Empty, 3, -4)\n"
+     "For i = 0 To UBound(vals)\n"
+     "  v = vals(i)\n"
+     "  line = Seven(v) & \" \" & Three(v) & \" \" & Odd(v) & \" \" & Unit(v)\n"
+     "  Out.Echo line\n"
+     "Next\n"
+     "For i = 1 To 1\n"
+     "  Out.Echo Count(-20, 20), Count(32700, 32767), Count(40000, 40010), Count(-32768, -32700)\n"
+     "Next\n",
+     "1 1 0 602\n"
+     "0 1 1 597\n"
+     "0 1 1 1603\n"
+     "0 1 0 600\n"
+     "0 1 0 600\n"
+     "0 1 0 602\n"
+     "0 0 1 599\n"
+     "0 1 0 600\n"
+     "1 1 1 1603\n"
+     "0 0 0 600\n"
+     "2805 4517 803 4600\n"},
     {"BooleanParametersInConditions",
      "Function Cost(mins, peak)\n"
      "  Dim rate\n"
