@@ -1243,7 +1243,10 @@ callSelf:
 callSelfOwn : {
     if constexpr (!Calls) return false;
     if (back == full) return false; // 28 where the usual calls get there
-    *back++ = {op, R, 0};
+    // (its return restores no left)
+    back->op = op;
+    back->regs = R;
+    ++back;
     R += op->a;
     VB_FN_JUMP;
 }
