@@ -111,6 +111,10 @@ struct NumFnOp {
     uint16_t d = 0, a = 0, b = 0;
     Code code = Ret;
     bool sense = false; // (a jump's: threaded, the code of its sense)
+    // The first of a pair of jumps on a = b + k of the same a (BrEq and BrNe
+    // of k 0, BrEqO and BrNeO), both run by its label; want: the pair's
+    // jumps go where that holds or where it does not.
+    bool pair = false, want = false;
     // A jump's: its op, while building; then a byte offset from this op.
     int32_t target = 0;
     FastR k{0, 0};
@@ -345,6 +349,17 @@ public:
                 ((op.code == Op::Lit || op.code == Op::RetK) && op.k.t == vbBoolean);
             fn_.ownRoom = fn_.ownRoom && op.code != Op::Call;
             if (op.code == Op::CallSelf) op.target = -static_cast<int32_t>(i * sizeof(Op));
+        }
+        // (If d = p + 1 Or d = p - 1: a pair)
+        auto equality = [](const Op& op) {
+            return op.code == Op::BrEq || op.code == Op::BrNe || op.code == Op::BrEqO || op.code == Op::BrNeO;
+        };
+        for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
+            Op &p = fn_.ops[i], &q = fn_.ops[i + 1];
+            if (!equality(p) || !equality(q) || p.a != q.a) continue;
+            p.pair = true;
+            for (Op* j : {&p, &q}) j->want = j->sense == (j->code == Op::BrEq || j->code == Op::BrEqO);
+            ++i;
         }
         // (after what reads the ops' uses: a ModJump's are the ModK's)
         for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
@@ -959,6 +974,8 @@ const void* const* gLongLabels[4] = {};
 // The labels of the calls that find no room of their own and the returns
 // from them (CallSelf, Ret, RetK), for runs begun in a function of ownRoom.
 const void* const* gOwnLabels[4] = {};
+// Of the first of a pair (pair), by its wants (from neither to both).
+const void* const* gPairLabels[4] = {};
 const void* const* gFalseLabels[4] = {};
 const void* const* gIntFalseLabels[4] = {};
 
@@ -1052,6 +1069,23 @@ const void* const* gIntFalseLabels[4] = {};
         VB_FN_NEXT;                                                                                                    \
     }
 
+// The first of a pair of jumps on a = b + k (pair) and the one after it,
+// each jumping where that holds or where it does not (want0, want1), of three
+// Integers (only those make 8); else the first one's own code.
+#define VB_FN_EQ_PAIR(name, want0, want1)                                                                              \
+    name : {                                                                                                           \
+        const FastR& x = VB_FN_REG(op->a);                                                                             \
+        const FastR& y = VB_FN_REG(op->b);                                                                             \
+        const FastR& z = VB_FN_REG(op[1].b);                                                                           \
+        if (x.t * y.t * z.t == 8) {                                                                                    \
+            if ((x.v == y.v + op->k.v) == (want0)) VB_FN_JUMP;                                                         \
+            ++op;                                                                                                      \
+            if ((x.v == z.v + op->k.v) == (want1)) VB_FN_JUMP;                                                         \
+            VB_FN_NEXT;                                                                                                \
+        }                                                                                                              \
+        goto*(op->sense ? kLabels[op->code] : kFalseLabels[op->code - Op::BrLt]);                                      \
+    }
+
 // A return of the value of x: the run's value where it is the first call,
 // else into the caller's register. Empty: x may be Empty (the usual call's,
 // which gives the run up); own: a return from a call that found no room of
@@ -1095,6 +1129,7 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
+    static const void* const kPairLabels[] = {&&eqPairNN, &&eqPairNY, &&eqPairYN, &&eqPairYY};
     // The way back from the first call of a run of ownRoom: its value into
     // the register at tail[0].d of out, then to the op after.
     static Op tail[2];
@@ -1112,6 +1147,7 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         gIntLabels[runner] = kIntLabels;
         gLongLabels[runner] = kLongLabels;
         gOwnLabels[runner] = kOwnLabels;
+        gPairLabels[runner] = kPairLabels;
         tail[1].lbl = &&done;
         gFalseLabels[runner] = kFalseLabels;
         gIntFalseLabels[runner] = kIntFalseLabels;
@@ -1182,6 +1218,10 @@ lnot:
     VB_FN_NEXT;
     VB_FN_MOD_JUMP(modJumpEq, true)
     VB_FN_MOD_JUMP(modJumpNe, false)
+    VB_FN_EQ_PAIR(eqPairNN, false, false)
+    VB_FN_EQ_PAIR(eqPairNY, false, true)
+    VB_FN_EQ_PAIR(eqPairYN, true, false)
+    VB_FN_EQ_PAIR(eqPairYY, true, true)
     VB_FN_BRANCH(test, false, false, Truth(VB_FN_REG(op->a), c))
 forInit : {
     const FastR from = VB_FN_REG(op->a);
@@ -1320,6 +1360,8 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     }
     // An op's label in the runner's code (gLabels, gIntLabels, gLongLabels).
     auto label = [](const NumFnOp& op, int runner) {
+        // (a pair's first op is one of fn's ops, the second the one after it)
+        if (op.pair) return numfn::gPairLabels[runner][(op.want ? 2 : 0) + ((&op)[1].want ? 1 : 0)];
         const bool whole = op.k.t == vbInteger || op.k.t == vbLong;
         if (!op.sense && op.code >= NumFnOp::BrLt && op.code <= NumFnOp::Test) {
             const int at = op.code - NumFnOp::BrLt;
