@@ -51,11 +51,9 @@ inline std::string Printed(const char* code, vbscript::ScriptControlError* err =
         std::to_string(sc.Error().Column);
 }
 
-// Printed(code) (with dictionaries where asked), run on a thread with a
-// stack large enough for 400 calls in any build (a sanitized build's frames
-// are several times larger): the depth limit, not the stack, ends a deep
-// recursion.
-inline std::string PrintedOnLargeStack(const char* code, bool dictionaries = false) {
+// Printed(code) (with dictionaries where asked), run on a thread of a stack
+// of size bytes.
+inline std::string PrintedOnStack(const char* code, size_t size, bool dictionaries = false) {
     struct Run {
         const char* code;
         bool dictionaries;
@@ -63,7 +61,7 @@ inline std::string PrintedOnLargeStack(const char* code, bool dictionaries = fal
     } run{code, dictionaries, {}};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 64u << 20);
+    pthread_attr_setstacksize(&attr, size);
     pthread_t thread;
     auto body = [](void* arg) -> void* {
         auto* r = static_cast<Run*>(arg);
@@ -75,6 +73,13 @@ inline std::string PrintedOnLargeStack(const char* code, bool dictionaries = fal
     if (failed) return "no thread";
     pthread_join(thread, nullptr);
     return run.out;
+}
+
+// Printed(code) on a stack large enough for 400 calls in any build (a
+// sanitized build's frames are several times larger): the depth limit, not
+// the stack, ends a deep recursion.
+inline std::string PrintedOnLargeStack(const char* code, bool dictionaries = false) {
+    return PrintedOnStack(code, 64u << 20, dictionaries);
 }
 
 } // namespace script_output
