@@ -3,6 +3,9 @@
 #pragma once
 
 #include <pthread.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -59,9 +62,16 @@ inline std::string PrintedOnStack(const char* code, size_t size, bool dictionari
         bool dictionaries;
         std::string out;
     } run{code, dictionaries, {}};
+    // A stack of its own, of exactly that size: given only a size, the C
+    // library may hand the thread a larger stack it kept from a thread that
+    // ended.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size = (size + page - 1) / page * page;
+    void* stack = std::aligned_alloc(page, size);
+    if (!stack) return "no stack";
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, size);
+    pthread_attr_setstack(&attr, stack, size);
     pthread_t thread;
     auto body = [](void* arg) -> void* {
         auto* r = static_cast<Run*>(arg);
@@ -70,8 +80,9 @@ inline std::string PrintedOnStack(const char* code, size_t size, bool dictionari
     };
     int failed = pthread_create(&thread, &attr, body, &run);
     pthread_attr_destroy(&attr);
+    if (!failed) pthread_join(thread, nullptr);
+    std::free(stack);
     if (failed) return "no thread";
-    pthread_join(thread, nullptr);
     return run.out;
 }
 
