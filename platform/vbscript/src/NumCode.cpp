@@ -549,6 +549,22 @@ namespace {
     }
 }
 
+// Whether the variable of a name p keeps in a register is an element of one
+// of its arrays (as FindArrays found them), bound to it by reference: their
+// ops read and store elements in place.
+[[gnu::noinline]] bool NamesInArrays(const NumProg& p) {
+    for (const NumHome& h : p.homes) {
+        if (!h.name) continue;
+        const auto v = reinterpret_cast<uintptr_t>(h.target ? p.wvars[static_cast<size_t>(h.at)]
+                                                            : p.vars[static_cast<size_t>(h.at)]);
+        for (const RegionArray& c : p.arrays) {
+            const uint64_t count = c.dims == 2 ? c.size * c.size1 : c.size;
+            if (v - reinterpret_cast<uintptr_t>(c.data) < count * sizeof(Variant)) return true;
+        }
+    }
+    return false;
+}
+
 // The offset of element i (and j, of an array of two indexes) of the array
 // of c, false where an index is no Integer or Long within its bounds (which
 // the statement run as usual takes);
@@ -1066,7 +1082,13 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     Variant* const* W = p.wvars.data();
     const NumOp* const base = p.ops.data();
     const NumOp* op = base;
-    if (!p.arrays.empty()) FindArrays(p, slots);
+    if (!p.arrays.empty()) {
+        FindArrays(p, slots);
+        if (p.namesKept && NamesInArrays(p)) {
+            Ran(p, false);
+            return pc;
+        }
+    }
     // The variables kept in registers read; one it writes must hold a value
     // whose end is plain, as a store needs (the writes back store no other).
     for (const NumHome& h : p.homes) {

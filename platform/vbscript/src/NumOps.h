@@ -177,6 +177,7 @@ struct NumProg {
     // A region's variables kept in registers (after the ops' results).
     std::vector<NumHome> homes;
     std::vector<NumHome> writes; // those of them it writes
+    bool namesKept = false; // names among them
     mutable uint64_t checked = 0;
     bool hasNames = false;
     mutable bool threaded = false;
