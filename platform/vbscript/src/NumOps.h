@@ -14,7 +14,12 @@
 namespace vbscript {
 
 // One operation: d the register written, a and b the registers read; at a
-// slot (Slot, Elem) or a name's index (Name, ElemName).
+// slot (Slot, Elem) or a name's index (Name, ElemName); at of a region's
+// operator (Add, Sub, Mul, Div) 1 where its Double goes unchecked: only
+// operators take it that give an infinity or a NaN for one (+, -, * and a
+// dividend), whose results in turn are checked or go the same way, so that
+// a result beyond the Double's range still leaves its statement to the
+// usual ops (which raise its error) before anything else takes it.
 struct NumOp {
     enum Code : uint8_t {
         Slot, // d = the number in the frame's slot at
@@ -177,6 +182,7 @@ struct NumProg {
     // A region's variables kept in registers (after the ops' results).
     std::vector<NumHome> homes;
     std::vector<NumHome> writes; // those of them it writes
+    bool namesKept = false; // names among them
     mutable uint64_t checked = 0;
     bool hasNames = false;
     mutable bool threaded = false;
