@@ -970,7 +970,6 @@ private:
         }
         for (size_t i = 0; i < p_.calls.size(); ++i)
             for (uint32_t k = 0; k < p_.calls[i].count; ++k) p_.calls[i].args[k] = num(callArgs_[i][k]);
-        if (region_) UncheckedDoubles();
         p_.literals = consts_.size();
         p_.homes.clear();
         p_.writes.clear();
@@ -989,28 +988,6 @@ private:
         p_.hasNames = !p_.names.empty() || !p_.builtins.empty() || !p_.calls.empty();
         p_.nameKeys = nameKeys_;
         return true;
-    }
-
-    // A region's operators whose Doubles need no check of their range
-    // (NumOp::at): those whose results only +, -, * (either operand) and /
-    // (the dividend) take, into registers of their own. An infinity or a
-    // NaN stays one through those, up to a result that is checked as usual.
-    void UncheckedDoubles() {
-        auto arith = [](NumOp::Code c) { return c >= NumOp::Add && c <= NumOp::Div; };
-        std::vector<bool> checked(p_.ops.size(), false);
-        for (size_t j = 0; j < p_.ops.size(); ++j)
-            for (int k = 0; k < 3; ++k) {
-                const int r = raw_[j][static_cast<size_t>(k)] - kTempBase;
-                if (r < 0 || r >= temps_) continue;
-                const NumOp::Code c = p_.ops[j].code;
-                const bool keeps = k == 0 ? arith(c) : k == 1 && arith(c) && c != NumOp::Div;
-                if (!keeps) checked[static_cast<size_t>(r)] = true;
-            }
-        for (const auto& args : callArgs_)
-            for (int r : args)
-                if (r >= kTempBase && r - kTempBase < temps_) checked[static_cast<size_t>(r - kTempBase)] = true;
-        for (size_t i = 0; i < p_.ops.size(); ++i)
-            if (arith(p_.ops[i].code) && dests_[i] < 0 && !checked[i]) p_.ops[i].at = 1;
     }
 
     static constexpr int kTempBase = 1 << 20;

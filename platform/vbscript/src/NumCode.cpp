@@ -253,13 +253,8 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
 // name: the general code; name_ii, _dd, _id, _di those for two Integers or
 // Longs, two Doubles, an Integer or Long with a Double, a Double with one.
 // INT (an Integer or Long result in d, or VB_NUM_FAIL) and DBL (a Double
-// of xd and yd in r) are the operator's; PUT puts r in d.
-#define VB_NUM_PUT_FINITE                                                                                              \
-    if (!PutDouble(d, r)) VB_NUM_FAIL
-// (unchecked: a region's operator whose Double goes only to operators that
-// keep an infinity or a NaN one, NumOp::at)
-#define VB_NUM_PUT_ANY d = DoubleR(r)
-#define VB_NUM_ARITH_AS(name, code, INT, DBL, S, END, Q, PUT)                                                          \
+// of xd and yd in r) are the operator's.
+#define VB_NUM_ARITH_AS(name, code, INT, DBL, S, END, Q)                                                               \
     name##S : {                                                                                                        \
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
@@ -271,7 +266,7 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         } else {                                                                                                       \
             double xd = AsDouble(x), yd = AsDouble(y), r;                                                              \
             DBL;                                                                                                       \
-            PUT;                                                                                                       \
+            if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                         \
         }                                                                                                              \
         END;                                                                                                           \
     }                                                                                                                  \
@@ -298,7 +293,7 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         VB_NUM_GUARD(x.t == vbDouble && y.t == vbDouble, name##S)                                                      \
         double xd = DoubleOf(x), yd = DoubleOf(y), r;                                                                  \
         DBL;                                                                                                           \
-        PUT;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
         END;                                                                                                           \
     }                                                                                                                  \
     name##_id##S : {                                                                                                   \
@@ -308,7 +303,7 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         VB_NUM_GUARD(IntLike(x) && y.t == vbDouble, name##S)                                                           \
         double xd = static_cast<double>(x.v), yd = DoubleOf(y), r;                                                     \
         DBL;                                                                                                           \
-        PUT;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
         END;                                                                                                           \
     }                                                                                                                  \
     name##_di##S : {                                                                                                   \
@@ -318,7 +313,7 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         VB_NUM_GUARD(x.t == vbDouble && IntLike(y), name##S)                                                           \
         double xd = DoubleOf(x), yd = static_cast<double>(y.v), r;                                                     \
         DBL;                                                                                                           \
-        PUT;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
         END;                                                                                                           \
     }                                                                                                                  \
     name##_nd##S : {                                                                                                   \
@@ -328,7 +323,7 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         VB_NUM_GUARD(y.t == vbDouble && IsNumberType(x.t), name##S)                                                    \
         double xd = AsDouble(x), yd = DoubleOf(y), r;                                                                  \
         DBL;                                                                                                           \
-        PUT;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
         END;                                                                                                           \
     }                                                                                                                  \
     name##_dn##S : {                                                                                                   \
@@ -338,11 +333,10 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         VB_NUM_GUARD(x.t == vbDouble && IsNumberType(y.t), name##S)                                                    \
         double xd = DoubleOf(x), yd = AsDouble(y), r;                                                                  \
         DBL;                                                                                                           \
-        PUT;                                                                                                           \
+        if (!PutDouble(d, r)) VB_NUM_FAIL;                                                                             \
         END;                                                                                                           \
     }
-#define VB_NUM_ARITH(name, code, INT, DBL)                                                                             \
-    VB_NUM_ARITH_AS(name, code, INT, DBL, , VB_NUM_NEXT, kQuick, VB_NUM_PUT_FINITE)
+#define VB_NUM_ARITH(name, code, INT, DBL) VB_NUM_ARITH_AS(name, code, INT, DBL, , VB_NUM_NEXT, kQuick)
 // The same for the operators of Integers and Longs only (a Double takes
 // the general rules).
 #define VB_NUM_INT_ONLY(name, code, INT)                                                                               \
@@ -403,16 +397,15 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
 
 // A region's operators whose result the next op stores in a variable (a
 // slot, S _set; a name, S _setName): the store done by the operator's code
-// (the op after it not run), as the store's code does it. (S _any: those
-// whose Doubles go unchecked, NumOp::at.)
+// (the op after it not run), as the store's code does it.
 // clang-format off
-#define VB_NUM_STORED_OPS(S, END, Q, PUT) \
-    VB_NUM_ARITH_AS(add, NumOp::Add, if (!Fit(d, x.v + y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd + yd, S, END, Q, PUT) \
-    VB_NUM_ARITH_AS(sub, NumOp::Sub, if (!Fit(d, x.v - y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd - yd, S, END, Q, PUT) \
-    VB_NUM_ARITH_AS(mul, NumOp::Mul, if (!Fit(d, x.v * y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd * yd, S, END, Q, PUT) \
+#define VB_NUM_STORED_OPS(S, END, Q) \
+    VB_NUM_ARITH_AS(add, NumOp::Add, if (!Fit(d, x.v + y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd + yd, S, END, Q) \
+    VB_NUM_ARITH_AS(sub, NumOp::Sub, if (!Fit(d, x.v - y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd - yd, S, END, Q) \
+    VB_NUM_ARITH_AS(mul, NumOp::Mul, if (!Fit(d, x.v * y.v, VB_NUM_SMALL)) VB_NUM_FAIL, r = xd * yd, S, END, Q) \
     VB_NUM_ARITH_AS(div, NumOp::Div, if (y.v == 0) VB_NUM_FAIL; \
                     d = DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v)), if (yd == 0) VB_NUM_FAIL; \
-                    r = xd / yd, S, END, Q, PUT)
+                    r = xd / yd, S, END, Q)
 // clang-format on
 #define VB_NUM_STORE_INTO(var)                                                                                         \
     do {                                                                                                               \
@@ -1040,15 +1033,6 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                                {VB_NUM_LABELS4S(sub, _set)},
                                                {VB_NUM_LABELS4S(mul, _set)},
                                                {VB_NUM_LABELS4S(div, _set)}};
-    static const void* const kAnyLabels[4] = {&&add_any, &&sub_any, &&mul_any, &&div_any};
-    static const void* const kQuickAny[][7] = {{},
-                                               {},
-                                               {},
-                                               {},
-                                               {VB_NUM_LABELS4S(add, _any)},
-                                               {VB_NUM_LABELS4S(sub, _any)},
-                                               {VB_NUM_LABELS4S(mul, _any)},
-                                               {VB_NUM_LABELS4S(div, _any)}};
     static const void* const kQuickSetName[][7] = {{},
                                                    {},
                                                    {},
@@ -1074,7 +1058,6 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
             if (m >= 3 && NumberRegister(p, o.a)) m += 3;
             o.lbl = m < 0 ? kLabels[o.code] : kMoves[turn[m]++ % kCopies][m];
             if (o.code == NumOp::Call) o.lbl = kCalls[p.calls[static_cast<size_t>(o.jump2)].count - 1];
-            if (o.code >= NumOp::Add && o.code <= NumOp::Div && o.at) o.lbl = kAnyLabels[o.code - NumOp::Add];
         }
         static const void* const kLoadCompares[3][12] = {VB_NUM_LOAD_COMPARE_LABELS(slotCmp),
                                                          VB_NUM_LOAD_COMPARE_LABELS(nameCmp),
@@ -1143,9 +1126,8 @@ exit:
     VB_NUM_MOVES(2)
     VB_NUM_MOVES(3)
     VB_NUM_ARITH_OPS
-    VB_NUM_STORED_OPS(_set, VB_NUM_STORED_SLOT, kQuickSet, VB_NUM_PUT_FINITE)
-    VB_NUM_STORED_OPS(_setName, VB_NUM_STORED_NAME, kQuickSetName, VB_NUM_PUT_FINITE)
-    VB_NUM_STORED_OPS(_any, VB_NUM_NEXT, kQuickAny, VB_NUM_PUT_ANY)
+    VB_NUM_STORED_OPS(_set, VB_NUM_STORED_SLOT, kQuickSet)
+    VB_NUM_STORED_OPS(_setName, VB_NUM_STORED_NAME, kQuickSetName)
     VB_NUM_UNARY_OPS
     VB_NUM_BRANCH(brlt, NumOp::BrLt, <, true)
     VB_NUM_BRANCH(brgt, NumOp::BrGt, >, true)

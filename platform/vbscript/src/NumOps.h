@@ -14,12 +14,7 @@
 namespace vbscript {
 
 // One operation: d the register written, a and b the registers read; at a
-// slot (Slot, Elem) or a name's index (Name, ElemName); at of a region's
-// operator (Add, Sub, Mul, Div) 1 where its Double goes unchecked: only
-// operators take it that give an infinity or a NaN for one (+, -, * and a
-// dividend), whose results in turn are checked or go the same way, so that
-// a result beyond the Double's range still leaves its statement to the
-// usual ops (which raise its error) before anything else takes it.
+// slot (Slot, Elem) or a name's index (Name, ElemName).
 struct NumOp {
     enum Code : uint8_t {
         Slot, // d = the number in the frame's slot at
