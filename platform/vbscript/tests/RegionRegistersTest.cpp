@@ -458,4 +458,48 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Loops, RegionRegisters, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A statement of Doubles within a loop whose operands pass the Double's range
+// on the second pass (x * x of 2E+154) somewhere before its result: an
+// infinity or a NaN that a later operator would make finite again (a
+// divisor, a product by 0, a difference of two, a comparison, a built-in)
+// still raises 6 at that statement, at the top level with errors resumed
+// (globals, the value of the first pass kept) and in a function (locals);
+// a zero divisor after a result beyond the range raises 6, else 11.
+struct Beyond {
+    const char* name;
+    const char* statement;
+    const char* resumed; // TypeName(v), v, the passes and Err.Number at the end
+    const char* raised;
+};
+
+class DoublesBeyondRange : public ::testing::TestWithParam<Beyond> {};
+
+TEST_P(DoublesBeyondRange, RaiseAtTheirStatement) {
+    const std::string s = GetParam().statement;
+    const std::string top = "Dim x, k, n, v\nOn Error Resume Next\nn = 0\nFor k = 1 To 3\n  x = k * 1E+154\n  " + s +
+        "\n  n = n + 1\nNext\nOut.Echo TypeName(v), v, n, Err.Number\n";
+    EXPECT_EQ(script_output::Printed(top.c_str()), std::string(GetParam().resumed) + "\n") << top;
+    const std::string fn = "Function F()\n  Dim x, k, n, v\n  For k = 1 To 3\n    x = k * 1E+154\n    " + s +
+        "\n    n = n + 1\n  Next\n  F = v\nEnd Function\nOut.Echo F()\n";
+    EXPECT_EQ(script_output::Printed(fn.c_str()), GetParam().raised) << fn;
+}
+
+const Beyond kBeyond[] = {
+    {"Divisor", "v = 1 / (x * x)", "Double 1E-308 3 6", "error 6 at 5:5"},
+    {"Dividend", "v = (x * x) / 1E+300", "Double 100000000 3 6", "error 6 at 5:5"},
+    {"Difference", "v = x * x - x * x", "Double 0 3 6", "error 6 at 5:5"},
+    {"ProductByZero", "v = x * x * 0", "Double 0 3 6", "error 6 at 5:5"},
+    {"ZeroDivisorAfter", "v = (x * x) / 0", "Empty  3 6", "error 11 at 5:5"},
+    {"ZeroDivisor", "v = (x + 1) / 0", "Empty  3 11", "error 11 at 5:5"},
+    {"Compared", "If x * x * 0 > 1 Then v = 1", "Empty  3 6", "error 6 at 5:5"},
+    {"ComparedAfterAnAnd", "If k > 100 And x * x + 1 > 0 Then v = 1", "Empty  3 6", "error 6 at 5:5"},
+    {"BuiltIn", "v = Sgn(x * x)", "Integer 1 3 6", "error 6 at 5:5"},
+    {"Sum", "v = x * x + x", "Double 1E+308 3 6", "error 6 at 5:5"},
+    {"ThirdOfIt", "v = Int(x * x / 3)", "Double 3.33333333333333E+307 3 6", "error 6 at 5:5"},
+    {"BackInRange", "v = 2 * x * (x * 0.5) / 1E+308", "Double 1 3 6", "error 6 at 5:5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, DoublesBeyondRange, ::testing::ValuesIn(kBeyond),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace region_registers
