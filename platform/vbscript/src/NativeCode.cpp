@@ -1,0 +1,948 @@
+// Native code of regions (NativeCode.h): each op of a region written as
+// x86-64 code that does what its threaded code in RunRegion (NumCode.cpp)
+// does. The loads, stores, moves, jumps, the operators and comparisons of
+// the kinds of operands their code was kept for and the steps of loops whose
+// counters are kept in registers are written in place; an op's other kinds,
+// and the ops with more to do (the For loops' begin, elements of two indexes,
+// the built-ins, calls of number functions), call a function below that does
+// what the op's general code does. Where an op cannot go on (its threaded
+// code would leave the region for its statement) or is an Exit, the code
+// returns the op's index, and RunRegion leaves there.
+#include "NativeCode.h"
+
+#include "Code.h"
+#include "LoopCode.h"
+#include "NumFunc.h"
+#include "NumLogic.h"
+#include "RegionOps.h"
+#include "X64.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace vbscript {
+
+class NativeCode {
+public:
+    using Fn = uint32_t (*)(NativeFrame*);
+    NativeCode(void* mem, size_t size) : mem_(mem), size_(size) {}
+    ~NativeCode() { munmap(mem_, size_); }
+    NativeCode(const NativeCode&) = delete;
+    NativeCode& operator=(const NativeCode&) = delete;
+    Fn fn() const { return reinterpret_cast<Fn>(mem_); }
+
+private:
+    void* mem_;
+    size_t size_;
+};
+
+namespace {
+
+using namespace x64;
+
+// The registers the code keeps through its run (all saved by the callee
+// in the System V ABI, so that the helpers keep them too).
+constexpr Reg kR = rbx, kSlots = r12, kNames = r13, kTargets = r14, kArrays = r15, kFrame = rbp;
+
+static_assert(sizeof(FastR) == 16 && offsetof(FastR, v) == 0 && offsetof(FastR, t) == 8);
+static_assert(sizeof(Variant) == 16, "a Variant's type is its first word, its number the second");
+static_assert(sizeof(NumOp) == 32);
+
+// What a helper gives back: the op cannot go on (the threaded code takes
+// it), goes on to the next op, or jumps to its jump or jump2.
+enum Result : uint32_t { kFail = 0, kNext = 1, kJump = 2, kJump2 = 3 };
+using Helper = uint32_t (*)(NativeFrame*, const NumOp*);
+
+[[gnu::always_inline]] inline FastR& Reg16(NativeFrame* f, uint16_t off) {
+    return *reinterpret_cast<FastR*>(f->R + off);
+}
+[[gnu::always_inline]] inline RegionArray& ArrayOf(NativeFrame* f, const NumOp* op) {
+    return *reinterpret_cast<RegionArray*>(reinterpret_cast<char*>(f->arrays) + op->jump2);
+}
+
+// The general code of the operators (that of their threaded code for
+// operands of other kinds than it was kept for).
+template <NumOp::Code C>
+uint32_t ArithOp(NativeFrame* f, const NumOp* op) {
+    const FastR &x = Reg16(f, op->a), &y = Reg16(f, op->b);
+    FastR& d = Reg16(f, op->d);
+    if (!IsNumberType(x.t) || !IsNumberType(y.t)) return kFail;
+    if (IntLike(x) && IntLike(y)) {
+        const bool small = (x.t | y.t) == vbInteger;
+        switch (C) {
+        case NumOp::Add: return Fit(d, x.v + y.v, small);
+        case NumOp::Sub: return Fit(d, x.v - y.v, small);
+        case NumOp::Mul: return Fit(d, x.v * y.v, small);
+        default:
+            if (y.v == 0) return kFail;
+            d = DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
+            return kNext;
+        }
+    }
+    const double xd = AsDouble(x), yd = AsDouble(y);
+    switch (C) {
+    case NumOp::Add: return PutDouble(d, xd + yd);
+    case NumOp::Sub: return PutDouble(d, xd - yd);
+    case NumOp::Mul: return PutDouble(d, xd * yd);
+    default: return yd != 0 && PutDouble(d, xd / yd);
+    }
+}
+
+template <int C>
+uint32_t UnaryHelper(NativeFrame* f, const NumOp* op) {
+    return Unary<C>(Reg16(f, op->a), Reg16(f, op->d));
+}
+
+uint32_t NegOp(NativeFrame* f, const NumOp* op) {
+    const FastR& x = Reg16(f, op->a);
+    if (!IsNumberType(x.t)) return kFail;
+    Reg16(f, op->d) = Negated(x);
+    return kNext;
+}
+
+// A comparison of two numbers: kFail where one is none, else whether it
+// holds (kJump) or not (kNext). C: 0 <, 1 >, 2 <=, 3 >=, 4 =, 5 <>.
+template <int C>
+[[gnu::always_inline]] inline uint32_t Compared(const FastR& x, const FastR& y) {
+    if (!IsNumberType(x.t) || !IsNumberType(y.t)) return kFail;
+    auto holds = [](auto a, auto b) {
+        return C == 0 ? a < b : C == 1 ? a > b : C == 2 ? a <= b : C == 3 ? a >= b : C == 4 ? a == b : a != b;
+    };
+    const bool c = IntLike(x) && IntLike(y) ? holds(x.v, y.v) : holds(AsDouble(x), AsDouble(y));
+    return c ? kJump : kNext;
+}
+template <int C>
+uint32_t CompareOp(NativeFrame* f, const NumOp* op) {
+    return Compared<C>(Reg16(f, op->a), Reg16(f, op->b));
+}
+template <int C>
+uint32_t CompareValueOp(NativeFrame* f, const NumOp* op) {
+    const uint32_t c = Compared<C>(Reg16(f, op->a), Reg16(f, op->b));
+    if (c == kFail) return kFail;
+    Reg16(f, op->d) = {c == kJump, vbBoolean};
+    return kNext;
+}
+
+template <BinOp Op>
+uint32_t LogicOp(NativeFrame* f, const NumOp* op) {
+    return LogicOf<Op>(Reg16(f, op->a), Reg16(f, op->b), Reg16(f, op->d));
+}
+uint32_t NotOp(NativeFrame* f, const NumOp* op) { return NotOf(Reg16(f, op->a), Reg16(f, op->d)); }
+// A condition's truth: kJump where it holds, kNext where not.
+uint32_t TruthOp(NativeFrame* f, const NumOp* op) {
+    bool known;
+    const bool c = TruthOf(Reg16(f, op->a), known);
+    return !known ? kFail : c ? kJump : kNext;
+}
+
+uint32_t ForInitOp(NativeFrame* f, const NumOp* op) {
+    return BeginLoop(*f->p, f->loops[op->at], *f->slots[op->jump2], f->R, *op);
+}
+uint32_t ForInitNameOp(NativeFrame* f, const NumOp* op) {
+    return BeginLoop(*f->p, f->loops[op->at], *f->W[op->jump2], f->R, *op);
+}
+uint32_t ForCheckOp(NativeFrame* f, const NumOp* op) {
+    const LoopState& s = f->loops[op->at];
+    const Variant& cur = *s.var;
+    if (!s.isInt || !IsIntLike(cur.type())) return kFail;
+    const int64_t c = cur.currencyScaled();
+    return (s.st >= 0 ? c > s.hi : c < s.hi) ? kJump : kNext;
+}
+uint32_t ForStepOp(NativeFrame* f, const NumOp* op) {
+    const LoopState& s = f->loops[op->at];
+    Variant& now = *s.var;
+    if (!s.isInt || !IsIntLike(now.type())) return kFail;
+    const FastR nx = FitInteger(now.currencyScaled() + s.st, !s.wide);
+    if (!nx.t) return kFail;
+    now = Variant::OfWord(static_cast<VarType>(nx.t), nx.v);
+    return (s.st >= 0 ? nx.v > s.hi : nx.v < s.hi) ? kJump : kJump2;
+}
+// The step of a loop whose counter is kept in a register, where the code in
+// place does not take it (the counter changes its type, or passes the end).
+uint32_t ForStepHomeOp(NativeFrame* f, const NumOp* op) {
+    const LoopState& s = f->loops[op->at];
+    FastR& now = Reg16(f, op->a);
+    if (!s.isInt) return kFail;
+    const auto v = static_cast<int64_t>(static_cast<uint64_t>(now.v) + static_cast<uint64_t>(s.st));
+    if (now.t == vbInteger && !s.wide ? v >= -32768 && v <= 32767
+                                      : now.t == vbLong && s.wide && v >= INT32_MIN && v <= INT32_MAX) {
+        now.v = v;
+    } else {
+        if (!IntLike(now)) return kFail;
+        const FastR nx = FitInteger(v, !s.wide);
+        if (!nx.t) return kFail;
+        now = nx;
+    }
+    return (s.st >= 0 ? v > s.hi : v < s.hi) ? kJump : kJump2;
+}
+
+uint32_t ElemTwoOp(NativeFrame* f, const NumOp* op) {
+    return RegionElement<true>(ArrayOf(f, op), Reg16(f, op->a), &Reg16(f, op->b), Reg16(f, op->d));
+}
+uint32_t SetElemTwoOp(NativeFrame* f, const NumOp* op) {
+    size_t off;
+    RegionArray& c = ArrayOf(f, op);
+    if (!RegionOffset<true, true>(c, Reg16(f, op->b), &Reg16(f, op->jump), off)) return kFail;
+    Variant& dst = c.data[off];
+    if (Held(dst) || !IsNumberType(Reg16(f, op->a).t)) return kFail;
+    dst = ValueOf(Reg16(f, op->a));
+    return kNext;
+}
+
+// A call of a number function of N arguments.
+template <uint32_t N>
+uint32_t CallOp(NativeFrame* f, const NumOp* op) {
+    const RegionCall& c = f->p->calls[static_cast<size_t>(op->jump2)];
+    ProcCode& code = *c.code;
+    if (!NumberTried(code) || (!f->callArgs && !(f->callArgs = f->in->CallRoom() ? NumberArgs() : nullptr)))
+        return kFail;
+    bool numbers = true;
+    for (uint32_t i = 0; i < N; ++i) numbers = CallArg(f->callArgs[i], Reg16(f, c.args[i])) && numbers;
+    FastR v;
+    if (!numbers || !RunNumberFunction(*f->in, code, f->callArgs, v, false)) return kFail;
+    Reg16(f, op->d) = v;
+    return kNext;
+}
+
+// A number function's run that gave up, counted as RunNumberFunction does
+// (the region then leaves for the call's statement).
+uint32_t CallMissed(NativeFrame* f, const NumOp* op) {
+    NumberMissed(*f->p->calls[static_cast<size_t>(op->jump2)].code);
+    return kFail;
+}
+
+Helper ArithHelper(NumOp::Code c) {
+    switch (c) {
+    case NumOp::Add: return ArithOp<NumOp::Add>;
+    case NumOp::Sub: return ArithOp<NumOp::Sub>;
+    case NumOp::Mul: return ArithOp<NumOp::Mul>;
+    default: return ArithOp<NumOp::Div>;
+    }
+}
+
+Helper CompareHelper(int c, bool value) {
+    static const Helper kJumps[] = {CompareOp<0>, CompareOp<1>, CompareOp<2>, CompareOp<3>, CompareOp<4>, CompareOp<5>};
+    static const Helper kValues[] = {CompareValueOp<0>, CompareValueOp<1>, CompareValueOp<2>,
+                                     CompareValueOp<3>, CompareValueOp<4>, CompareValueOp<5>};
+    return value ? kValues[c] : kJumps[c];
+}
+
+Helper UnaryHelperOf(NumOp::Code c) {
+    switch (c) {
+    case NumOp::Sqr: return UnaryHelper<NumOp::Sqr>;
+    case NumOp::Abs: return UnaryHelper<NumOp::Abs>;
+    case NumOp::Int: return UnaryHelper<NumOp::Int>;
+    case NumOp::Fix: return UnaryHelper<NumOp::Fix>;
+    case NumOp::Sgn: return UnaryHelper<NumOp::Sgn>;
+    case NumOp::CDbl: return UnaryHelper<NumOp::CDbl>;
+    case NumOp::CLng: return UnaryHelper<NumOp::CLng>;
+    case NumOp::Round: return UnaryHelper<NumOp::Round>;
+    default: return NegOp;
+    }
+}
+
+// The conditions of the comparisons of Integers and Longs (signed), by
+// comparison (0 <, 1 >, 2 <=, 3 >=, 4 =, 5 <>).
+constexpr Cond kIntCond[] = {kL, kG, kLE, kGE, kE, kNE};
+
+std::atomic<uint64_t> gBuilt{0};
+
+// The writer of one region's code.
+class Compiler {
+public:
+    explicit Compiler(const NumProg& p) : p_(p), n_(p.ops.size()), at_(n_), bail_(n_), bailed_(n_, false) {}
+
+    bool Build() {
+        // (the last op goes on to no next one)
+        const NumOp::Code last = p_.ops.back().code;
+        if (last != NumOp::Jmp && last != NumOp::Exit && last != NumOp::ForStep && last != NumOp::ForStepHome)
+            return false;
+        Prologue();
+        for (size_t i = 0; i < n_; ++i) {
+            w_.Bind(at_[i]);
+            if (!Op(i)) return false;
+        }
+        for (size_t i = 0; i < n_; ++i) {
+            if (!bailed_[i]) continue;
+            w_.Bind(bail_[i]);
+            Leave(i);
+        }
+        w_.Bind(epilogue_);
+        w_.AluRI(kAdd, rsp, 8);
+        for (Reg r : {r15, r14, r13, r12, rbx, rbp}) w_.Pop(r);
+        w_.Ret();
+        return true;
+    }
+    const std::vector<uint8_t>& Code() const { return w_.Code(); }
+
+private:
+    void Prologue() {
+        for (Reg r : {rbp, rbx, r12, r13, r14, r15}) w_.Push(r);
+        w_.AluRI(kSub, rsp, 8); // the stack aligned to 16 for the helpers' calls
+        w_.MovRR(kFrame, rdi);
+        w_.Load(kR, {kFrame, offsetof(NativeFrame, R)});
+        w_.Load(kSlots, {kFrame, offsetof(NativeFrame, slots)});
+        w_.Load(kNames, {kFrame, offsetof(NativeFrame, V)});
+        w_.Load(kTargets, {kFrame, offsetof(NativeFrame, W)});
+        w_.Load(kArrays, {kFrame, offsetof(NativeFrame, arrays)});
+    }
+    // Returns op i's index to the threaded code.
+    void Leave(size_t i) {
+        w_.MovRI(rax, i);
+        w_.Jmp(epilogue_);
+    }
+    Label& Bail(size_t i) {
+        bailed_[i] = true;
+        return bail_[i];
+    }
+    // The op a jump (a byte offset from the first op) goes to, null where it
+    // is none of the region's.
+    Label* To(int32_t jump) {
+        const auto k = static_cast<size_t>(jump) / sizeof(NumOp);
+        return jump >= 0 && k < n_ ? &at_[k] : nullptr;
+    }
+
+    static Mem V(uint16_t reg) { return {kR, reg}; }
+    static Mem T(uint16_t reg) { return {kR, reg + 8}; }
+    bool Literal(uint16_t reg) const { return LiteralRegister(p_, reg); }
+    int32_t LiteralType(uint16_t reg) const { return p_.regs[reg / sizeof(FastR)].t; }
+
+    // Guards of a register's kind, to fail where it is not of it (a
+    // literal's known as the code is written).
+    void GuardInt(uint16_t reg, Label& fail) {
+        if (Literal(reg)) {
+            if (!IsIntLike(static_cast<unsigned>(LiteralType(reg)))) w_.Jmp(fail);
+            return;
+        }
+        w_.Load(rcx, T(reg), false);
+        w_.AluRI(kAnd, rcx, -2, false);
+        w_.AluRI(kCmp, rcx, vbInteger, false);
+        w_.Jcc(kNE, fail);
+    }
+    void GuardDouble(uint16_t reg, Label& fail) {
+        if (Literal(reg)) {
+            if (LiteralType(reg) != vbDouble) w_.Jmp(fail);
+            return;
+        }
+        w_.AluMI(kCmp, T(reg), vbDouble, false);
+        w_.Jcc(kNE, fail);
+    }
+    void GuardNumber(uint16_t reg, Label& fail) {
+        if (Literal(reg)) {
+            if (!IsNumberType(static_cast<unsigned>(LiteralType(reg)))) w_.Jmp(fail);
+            return;
+        }
+        Label ok;
+        w_.Load(rcx, T(reg), false);
+        w_.AluRI(kCmp, rcx, vbDouble, false);
+        w_.Jcc(kE, ok);
+        w_.AluRI(kAnd, rcx, -2, false);
+        w_.AluRI(kCmp, rcx, vbInteger, false);
+        w_.Jcc(kNE, fail);
+        w_.Bind(ok);
+    }
+
+    // A register's number as a Double in x: want 'D' a Double, 'I' an
+    // Integer or Long, 'N' either.
+    void DoubleOf(Xmm x, uint16_t reg, char want, Label& fail) {
+        if (want == 'N' && Literal(reg)) want = LiteralType(reg) == vbDouble ? 'D' : 'I';
+        if (want == 'D') {
+            GuardDouble(reg, fail);
+            w_.MovsdLoad(x, V(reg));
+            return;
+        }
+        Label dbl, done;
+        if (want == 'N') {
+            w_.AluMI(kCmp, T(reg), vbDouble, false);
+            w_.Jcc(kE, dbl);
+        }
+        GuardInt(reg, fail);
+        w_.Cvtsi2sd(x, V(reg));
+        if (want == 'N') {
+            w_.Jmp(done);
+            w_.Bind(dbl);
+            w_.MovsdLoad(x, V(reg));
+            w_.Bind(done);
+        }
+    }
+
+    // Register reg = the word in r, of type t.
+    void Put(uint16_t reg, Reg r, int32_t t) {
+        w_.Store(V(reg), r);
+        w_.StoreImm(T(reg), t);
+    }
+    // Register reg = the word and type of the Variant at [r] (rcx, rdx
+    // taken).
+    void PutLoaded(uint16_t reg, Reg r) {
+        w_.LoadU16(rcx, {r, 0});
+        w_.Load(rdx, {r, 8});
+        w_.Store(V(reg), rdx);
+        w_.Store(T(reg), rcx, false);
+    }
+    // The Variant at [r] = register reg, where it holds no value whose end
+    // is not plain (Held) and (unless the register holds a number whatever
+    // the run) the register a number; else to fail.
+    void StoreInto(Reg r, uint16_t reg, Label& fail) {
+        Label plain;
+        w_.LoadU16(rcx, {r, 0});
+        w_.AluRI(kCmp, rcx, vbString, false);
+        w_.Jcc(kB, plain);
+        w_.AluRI(kCmp, rcx, vbObject, false);
+        w_.Jcc(kBE, fail);
+        w_.AluRI(kCmp, rcx, vbArray, false);
+        w_.Jcc(kE, fail);
+        w_.Bind(plain);
+        if (!NumberRegister(p_, reg)) GuardNumber(reg, fail);
+        w_.Load(rcx, T(reg), false);
+        w_.Load(rdx, V(reg));
+        w_.Store16({r, 0}, rcx);
+        w_.Store({r, 8}, rdx);
+    }
+    // rax = the address of the element of the array of op (RegionArray at
+    // the byte offset jump2) at the index in register reg, to fail where the
+    // index is no Integer or Long within the bounds (bound: the field of
+    // them, RegionArray::size or ::stores).
+    void Element(const NumOp& o, uint16_t reg, size_t bound, Label& fail) {
+        GuardInt(reg, fail);
+        w_.Load(rax, V(reg));
+        w_.AluRM(kSub, rax, {kArrays, o.jump2 + static_cast<int32_t>(offsetof(RegionArray, lb))});
+        w_.AluRM(kCmp, rax, {kArrays, o.jump2 + static_cast<int32_t>(bound)});
+        w_.Jcc(kAE, fail);
+        w_.Shl(rax, 4);
+        w_.AluRM(kAdd, rax, {kArrays, o.jump2 + static_cast<int32_t>(offsetof(RegionArray, data))});
+    }
+
+    // A helper called on op i: eax its Result.
+    void Call(Helper h, size_t i) {
+        w_.MovRR(rdi, kFrame);
+        w_.MovRI(rsi, reinterpret_cast<uint64_t>(&p_.ops[i]));
+        w_.MovRI(rax, reinterpret_cast<uint64_t>(h));
+        w_.CallR(rax);
+    }
+    // The same, to fail where it gives kFail.
+    void CallOrFail(Helper h, size_t i) {
+        Call(h, i);
+        w_.AluRR(kOr, rax, rax, false);
+        w_.Jcc(kE, Bail(i));
+    }
+    // The same for a helper that may jump.
+    bool CallJumps(Helper h, size_t i, const NumOp& o, bool two) {
+        Label* to = To(o.jump);
+        Label* to2 = two ? To(o.jump2) : nullptr;
+        if (!to || (two && !to2)) return false;
+        CallOrFail(h, i);
+        w_.AluRI(kCmp, rax, kJump, false);
+        w_.Jcc(kE, *to);
+        if (two) w_.Jmp(*to2);
+        return true;
+    }
+
+    // d = rax as an Integer or Long result (FitInteger: an Integer where
+    // both operands were Integers and it fits, else a Long), to fail where
+    // it fits neither.
+    void FitResult(const NumOp& o, size_t i) {
+        Label wide, done;
+        w_.Load(rcx, T(o.a), false);
+        w_.AluRM(kOr, rcx, T(o.b), false);
+        w_.AluRI(kCmp, rcx, vbInteger, false);
+        w_.Jcc(kNE, wide);
+        w_.Movsx16(rdx, rax);
+        w_.AluRR(kCmp, rdx, rax);
+        w_.Jcc(kNE, wide);
+        Put(o.d, rax, vbInteger);
+        w_.Jmp(done);
+        w_.Bind(wide);
+        w_.Movsxd(rdx, rax);
+        w_.AluRR(kCmp, rdx, rax);
+        w_.Jcc(kNE, Bail(i));
+        Put(o.d, rax, vbLong);
+        w_.Bind(done);
+    }
+    // d = xmm0 where it is finite, else to fail.
+    void DoubleResult(const NumOp& o, size_t i) {
+        w_.MovqRX(rax, xmm0);
+        w_.MovRI(rdx, 0x7ff0000000000000ull);
+        w_.MovRR(rcx, rax);
+        w_.AluRR(kAnd, rcx, rdx);
+        w_.AluRR(kCmp, rcx, rdx);
+        w_.Jcc(kE, Bail(i));
+        Put(o.d, rax, vbDouble);
+    }
+
+    // Add, Sub, Mul, Div of two Integers or Longs (guarded before).
+    void IntArith(const NumOp& o, size_t i) {
+        if (o.code == NumOp::Div) {
+            w_.AluMI(kCmp, V(o.b), 0);
+            w_.Jcc(kE, Bail(i));
+            w_.Cvtsi2sd(xmm0, V(o.a));
+            w_.Cvtsi2sd(xmm1, V(o.b));
+            w_.SseRR(kDivSd, xmm0, xmm1);
+            w_.MovqRX(rax, xmm0);
+            Put(o.d, rax, vbDouble);
+            return;
+        }
+        w_.Load(rax, V(o.a));
+        if (o.code == NumOp::Mul)
+            w_.ImulRM(rax, V(o.b));
+        else
+            w_.AluRM(o.code == NumOp::Add ? kAdd : kSub, rax, V(o.b));
+        FitResult(o, i);
+    }
+    // The same of Doubles (wa, wb: what DoubleOf wants of each operand),
+    // to other where an operand is not of its kind.
+    void DoubleArith(const NumOp& o, size_t i, char wa, char wb, Label& other) {
+        DoubleOf(xmm0, o.a, wa, other);
+        DoubleOf(xmm1, o.b, wb, other);
+        if (o.code == NumOp::Div) {
+            Label nonzero;
+            w_.Xorpd(xmm2, xmm2);
+            w_.Ucomisd(xmm1, xmm2);
+            w_.Jcc(kP, nonzero);
+            w_.Jcc(kE, Bail(i));
+            w_.Bind(nonzero);
+        }
+        static const Sse kSse[] = {kAddSd, kSubSd, kMulSd, kDivSd};
+        w_.SseRR(kSse[o.code - NumOp::Add], xmm0, xmm1);
+        DoubleResult(o, i);
+    }
+    // Add, Sub, Mul, Div: the code for the kinds its threaded code was kept
+    // for (where it is its general code, two Integers or Longs, then any two
+    // numbers as Doubles), any others by the general code's helper.
+    void Arith(const NumOp& o, size_t i) {
+        static const char kWant[][2] = {{}, {'D', 'D'}, {'I', 'D'}, {'D', 'I'}, {}, {'N', 'D'}, {'D', 'N'}};
+        const int k = RegionOpKinds(o);
+        Label other, done;
+        if (k < 0 || k == kII || k == kIK) {
+            Label doubles;
+            GuardInt(o.a, k < 0 ? doubles : other);
+            GuardInt(o.b, k < 0 ? doubles : other);
+            IntArith(o, i);
+            if (k < 0) {
+                w_.Jmp(done);
+                w_.Bind(doubles);
+                DoubleArith(o, i, 'N', 'N', other);
+            }
+        } else {
+            DoubleArith(o, i, kWant[k][0], kWant[k][1], other);
+        }
+        w_.Jmp(done);
+        w_.Bind(other);
+        CallOrFail(ArithHelper(o.code), i);
+        w_.Bind(done);
+    }
+
+    // Mod and \ of Integers and Longs (a Double's go by the general rules).
+    void IntOnly(const NumOp& o, size_t i) {
+        Label& fail = Bail(i);
+        Label minus, fit;
+        GuardInt(o.a, fail);
+        GuardInt(o.b, fail);
+        w_.AluMI(kCmp, V(o.b), 0);
+        w_.Jcc(kE, fail);
+        w_.AluMI(kCmp, V(o.b), -1);
+        w_.Jcc(kE, minus);
+        w_.Load(rax, V(o.a), false);
+        w_.Cdq();
+        w_.Load(rcx, V(o.b), false);
+        w_.Idiv32(rcx);
+        w_.Movsxd(rax, o.code == NumOp::Mod ? rdx : rax);
+        w_.Jmp(fit);
+        w_.Bind(minus);
+        // x Mod -1 is 0, x \ -1 is -x
+        if (o.code == NumOp::Mod) {
+            w_.AluRR(kXor, rax, rax, false);
+        } else {
+            w_.Load(rax, V(o.a));
+            w_.Neg(rax);
+        }
+        w_.Bind(fit);
+        FitResult(o, i);
+    }
+
+    // Jumps to l where comparison c of xmm0 and xmm1 (ucomisd's flags: of
+    // xmm0 with xmm1, or xmm1 with xmm0 for < and <=) is sense; a NaN
+    // compares false but for <>.
+    void DoubleJump(int c, bool sense, Label& l) {
+        if (c < 4) {
+            const bool swap = c == 0 || c == 2;
+            w_.Ucomisd(swap ? xmm1 : xmm0, swap ? xmm0 : xmm1);
+            const Cond holds = c < 2 ? kA : kAE;
+            w_.Jcc(sense ? holds : Negate(holds), l);
+            return;
+        }
+        w_.Ucomisd(xmm0, xmm1);
+        if ((c == 4) == sense) { // where equal (and ordered)
+            Label skip;
+            w_.Jcc(kP, skip);
+            w_.Jcc(kE, l);
+            w_.Bind(skip);
+        } else { // where not equal, or unordered
+            w_.Jcc(kP, l);
+            w_.Jcc(kNE, l);
+        }
+    }
+
+    // The Br and Not comparisons: where their code is kept for Doubles, of
+    // two Doubles; else of two Integers or Longs, then (where it is the
+    // general code) of any two numbers as Doubles; others by the helper.
+    bool Branch(const NumOp& o, size_t i) {
+        Label* to = To(o.jump);
+        if (!to) return false;
+        const int c = (o.code - NumOp::BrLt) % 6;
+        const bool sense = o.code < NumOp::NotLt;
+        const int k = RegionOpKinds(o);
+        Label other, next;
+        auto doubles = [&](char want) {
+            DoubleOf(xmm0, o.a, want, other);
+            DoubleOf(xmm1, o.b, want, other);
+            DoubleJump(c, sense, *to);
+        };
+        if (k == kDD) {
+            doubles('D');
+        } else {
+            Label notInts;
+            GuardInt(o.a, k < 0 ? notInts : other);
+            GuardInt(o.b, k < 0 ? notInts : other);
+            w_.Load(rax, V(o.a));
+            w_.AluRM(kCmp, rax, V(o.b));
+            w_.Jcc(sense ? kIntCond[c] : Negate(kIntCond[c]), *to);
+            if (k < 0) {
+                w_.Jmp(next);
+                w_.Bind(notInts);
+                doubles('N');
+            }
+        }
+        w_.Jmp(next);
+        w_.Bind(other);
+        CallOrFail(CompareHelper(c, false), i);
+        w_.AluRI(kCmp, rax, kJump, false);
+        w_.Jcc(sense ? kE : kNE, *to);
+        w_.Bind(next);
+        return true;
+    }
+
+    // A comparison's Boolean in d.
+    void CompareValue(const NumOp& o, size_t i) {
+        const int c = o.code - NumOp::CmpLt;
+        Label other, done;
+        GuardInt(o.a, other);
+        GuardInt(o.b, other);
+        w_.Load(rax, V(o.a));
+        w_.AluRM(kCmp, rax, V(o.b));
+        w_.SetccWide(kIntCond[c], rax);
+        Put(o.d, rax, vbBoolean);
+        w_.Jmp(done);
+        w_.Bind(other);
+        CallOrFail(CompareHelper(c, true), i);
+        w_.Bind(done);
+    }
+
+    // And, Or, Xor: of two Booleans in place, of others by the helper.
+    void Logic(const NumOp& o, size_t i) {
+        Label other, done;
+        w_.AluMI(kCmp, T(o.a), vbBoolean, false);
+        w_.Jcc(kNE, other);
+        w_.AluMI(kCmp, T(o.b), vbBoolean, false);
+        w_.Jcc(kNE, other);
+        w_.Load(rax, V(o.a));
+        w_.AluRM(o.code == NumOp::And ? kAnd : o.code == NumOp::Or ? kOr : kXor, rax, V(o.b));
+        Put(o.d, rax, vbBoolean);
+        w_.Jmp(done);
+        w_.Bind(other);
+        CallOrFail(o.code == NumOp::And      ? LogicOp<BinOp::And>
+                       : o.code == NumOp::Or ? LogicOp<BinOp::Or>
+                                             : LogicOp<BinOp::Xor>,
+                   i);
+        w_.Bind(done);
+    }
+
+    // BrTrue, BrFalse: a Boolean's, an Integer's or a Long's truth in place
+    // (its word not 0), a Double's by the helper.
+    bool Truth(const NumOp& o, size_t i) {
+        Label* to = To(o.jump);
+        if (!to) return false;
+        const bool sense = o.code == NumOp::BrTrue;
+        Label word, other, next;
+        w_.Load(rcx, T(o.a), false);
+        w_.AluRI(kCmp, rcx, vbBoolean, false);
+        w_.Jcc(kE, word);
+        w_.AluRI(kAnd, rcx, -2, false);
+        w_.AluRI(kCmp, rcx, vbInteger, false);
+        w_.Jcc(kNE, other);
+        w_.Bind(word);
+        w_.AluMI(kCmp, V(o.a), 0);
+        w_.Jcc(sense ? kNE : kE, *to);
+        w_.Jmp(next);
+        w_.Bind(other);
+        CallOrFail(TruthOp, i);
+        w_.AluRI(kCmp, rax, kJump, false);
+        w_.Jcc(sense ? kE : kNE, *to);
+        w_.Bind(next);
+        return true;
+    }
+
+    // A call of a number function: where the function is tried and the
+    // registers of arguments found, its arguments copied and its runner
+    // called in place; else by the helper.
+    bool NumberCall(const NumOp& o, size_t i) {
+        static const Helper kCalls[] = {CallOp<1>, CallOp<2>, CallOp<3>, CallOp<4>};
+        const RegionCall& c = p_.calls[static_cast<size_t>(o.jump2)];
+        if (c.count < 1 || c.count > 4) return false;
+        // The fields the code reads, as offsets in the callee's ProcCode
+        // (the one found now; every ProcCode has them there), and the
+        // function's NumFn as its shared_ptr's first word where it is.
+        const ProcCode& code = *c.code;
+        const auto field = [&](const void* at) {
+            return static_cast<int32_t>(static_cast<const char*>(at) - reinterpret_cast<const char*>(&code));
+        };
+        if (*reinterpret_cast<NumFn* const*>(&code.numFn) != code.numFn.get()) {
+            CallOrFail(kCalls[c.count - 1], i);
+            return true;
+        }
+        Label helper, missed, done;
+        w_.MovRI(rax, reinterpret_cast<uint64_t>(&c));
+        w_.Load(rsi, {rax, offsetof(RegionCall, code)});
+        w_.LoadU8(rcx, {rsi, field(&code.numTried)});
+        w_.AluRR(kOr, rcx, rcx, false);
+        w_.Jcc(kE, Bail(i));
+        w_.Load(rdx, {kFrame, offsetof(NativeFrame, callArgs)});
+        w_.AluRR(kOr, rdx, rdx);
+        w_.Jcc(kE, helper);
+        for (uint32_t k = 0; k < c.count; ++k) {
+            GuardNumber(c.args[k], Bail(i));
+            const auto at = static_cast<int32_t>(k * sizeof(FastR));
+            w_.Load(rax, V(c.args[k]));
+            w_.Store({rdx, at}, rax);
+            w_.Load(rax, T(c.args[k]), false);
+            w_.Store({rdx, at + 8}, rax, false);
+        }
+        w_.Load(rdi, {kFrame, offsetof(NativeFrame, in)});
+        w_.Load(rax, {rsi, field(&code.numRun)});
+        w_.Load(rsi, {rsi, field(&code.numFn)});
+        w_.MovRR(rcx, kFrame);
+        w_.AluRI(kAdd, rcx, offsetof(NativeFrame, out));
+        w_.CallR(rax);
+        w_.Widen8(rax);
+        w_.AluRR(kOr, rax, rax, false);
+        w_.Jcc(kE, missed);
+        w_.Load(rax, {kFrame, offsetof(NativeFrame, out)});
+        w_.Load(rcx, {kFrame, offsetof(NativeFrame, out) + 8}, false);
+        w_.Store(V(o.d), rax);
+        w_.Store(T(o.d), rcx, false);
+        w_.Jmp(done);
+        w_.Bind(missed);
+        Call(CallMissed, i);
+        w_.Jmp(Bail(i));
+        w_.Bind(helper);
+        CallOrFail(kCalls[c.count - 1], i);
+        w_.Bind(done);
+        return true;
+    }
+
+    // rax = the frame's loops, and a field of op's loop (LoopField) after it.
+    void LoopOf(const NumOp& o) {
+        w_.Load(rax, {kFrame, offsetof(NativeFrame, loops)});
+        loop_ = o.at * static_cast<int32_t>(sizeof(LoopState));
+    }
+    Mem LoopField(size_t off) const { return {rax, loop_ + static_cast<int32_t>(off)}; }
+    // Jumps to past where the counter in rdx is past the loop's end (of the
+    // loop LoopOf found), by its step's sign; else goes on.
+    void PastEnd(Label& past) {
+        Label down, within;
+        w_.AluMI(kCmp, LoopField(offsetof(LoopState, st)), 0);
+        w_.Jcc(kL, down);
+        w_.AluRM(kCmp, rdx, LoopField(offsetof(LoopState, hi)));
+        w_.Jcc(kG, past);
+        w_.Jmp(within);
+        w_.Bind(down);
+        w_.AluRM(kCmp, rdx, LoopField(offsetof(LoopState, hi)));
+        w_.Jcc(kL, past);
+        w_.Bind(within);
+    }
+    // Fails where the loop (LoopOf) is none of Integers and Longs.
+    void GuardIntLoop(Label& fail) {
+        w_.LoadU8(rcx, LoopField(offsetof(LoopState, isInt)));
+        w_.AluRR(kOr, rcx, rcx, false);
+        w_.Jcc(kE, fail);
+    }
+    bool ForCheckHome(const NumOp& o, size_t i) {
+        Label* to = To(o.jump);
+        if (!to) return false;
+        LoopOf(o);
+        GuardIntLoop(Bail(i));
+        GuardInt(o.a, Bail(i));
+        w_.Load(rdx, V(o.a));
+        PastEnd(*to);
+        return true;
+    }
+    // The step in place where the counter keeps the loop's own type (an
+    // Integer of a loop of Integers, a Long of a wider one) and stays
+    // within the loop's end; any other by the helper.
+    bool ForStepHome(const NumOp& o, size_t i) {
+        Label* to2 = To(o.jump2);
+        if (!to2) return false;
+        Label other;
+        LoopOf(o);
+        GuardIntLoop(Bail(i));
+        w_.Load(rdx, V(o.a));
+        w_.AluRM(kAdd, rdx, LoopField(offsetof(LoopState, st)));
+        static_assert(vbLong == vbInteger + 1);
+        w_.LoadU8(rcx, LoopField(offsetof(LoopState, wide)));
+        w_.AluRI(kAdd, rcx, vbInteger, false);
+        w_.AluRM(kCmp, rcx, T(o.a), false);
+        w_.Jcc(kNE, other);
+        PastEnd(other);
+        w_.Store(V(o.a), rdx);
+        w_.Jmp(*to2);
+        w_.Bind(other);
+        return CallJumps(ForStepHomeOp, i, o, true);
+    }
+
+    // One op; false where it has no native form.
+    bool Op(size_t i) {
+        const NumOp& o = p_.ops[i];
+        switch (o.code) {
+        case NumOp::Slot:
+        case NumOp::Name:
+            w_.Load(rax, {o.code == NumOp::Slot ? kSlots : kNames, o.at * 8});
+            PutLoaded(o.d, rax);
+            return true;
+        case NumOp::Elem:
+        case NumOp::ElemName:
+            Element(o, o.a, offsetof(RegionArray, size), Bail(i));
+            PutLoaded(o.d, rax);
+            return true;
+        case NumOp::SetSlot:
+        case NumOp::SetName:
+            w_.Load(rax, {o.code == NumOp::SetSlot ? kSlots : kTargets, o.at * 8});
+            StoreInto(rax, o.a, Bail(i));
+            return true;
+        case NumOp::SetElem:
+            Element(o, o.b, offsetof(RegionArray, stores), Bail(i));
+            StoreInto(rax, o.a, Bail(i));
+            return true;
+        case NumOp::Add:
+        case NumOp::Sub:
+        case NumOp::Mul:
+        case NumOp::Div: Arith(o, i); return true;
+        case NumOp::Mod:
+        case NumOp::IntDiv: IntOnly(o, i); return true;
+        case NumOp::Sqr:
+        case NumOp::Abs:
+        case NumOp::Int:
+        case NumOp::Fix:
+        case NumOp::Sgn:
+        case NumOp::CDbl:
+        case NumOp::CLng:
+        case NumOp::Round:
+        case NumOp::Neg: CallOrFail(UnaryHelperOf(o.code), i); return true;
+        case NumOp::BrLt:
+        case NumOp::BrGt:
+        case NumOp::BrLe:
+        case NumOp::BrGe:
+        case NumOp::BrEq:
+        case NumOp::BrNe:
+        case NumOp::NotLt:
+        case NumOp::NotGt:
+        case NumOp::NotLe:
+        case NumOp::NotGe:
+        case NumOp::NotEq:
+        case NumOp::NotNe: return Branch(o, i);
+        case NumOp::Jmp:
+            if (Label* to = To(o.jump)) {
+                w_.Jmp(*to);
+                return true;
+            }
+            return false;
+        case NumOp::ForInit: CallOrFail(ForInitOp, i); return true;
+        case NumOp::ForInitName: CallOrFail(ForInitNameOp, i); return true;
+        case NumOp::ForCheck: return CallJumps(ForCheckOp, i, o, false);
+        case NumOp::ForStep: return CallJumps(ForStepOp, i, o, true);
+        case NumOp::Move:
+            GuardNumber(o.a, Bail(i));
+            w_.Load(rax, V(o.a));
+            w_.Load(rcx, T(o.a), false);
+            w_.Store(V(o.d), rax);
+            w_.Store(T(o.d), rcx, false);
+            return true;
+        case NumOp::ForCheckHome: return ForCheckHome(o, i);
+        case NumOp::ForStepHome: return ForStepHome(o, i);
+        case NumOp::Exit: Leave(i); return true;
+        case NumOp::And:
+        case NumOp::Or:
+        case NumOp::Xor: Logic(o, i); return true;
+        case NumOp::Not: CallOrFail(NotOp, i); return true;
+        case NumOp::BrTrue:
+        case NumOp::BrFalse: return Truth(o, i);
+        case NumOp::CmpLt:
+        case NumOp::CmpGt:
+        case NumOp::CmpLe:
+        case NumOp::CmpGe:
+        case NumOp::CmpEq:
+        case NumOp::CmpNe: CompareValue(o, i); return true;
+        case NumOp::Call: return NumberCall(o, i);
+        case NumOp::Elem2: CallOrFail(ElemTwoOp, i); return true;
+        case NumOp::SetElem2: CallOrFail(SetElemTwoOp, i); return true;
+        case NumOp::Sure:
+            GuardNumber(o.a, Bail(i));
+            GuardNumber(o.b, Bail(i));
+            return true;
+        default: return false; // an expression's comparisons and Ret
+        }
+    }
+
+    const NumProg& p_;
+    size_t n_;
+    Writer w_;
+    std::vector<Label> at_, bail_;
+    std::vector<bool> bailed_;
+    Label epilogue_;
+    int32_t loop_ = 0;
+};
+
+} // namespace
+
+bool NativeDue(const NumProg& p, unsigned after) {
+    if (after == 0 || p.nativeTried) return false;
+    if (p.nativeRuns < 255) ++p.nativeRuns;
+    if (p.nativeRuns < after) return false;
+    p.nativeTried = true;
+    return true;
+}
+
+std::shared_ptr<NativeCode> CompileRegion(const NumProg& p) {
+    if (p.ops.empty()) return nullptr;
+    Compiler c(p);
+    if (!c.Build()) return nullptr;
+    const std::vector<uint8_t>& code = c.Code();
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t size = (code.size() + page - 1) / page * page;
+    void* mem = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED) return nullptr;
+    std::memcpy(mem, code.data(), code.size());
+    if (mprotect(mem, size, PROT_READ | PROT_EXEC) != 0) {
+        munmap(mem, size);
+        return nullptr;
+    }
+    gBuilt.fetch_add(1, std::memory_order_relaxed);
+    return std::make_shared<NativeCode>(mem, size);
+}
+
+size_t RunNative(const NativeCode& c, NativeFrame& f) { return c.fn()(&f); }
+
+unsigned& NativeAfterDefault() {
+    static unsigned after = [] {
+        const char* s = std::getenv("HV_VBSCRIPT_NATIVE");
+        return s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 1u;
+    }();
+    return after;
+}
+
+uint64_t NativeRegionsBuilt() { return gBuilt.load(std::memory_order_relaxed); }
+
+} // namespace vbscript
