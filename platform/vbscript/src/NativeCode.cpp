@@ -1,8 +1,10 @@
 // Native code of regions (NativeCode.h): each op of a region written as
 // x86-64 code that does what its threaded code in RunRegion (NumCode.cpp)
-// does. The loads, stores, moves, jumps, the operators and comparisons of
-// the kinds of operands their code was kept for and the steps of loops whose
-// counters are kept in registers are written in place; an op's other kinds,
+// does. The loads, stores, moves, jumps, the steps of loops whose counters
+// are kept in registers, calls of number functions, and the operators and
+// comparisons of the kinds of operands they are known to meet (Inference),
+// else of those their code was kept for, are written in place, no kind
+// checked that is known; an op's other kinds,
 // and the ops with more to do (the For loops' begin, elements of two indexes,
 // the built-ins, calls of number functions), call a function below that does
 // what the op's general code does. Where an op cannot go on (its threaded
@@ -24,6 +26,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 
 namespace vbscript {
 
@@ -252,10 +256,123 @@ constexpr Cond kIntCond[] = {kL, kG, kLE, kGE, kE, kNE};
 
 std::atomic<uint64_t> gBuilt{0};
 
+// What the code knows of a register's value where an op begins: nothing, a
+// number, an Integer or Long, a Double.
+enum Known : uint8_t { kAny, kNumber, kWhole, kReal };
+using Knowns = std::vector<Known>;
+
+Known KnownOf(int32_t t) { return IsIntLike(static_cast<unsigned>(t)) ? kWhole : t == vbDouble ? kReal : kAny; }
+Known Meet(Known a, Known b) { return a == b ? a : a == kAny || b == kAny ? kAny : kNumber; }
+bool Exact(Known k) { return k == kWhole || k == kReal; }
+
+// The kinds of the registers where each op of p begins, over every way the
+// run reaches it, from those at its first op (entry): what each op leaves
+// in the registers it writes where it goes on (its code in Compiler).
+class Inference {
+public:
+    Inference(const NumProg& p, Knowns entry) : p_(p), at_(p.ops.size()), reached_(p.ops.size(), false) {
+        Reach(0, entry);
+        while (!work_.empty()) {
+            const size_t i = work_.back();
+            work_.pop_back();
+            Knowns s = at_[i];
+            const NumOp& o = p.ops[i];
+            Apply(o, s);
+            for (size_t to : Next(i)) Reach(to, s);
+        }
+    }
+    // The kinds where op i begins, null where no run reaches it.
+    const Knowns* At(size_t i) const { return reached_[i] ? &at_[i] : nullptr; }
+
+private:
+    static Known& R(Knowns& s, uint16_t reg) { return s[reg / sizeof(FastR)]; }
+    void Reach(size_t i, const Knowns& s) {
+        if (i >= at_.size()) return;
+        if (!reached_[i]) {
+            reached_[i] = true;
+            at_[i] = s;
+            work_.push_back(i);
+            return;
+        }
+        bool changed = false;
+        for (size_t k = 0; k < s.size(); ++k) {
+            const Known m = Meet(at_[i][k], s[k]);
+            changed = changed || m != at_[i][k];
+            at_[i][k] = m;
+        }
+        if (changed) work_.push_back(i);
+    }
+    std::vector<size_t> Next(size_t i) const {
+        const NumOp& o = p_.ops[i];
+        const auto to = [](int32_t jump) { return static_cast<size_t>(jump) / sizeof(NumOp); };
+        switch (o.code) {
+        case NumOp::Jmp: return {to(o.jump)};
+        case NumOp::Exit: return {};
+        case NumOp::ForStep:
+        case NumOp::ForStepHome: return {to(o.jump), to(o.jump2)};
+        case NumOp::ForCheck:
+        case NumOp::ForCheckHome:
+        case NumOp::BrTrue:
+        case NumOp::BrFalse: return {i + 1, to(o.jump)};
+        default:
+            if (o.code >= NumOp::BrLt && o.code <= NumOp::NotNe) return {i + 1, to(o.jump)};
+            return {i + 1};
+        }
+    }
+    static void Apply(const NumOp& o, Knowns& s) {
+        const Known a = R(s, o.a), b = R(s, o.b);
+        switch (o.code) {
+        case NumOp::Add:
+        case NumOp::Sub:
+        case NumOp::Mul:
+            R(s, o.d) = a == kWhole && b == kWhole ? kWhole : a == kReal || b == kReal ? kReal : kNumber;
+            return;
+        case NumOp::Div: R(s, o.d) = kReal; return;
+        case NumOp::Mod:
+        case NumOp::IntDiv: R(s, o.d) = kWhole; return;
+        case NumOp::Move: R(s, o.d) = a == kAny ? kNumber : a; return;
+        case NumOp::ForCheckHome:
+        case NumOp::ForStepHome: R(s, o.a) = kWhole; return;
+        case NumOp::Sure:
+            if (a == kAny) R(s, o.a) = kNumber;
+            if (b == kAny) R(s, o.b) = kNumber;
+            return;
+        case NumOp::SetSlot:
+        case NumOp::SetName:
+        case NumOp::SetElem:
+        case NumOp::SetElem2:
+        case NumOp::Jmp:
+        case NumOp::Exit:
+        case NumOp::ForInit:
+        case NumOp::ForInitName:
+        case NumOp::ForCheck:
+        case NumOp::ForStep:
+        case NumOp::BrTrue:
+        case NumOp::BrFalse: return;
+        default:
+            if (o.code >= NumOp::BrLt && o.code <= NumOp::NotNe) return;
+            if (o.code >= NumOp::Sqr && o.code <= NumOp::Neg) {
+                R(s, o.d) = kNumber;
+                return;
+            }
+            R(s, o.d) = kAny; // a load, a Boolean, a call's value
+        }
+    }
+
+    const NumProg& p_;
+    std::vector<Knowns> at_;
+    std::vector<bool> reached_;
+    std::vector<size_t> work_;
+};
+
 // The writer of one region's code.
 class Compiler {
 public:
-    explicit Compiler(const NumProg& p) : p_(p), n_(p.ops.size()), at_(n_), bail_(n_), bailed_(n_, false) {}
+    // assume: the code takes the variables kept in registers (homes) to be
+    // of the kinds they are now (Integers or Longs, Doubles) where each run
+    // begins, and returns the count of ops where they are not.
+    Compiler(const NumProg& p, bool assume)
+        : p_(p), n_(p.ops.size()), at_(n_), bail_(n_), bailed_(n_, false), known_(p, Entry(p, assume, assumed_)) {}
 
     bool Build() {
         // (the last op goes on to no next one)
@@ -265,8 +382,14 @@ public:
         Prologue();
         for (size_t i = 0; i < n_; ++i) {
             w_.Bind(at_[i]);
+            now_ = known_.At(i);
+            if (!now_) { // no run reaches it
+                Leave(i);
+                continue;
+            }
             if (!Op(i)) return false;
         }
+        WriteCold();
         for (size_t i = 0; i < n_; ++i) {
             if (!bailed_[i]) continue;
             w_.Bind(bail_[i]);
@@ -290,11 +413,68 @@ private:
         w_.Load(kNames, {kFrame, offsetof(NativeFrame, V)});
         w_.Load(kTargets, {kFrame, offsetof(NativeFrame, W)});
         w_.Load(kArrays, {kFrame, offsetof(NativeFrame, arrays)});
+        // The kinds the code takes the homes to be of, checked.
+        Label other;
+        for (const auto& [reg, k] : assumed_) {
+            if (k == kReal) {
+                w_.AluMI(kCmp, T(reg), vbDouble, false);
+                w_.Jcc(kNE, other);
+            } else {
+                w_.Load(rcx, T(reg), false);
+                w_.AluRI(kAnd, rcx, -2, false);
+                w_.AluRI(kCmp, rcx, vbInteger, false);
+                w_.Jcc(kNE, other);
+            }
+        }
+        if (!other.uses.empty()) {
+            Label go;
+            w_.Jmp(go);
+            w_.Bind(other);
+            Leave(n_);
+            w_.Bind(go);
+        }
+    }
+    // The kinds of the registers as the first op begins: the literals', and
+    // (assume) the homes' as they are now (in assumed).
+    static Knowns Entry(const NumProg& p, bool assume, std::vector<std::pair<uint16_t, Known>>& assumed) {
+        Knowns s(p.regs.size(), kAny);
+        for (size_t k = 0; k < p.literals; ++k) s[k] = KnownOf(p.regs[k].t);
+        if (!assume) return s;
+        for (const NumHome& h : p.homes) {
+            const Known k = KnownOf(p.regs[h.reg / sizeof(FastR)].t);
+            if (k == kAny || s[h.reg / sizeof(FastR)] != kAny) continue;
+            s[h.reg / sizeof(FastR)] = k;
+            assumed.emplace_back(h.reg, k);
+        }
+        return s;
     }
     // Returns op i's index to the threaded code.
     void Leave(size_t i) {
         w_.MovRI(rax, i);
         w_.Jmp(epilogue_);
+    }
+    // Code out of the ops' line (an op's operands of other kinds, a
+    // helper's call), written after the last op, each at its label with the
+    // kinds known where its op begins; one that no jump goes to is left out.
+    struct Cold {
+        Label* at;
+        const Knowns* now;
+        std::function<void()> write;
+    };
+    Label& NewLabel() { return labels_.emplace_back(); }
+    Label& Later(std::function<void()> write) {
+        Label& l = NewLabel();
+        cold_.push_back({&l, now_, std::move(write)});
+        return l;
+    }
+    void WriteCold() {
+        // (the later ones first: one may jump to one written before it)
+        for (size_t k = cold_.size(); k-- > 0;) {
+            if (cold_[k].at->uses.empty()) continue;
+            now_ = cold_[k].now;
+            w_.Bind(*cold_[k].at);
+            cold_[k].write();
+        }
     }
     Label& Bail(size_t i) {
         bailed_[i] = true;
@@ -310,11 +490,13 @@ private:
     static Mem V(uint16_t reg) { return {kR, reg}; }
     static Mem T(uint16_t reg) { return {kR, reg + 8}; }
     bool Literal(uint16_t reg) const { return LiteralRegister(p_, reg); }
+    Known K(uint16_t reg) const { return (*now_)[reg / sizeof(FastR)]; }
     int32_t LiteralType(uint16_t reg) const { return p_.regs[reg / sizeof(FastR)].t; }
 
     // Guards of a register's kind, to fail where it is not of it (a
     // literal's known as the code is written).
     void GuardInt(uint16_t reg, Label& fail) {
+        if (K(reg) == kWhole) return;
         if (Literal(reg)) {
             if (!IsIntLike(static_cast<unsigned>(LiteralType(reg)))) w_.Jmp(fail);
             return;
@@ -325,6 +507,7 @@ private:
         w_.Jcc(kNE, fail);
     }
     void GuardDouble(uint16_t reg, Label& fail) {
+        if (K(reg) == kReal) return;
         if (Literal(reg)) {
             if (LiteralType(reg) != vbDouble) w_.Jmp(fail);
             return;
@@ -333,6 +516,7 @@ private:
         w_.Jcc(kNE, fail);
     }
     void GuardNumber(uint16_t reg, Label& fail) {
+        if (K(reg) != kAny) return;
         if (Literal(reg)) {
             if (!IsNumberType(static_cast<unsigned>(LiteralType(reg)))) w_.Jmp(fail);
             return;
@@ -350,7 +534,7 @@ private:
     // A register's number as a Double in x: want 'D' a Double, 'I' an
     // Integer or Long, 'N' either.
     void DoubleOf(Xmm x, uint16_t reg, char want, Label& fail) {
-        if (want == 'N' && Literal(reg)) want = LiteralType(reg) == vbDouble ? 'D' : 'I';
+        if (want == 'N' && Exact(K(reg))) want = K(reg) == kReal ? 'D' : 'I';
         if (want == 'D') {
             GuardDouble(reg, fail);
             w_.MovsdLoad(x, V(reg));
@@ -465,12 +649,12 @@ private:
     }
     // d = xmm0 where it is finite, else to fail.
     void DoubleResult(const NumOp& o, size_t i) {
+        // (x - x is 0 for a finite x, a NaN for an infinity or a NaN)
+        w_.Movapd(xmm1, xmm0);
+        w_.SseRR(kSubSd, xmm1, xmm1);
+        w_.Ucomisd(xmm1, xmm1);
+        w_.Jcc(kP, Bail(i));
         w_.MovqRX(rax, xmm0);
-        w_.MovRI(rdx, 0x7ff0000000000000ull);
-        w_.MovRR(rcx, rax);
-        w_.AluRR(kAnd, rcx, rdx);
-        w_.AluRR(kCmp, rcx, rdx);
-        w_.Jcc(kE, Bail(i));
         Put(o.d, rax, vbDouble);
     }
 
@@ -510,30 +694,61 @@ private:
         w_.SseRR(kSse[o.code - NumOp::Add], xmm0, xmm1);
         DoubleResult(o, i);
     }
-    // Add, Sub, Mul, Div: the code for the kinds its threaded code was kept
-    // for (where it is its general code, two Integers or Longs, then any two
-    // numbers as Doubles), any others by the general code's helper.
-    void Arith(const NumOp& o, size_t i) {
-        static const char kWant[][2] = {{}, {'D', 'D'}, {'I', 'D'}, {'D', 'I'}, {}, {'N', 'D'}, {'D', 'N'}};
-        const int k = RegionOpKinds(o);
-        Label other, done;
-        if (k < 0 || k == kII || k == kIK) {
-            Label doubles;
-            GuardInt(o.a, k < 0 ? doubles : other);
-            GuardInt(o.b, k < 0 ? doubles : other);
-            IntArith(o, i);
-            if (k < 0) {
-                w_.Jmp(done);
-                w_.Bind(doubles);
-                DoubleArith(o, i, 'N', 'N', other);
-            }
-        } else {
-            DoubleArith(o, i, kWant[k][0], kWant[k][1], other);
+    // The kinds an operator's code is written for: those its operands are
+    // known to be of, else those its threaded code was kept for (-1: its
+    // general code); and what a Double's code wants of each operand.
+    int KindsFor(const NumOp& o, char want[2]) const {
+        static const char kWant[][2] = {{'N', 'N'}, {'D', 'D'}, {'I', 'D'}, {'D', 'I'},
+                                        {'N', 'N'}, {'N', 'D'}, {'D', 'N'}};
+        const Known ka = K(o.a), kb = K(o.b);
+        int k = RegionOpKinds(o);
+        if (ka == kWhole && kb == kWhole) {
+            k = kII;
+        } else if (ka == kReal || kb == kReal) {
+            // a Double's code (each operand as it is known): the only one
+            // that gives a result with a Double
+            const auto as = [](Known x) { return x == kReal ? 'D' : x == kWhole ? 'I' : 'N'; };
+            want[0] = as(ka);
+            want[1] = as(kb);
+            return kDD;
         }
-        w_.Jmp(done);
-        w_.Bind(other);
-        CallOrFail(ArithHelper(o.code), i);
+        want[0] = kWant[k < 0 ? 0 : k][0];
+        want[1] = kWant[k < 0 ? 0 : k][1];
+        return k;
+    }
+    // The code of an operator or comparison for the kinds k (KindsFor): of
+    // two Integers or Longs (ints) where k is theirs (then, out of line,
+    // where it is the general code, of any two numbers as Doubles), else of
+    // Doubles (dbls); other operands by other (a helper's call, out of line).
+    template <class Ints, class Dbls, class Other>
+    void ByKinds(const NumOp& o, int k, const char want[2], Ints ints, Dbls dbls, Other other) {
+        Label& done = NewLabel();
+        Label& others = Later([this, other, &done] {
+            other();
+            w_.Jmp(done);
+        });
+        if (k < 0 || k == kII || k == kIK) {
+            Label& notInts = k >= 0 ? others : Later([this, dbls, &others, &done] {
+                dbls('N', 'N', others);
+                w_.Jmp(done);
+            });
+            GuardInt(o.a, notInts);
+            GuardInt(o.b, notInts);
+            ints();
+        } else {
+            dbls(want[0], want[1], others);
+        }
         w_.Bind(done);
+    }
+
+    // Add, Sub, Mul, Div.
+    void Arith(const NumOp& o, size_t i) {
+        char want[2];
+        const int k = KindsFor(o, want);
+        ByKinds(
+            o, k, want, [this, &o, i] { IntArith(o, i); },
+            [this, &o, i](char wa, char wb, Label& others) { DoubleArith(o, i, wa, wb, others); },
+            [this, &o, i] { CallOrFail(ArithHelper(o.code), i); });
     }
 
     // Mod and \ of Integers and Longs (a Double's go by the general rules).
@@ -587,64 +802,62 @@ private:
         }
     }
 
-    // The Br and Not comparisons: where their code is kept for Doubles, of
-    // two Doubles; else of two Integers or Longs, then (where it is the
-    // general code) of any two numbers as Doubles; others by the helper.
+    // The Br and Not comparisons.
     bool Branch(const NumOp& o, size_t i) {
         Label* to = To(o.jump);
         if (!to) return false;
         const int c = (o.code - NumOp::BrLt) % 6;
         const bool sense = o.code < NumOp::NotLt;
-        const int k = RegionOpKinds(o);
-        Label other, next;
-        auto doubles = [&](char want) {
-            DoubleOf(xmm0, o.a, want, other);
-            DoubleOf(xmm1, o.b, want, other);
-            DoubleJump(c, sense, *to);
-        };
-        if (k == kDD) {
-            doubles('D');
-        } else {
-            Label notInts;
-            GuardInt(o.a, k < 0 ? notInts : other);
-            GuardInt(o.b, k < 0 ? notInts : other);
-            w_.Load(rax, V(o.a));
-            w_.AluRM(kCmp, rax, V(o.b));
-            w_.Jcc(sense ? kIntCond[c] : Negate(kIntCond[c]), *to);
-            if (k < 0) {
-                w_.Jmp(next);
-                w_.Bind(notInts);
-                doubles('N');
-            }
-        }
-        w_.Jmp(next);
-        w_.Bind(other);
-        CallOrFail(CompareHelper(c, false), i);
-        w_.AluRI(kCmp, rax, kJump, false);
-        w_.Jcc(sense ? kE : kNE, *to);
-        w_.Bind(next);
+        char want[2];
+        const int k = KindsFor(o, want);
+        ByKinds(
+            o, k, want,
+            [this, &o, c, sense, to] {
+                w_.Load(rax, V(o.a));
+                w_.AluRM(kCmp, rax, V(o.b));
+                w_.Jcc(sense ? kIntCond[c] : Negate(kIntCond[c]), *to);
+            },
+            [this, &o, c, sense, to](char wa, char wb, Label& others) {
+                DoubleOf(xmm0, o.a, wa, others);
+                DoubleOf(xmm1, o.b, wb, others);
+                DoubleJump(c, sense, *to);
+            },
+            [this, c, sense, to, i] {
+                CallOrFail(CompareHelper(c, false), i);
+                w_.AluRI(kCmp, rax, kJump, false);
+                w_.Jcc(sense ? kE : kNE, *to);
+            });
         return true;
     }
 
-    // A comparison's Boolean in d.
+    // A comparison's Boolean in d: of Integers and Longs in place, of others
+    // by the helper.
     void CompareValue(const NumOp& o, size_t i) {
         const int c = o.code - NumOp::CmpLt;
-        Label other, done;
+        Label& done = NewLabel();
+        Label& other = Later([this, c, i, &done] {
+            CallOrFail(CompareHelper(c, true), i);
+            w_.Jmp(done);
+        });
         GuardInt(o.a, other);
         GuardInt(o.b, other);
         w_.Load(rax, V(o.a));
         w_.AluRM(kCmp, rax, V(o.b));
         w_.SetccWide(kIntCond[c], rax);
         Put(o.d, rax, vbBoolean);
-        w_.Jmp(done);
-        w_.Bind(other);
-        CallOrFail(CompareHelper(c, true), i);
         w_.Bind(done);
     }
 
     // And, Or, Xor: of two Booleans in place, of others by the helper.
     void Logic(const NumOp& o, size_t i) {
-        Label other, done;
+        Label& done = NewLabel();
+        const Helper h = o.code == NumOp::And ? LogicOp<BinOp::And>
+            : o.code == NumOp::Or             ? LogicOp<BinOp::Or>
+                                              : LogicOp<BinOp::Xor>;
+        Label& other = Later([this, h, i, &done] {
+            CallOrFail(h, i);
+            w_.Jmp(done);
+        });
         w_.AluMI(kCmp, T(o.a), vbBoolean, false);
         w_.Jcc(kNE, other);
         w_.AluMI(kCmp, T(o.b), vbBoolean, false);
@@ -652,12 +865,6 @@ private:
         w_.Load(rax, V(o.a));
         w_.AluRM(o.code == NumOp::And ? kAnd : o.code == NumOp::Or ? kOr : kXor, rax, V(o.b));
         Put(o.d, rax, vbBoolean);
-        w_.Jmp(done);
-        w_.Bind(other);
-        CallOrFail(o.code == NumOp::And      ? LogicOp<BinOp::And>
-                       : o.code == NumOp::Or ? LogicOp<BinOp::Or>
-                                             : LogicOp<BinOp::Xor>,
-                   i);
         w_.Bind(done);
     }
 
@@ -667,7 +874,14 @@ private:
         Label* to = To(o.jump);
         if (!to) return false;
         const bool sense = o.code == NumOp::BrTrue;
-        Label word, other, next;
+        Label word;
+        Label& next = NewLabel();
+        Label& other = Later([this, i, sense, to, &next] {
+            CallOrFail(TruthOp, i);
+            w_.AluRI(kCmp, rax, kJump, false);
+            w_.Jcc(sense ? kE : kNE, *to);
+            w_.Jmp(next);
+        });
         w_.Load(rcx, T(o.a), false);
         w_.AluRI(kCmp, rcx, vbBoolean, false);
         w_.Jcc(kE, word);
@@ -677,11 +891,6 @@ private:
         w_.Bind(word);
         w_.AluMI(kCmp, V(o.a), 0);
         w_.Jcc(sense ? kNE : kE, *to);
-        w_.Jmp(next);
-        w_.Bind(other);
-        CallOrFail(TruthOp, i);
-        w_.AluRI(kCmp, rax, kJump, false);
-        w_.Jcc(sense ? kE : kNE, *to);
         w_.Bind(next);
         return true;
     }
@@ -704,7 +913,15 @@ private:
             CallOrFail(kCalls[c.count - 1], i);
             return true;
         }
-        Label helper, missed, done;
+        Label& done = NewLabel();
+        Label& helper = Later([this, h = kCalls[c.count - 1], i, &done] {
+            CallOrFail(h, i);
+            w_.Jmp(done);
+        });
+        Label& missed = Later([this, i] {
+            Call(CallMissed, i);
+            w_.Jmp(Bail(i));
+        });
         w_.MovRI(rax, reinterpret_cast<uint64_t>(&c));
         w_.Load(rsi, {rax, offsetof(RegionCall, code)});
         w_.LoadU8(rcx, {rsi, field(&code.numTried)});
@@ -734,12 +951,6 @@ private:
         w_.Load(rcx, {kFrame, offsetof(NativeFrame, out) + 8}, false);
         w_.Store(V(o.d), rax);
         w_.Store(T(o.d), rcx, false);
-        w_.Jmp(done);
-        w_.Bind(missed);
-        Call(CallMissed, i);
-        w_.Jmp(Bail(i));
-        w_.Bind(helper);
-        CallOrFail(kCalls[c.count - 1], i);
         w_.Bind(done);
         return true;
     }
@@ -785,8 +996,8 @@ private:
     // within the loop's end; any other by the helper.
     bool ForStepHome(const NumOp& o, size_t i) {
         Label* to2 = To(o.jump2);
-        if (!to2) return false;
-        Label other;
+        if (!to2 || !To(o.jump)) return false;
+        Label& other = Later([this, &o, i] { CallJumps(ForStepHomeOp, i, o, true); });
         LoopOf(o);
         GuardIntLoop(Bail(i));
         w_.Load(rdx, V(o.a));
@@ -799,8 +1010,7 @@ private:
         PastEnd(other);
         w_.Store(V(o.a), rdx);
         w_.Jmp(*to2);
-        w_.Bind(other);
-        return CallJumps(ForStepHomeOp, i, o, true);
+        return true;
     }
 
     // One op; false where it has no native form.
@@ -901,6 +1111,11 @@ private:
     Writer w_;
     std::vector<Label> at_, bail_;
     std::vector<bool> bailed_;
+    std::vector<std::pair<uint16_t, Known>> assumed_;
+    std::deque<Label> labels_;
+    std::vector<Cold> cold_;
+    Inference known_;
+    const Knowns* now_ = nullptr; // the kinds where the op written begins
     Label epilogue_;
     int32_t loop_ = 0;
 };
@@ -908,17 +1123,19 @@ private:
 } // namespace
 
 bool NativeDue(const NumProg& p, unsigned after) {
-    if (after == 0 || p.nativeTried) return false;
+    if (after == 0 || p.nativeBuilds >= kNativeBuilds) return false;
     if (p.nativeRuns < 255) ++p.nativeRuns;
     if (p.nativeRuns < after) return false;
-    p.nativeTried = true;
+    ++p.nativeBuilds;
     return true;
 }
 
 std::shared_ptr<NativeCode> CompileRegion(const NumProg& p) {
-    if (p.ops.empty()) return nullptr;
-    Compiler c(p);
-    if (!c.Build()) return nullptr;
+    Compiler c(p, p.nativeBuilds < kNativeBuilds);
+    if (p.ops.empty() || !c.Build()) {
+        p.nativeBuilds = kNativeBuilds; // for good
+        return nullptr;
+    }
     const std::vector<uint8_t>& code = c.Code();
     const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t size = (code.size() + page - 1) / page * page;

@@ -37,16 +37,25 @@ struct NativeFrame {
 // A region's machine code (its memory unmapped as it is freed).
 class NativeCode;
 
+// The times a region's native code may be written: each but the last takes
+// the variables kept in registers (NumProg::homes) to be of the kinds they
+// are as it is written (Integers or Longs, Doubles) as its runs begin, and a
+// run where they are not leaves it for the code written again.
+constexpr uint8_t kNativeBuilds = 4;
+
 // Whether p's region is to have native code now: its runs (counted here)
-// reached the number the interpreter's nativeAfter gives (0: never).
+// reached the number the interpreter's nativeAfter gives (0: never), and
+// its code was written fewer than kNativeBuilds times.
 bool NativeDue(const NumProg& p, unsigned after);
 
-// The native code of region p from its ops' current code, null where one of
-// its ops has no native form (the region keeps its threaded code).
+// The native code of region p from its ops' current code and its homes'
+// kinds (in its registers), null where one of its ops has no native form
+// (the region keeps its threaded code for good).
 std::shared_ptr<NativeCode> CompileRegion(const NumProg& p);
 
 // Runs c on f from the region's first op: the index of the op where the
-// region leaves.
+// region leaves, or the count of its ops where its homes are not of the
+// kinds c takes them to be (nothing done: its threaded code is to run).
 size_t RunNative(const NativeCode& c, NativeFrame& f);
 
 // The number of runs before a region gets native code that a new

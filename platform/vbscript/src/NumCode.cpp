@@ -967,7 +967,14 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     // cannot go on, which leaves as the ops would.
     if (p.native || (NativeDue(p, in.nativeAfter) && (p.native = CompileRegion(p)))) {
         NativeFrame f{R, slots, V, W, p.arrays.data(), loops, &p, &in, nullptr, {}};
-        op = base + RunNative(*p.native, f);
+        const size_t at = RunNative(*p.native, f);
+        if (at == p.ops.size()) {
+            // (its homes are of other kinds than its code takes: written
+            // again at the next run)
+            p.native = nullptr;
+            goto * op->lbl;
+        }
+        op = base + at;
         if (op->code == NumOp::Exit) goto exit;
         goto fail;
     }

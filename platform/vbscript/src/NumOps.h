@@ -207,10 +207,10 @@ struct NumProg {
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
     // A region's native code (NativeCode.h), once it has it; its runs
-    // counted until it is due, and whether it was tried.
+    // counted until it is due, and the times it was written.
     mutable std::shared_ptr<NativeCode> native;
     mutable uint8_t nativeRuns = 0;
-    mutable bool nativeTried = false;
+    mutable uint8_t nativeBuilds = 0;
 };
 
 // Times an operator's operands may change kinds before its code is its

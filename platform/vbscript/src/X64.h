@@ -133,6 +133,7 @@ public:
     void MovsdLoad(Xmm d, Mem m) { RM(0xF2, false, {0x0F, 0x10}, static_cast<Reg>(d), m); }
     void SseRR(Sse op, Xmm d, Xmm s) { RR(0xF2, false, {0x0F, op}, static_cast<Reg>(d), static_cast<Reg>(s)); }
     void Ucomisd(Xmm a, Xmm b) { RR(0x66, false, {0x0F, 0x2E}, static_cast<Reg>(a), static_cast<Reg>(b)); }
+    void Movapd(Xmm d, Xmm s) { RR(0x66, false, {0x0F, 0x28}, static_cast<Reg>(d), static_cast<Reg>(s)); }
     void Xorpd(Xmm d, Xmm s) { RR(0x66, false, {0x0F, 0x57}, static_cast<Reg>(d), static_cast<Reg>(s)); }
     // cvtsi2sd of a 64-bit word in memory
     void Cvtsi2sd(Xmm d, Mem m) { RM(0xF2, true, {0x0F, 0x2A}, static_cast<Reg>(d), m); }

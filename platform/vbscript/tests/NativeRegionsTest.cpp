@@ -409,6 +409,22 @@ const Case kCases[] = {
      "-3 3 none 11\n"
      "2 4 13 0\n"
      "22 8 -7\n"},
+    // Variables kept in registers that are of other kinds at each run than the native code took them to
+    // be (the run leaves it for the threaded code, and the code is written again, at last for any kinds).
+    {"HomesOfOtherKindsRunByRun",
+     "Function Acc(x, n)\n"
+     "  Dim i, y\n"
+     "  y = x\n"
+     "  For i = 1 To n\n"
+     "    y = y + i\n"
+     "    x = x * 2\n"
+     "  Next\n"
+     "  Acc = TypeName(y) & \" \" & y & \" \" & TypeName(x) & \" \" & x\n"
+     "End Function\n"
+     "Out.Echo Acc(1, 3), Acc(1.5, 3), Acc(1, 3), Acc(2.5, 3)\n"
+     "Out.Echo Acc(CLng(1), 3), Acc(0.5, 3), Acc(16000, 2), Acc(-3, 4)\n",
+     "Integer 7 Integer 8 Double 7.5 Double 12 Integer 7 Integer 8 Double 8.5 Double 20\n"
+     "Long 7 Long 8 Double 6.5 Double 4 Integer 16003 Long 64000 Integer 7 Integer -48\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, NativeRegions, ::testing::ValuesIn(kCases),
