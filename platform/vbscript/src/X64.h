@@ -135,8 +135,13 @@ public:
     void Ucomisd(Xmm a, Xmm b) { RR(0x66, false, {0x0F, 0x2E}, static_cast<Reg>(a), static_cast<Reg>(b)); }
     void Movapd(Xmm d, Xmm s) { RR(0x66, false, {0x0F, 0x28}, static_cast<Reg>(d), static_cast<Reg>(s)); }
     void Xorpd(Xmm d, Xmm s) { RR(0x66, false, {0x0F, 0x57}, static_cast<Reg>(d), static_cast<Reg>(s)); }
-    // cvtsi2sd of a 64-bit word in memory
-    void Cvtsi2sd(Xmm d, Mem m) { RM(0xF2, true, {0x0F, 0x2A}, static_cast<Reg>(d), m); }
+    // cvtsi2sd of a 64-bit word in memory, d cleared first: the conversion
+    // keeps d's upper half, and would wait for the last write of d (a loop's
+    // Doubles would each wait for the one before)
+    void Cvtsi2sd(Xmm d, Mem m) {
+        Xorpd(d, d);
+        RM(0xF2, true, {0x0F, 0x2A}, static_cast<Reg>(d), m);
+    }
     // movq r64, xmm
     void MovqRX(Reg d, Xmm s) { RR(0x66, true, {0x0F, 0x7E}, static_cast<Reg>(s), d); }
 
