@@ -372,7 +372,18 @@ public:
     // of the kinds they are now (Integers or Longs, Doubles) where each run
     // begins, and returns the count of ops where they are not.
     Compiler(const NumProg& p, bool assume)
-        : p_(p), n_(p.ops.size()), at_(n_), bail_(n_), bailed_(n_, false), known_(p, Entry(p, assume, assumed_)) {}
+        : p_(p), n_(p.ops.size()), at_(n_), bail_(n_), bailed_(n_, false), target_(n_, false),
+          known_(p, Entry(p, assume, assumed_)) {
+        for (const NumOp& o : p.ops) {
+            const bool two = o.code == NumOp::ForStep || o.code == NumOp::ForStepHome;
+            const bool one = two || o.code == NumOp::Jmp || o.code == NumOp::ForCheck ||
+                o.code == NumOp::ForCheckHome || o.code == NumOp::BrTrue || o.code == NumOp::BrFalse ||
+                (o.code >= NumOp::BrLt && o.code <= NumOp::NotNe);
+            for (int32_t j : {one ? o.jump : -1, two ? o.jump2 : -1})
+                if (j >= 0 && static_cast<size_t>(j) / sizeof(NumOp) < n_)
+                    target_[static_cast<size_t>(j) / sizeof(NumOp)] = true;
+        }
+    }
 
     bool Build() {
         // (the last op goes on to no next one)
@@ -385,6 +396,7 @@ public:
             now_ = known_.At(i);
             if (!now_) { // no run reaches it
                 Leave(i);
+                held_ = kNone;
                 continue;
             }
             if (!Op(i)) return false;
@@ -1016,16 +1028,22 @@ private:
     // One op; false where it has no native form.
     bool Op(size_t i) {
         const NumOp& o = p_.ops[i];
+        // The register whose type and word the op before (a load, which the
+        // op follows on every way to it) left in rcx and rdx.
+        const uint16_t held = i > 0 && !target_[i] ? held_ : kNone;
+        held_ = kNone;
         switch (o.code) {
         case NumOp::Slot:
         case NumOp::Name:
             w_.Load(rax, {o.code == NumOp::Slot ? kSlots : kNames, o.at * 8});
             PutLoaded(o.d, rax);
+            held_ = o.d;
             return true;
         case NumOp::Elem:
         case NumOp::ElemName:
             Element(o, o.a, offsetof(RegionArray, size), Bail(i));
             PutLoaded(o.d, rax);
+            held_ = o.d;
             return true;
         case NumOp::SetSlot:
         case NumOp::SetName:
@@ -1074,6 +1092,21 @@ private:
         case NumOp::ForCheck: return CallJumps(ForCheckOp, i, o, false);
         case NumOp::ForStep: return CallJumps(ForStepOp, i, o, true);
         case NumOp::Move:
+            if (held == o.a) { // (the load before it left the register's type in rcx, its word in rdx)
+                if (K(o.a) == kAny) {
+                    Label number;
+                    w_.MovRR(rax, rcx);
+                    w_.AluRI(kAnd, rax, -2, false);
+                    w_.AluRI(kCmp, rax, vbInteger, false);
+                    w_.Jcc(kE, number);
+                    w_.AluRI(kCmp, rcx, vbDouble, false);
+                    w_.Jcc(kNE, Bail(i));
+                    w_.Bind(number);
+                }
+                w_.Store(V(o.d), rdx);
+                w_.Store(T(o.d), rcx, false);
+                return true;
+            }
             GuardNumber(o.a, Bail(i));
             w_.Load(rax, V(o.a));
             w_.Load(rcx, T(o.a), false);
@@ -1111,6 +1144,9 @@ private:
     Writer w_;
     std::vector<Label> at_, bail_;
     std::vector<bool> bailed_;
+    std::vector<bool> target_; // the ops a jump goes to
+    static constexpr uint16_t kNone = UINT16_MAX;
+    uint16_t held_ = kNone;
     std::vector<std::pair<uint16_t, Known>> assumed_;
     std::deque<Label> labels_;
     std::vector<Cold> cold_;
