@@ -10,6 +10,9 @@
 #include "Code.h"
 #include "FastPath.h"
 #include "LoopCode.h"
+#if HV_VBSCRIPT_JIT
+#include "NativeCode.h"
+#endif
 #include "Operators.h"
 #include "Text.h"
 #include <vbrt/Error.h>
@@ -101,6 +104,9 @@ Interp::Interp() : err(MakeRef<ErrObject>()), life(std::make_shared<int>(0)) {
     frame = &global;
     errVar = Variant::Obj(err);
     curStamp = FreeStampOf(nullptr);
+#if HV_VBSCRIPT_JIT
+    nativeAfter = NativeAfterDefault();
+#endif
     StackFromThisThread();
 }
 
