@@ -1336,6 +1336,17 @@ INSTANTIATE_TEST_SUITE_P(Calls, NumberFunctions, ::testing::ValuesIn(kCases),
 // 399 calls in 128 KB), resumed by the caller with its variable unchanged;
 // the same from a caller that is a number function itself, and a number
 // function of another's calls.
+// (A sanitized build's frames are many times larger: its thread has 2 MB.)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HV_TEST_ROOMY_FRAMES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HV_TEST_ROOMY_FRAMES)
+constexpr size_t kSmallStack = 2u << 20;
+#else
+constexpr size_t kSmallStack = 256u << 10;
+#endif
 TEST(NumberFunctionsStack, ARecursionDeeperThanTheThreadsStackRaises28) {
     const char* code = "Function D(n)\n"
                        "  If n > 0 Then\n"
@@ -1357,7 +1368,7 @@ TEST(NumberFunctionsStack, ARecursionDeeperThanTheThreadsStackRaises28) {
                        "  Out.Echo n, x, a, y, Err.Number\n"
                        "  Err.Clear\n"
                        "Next\n";
-    EXPECT_EQ(script_output::PrintedOnStack(code, 256u << 10), "10 10 0 20 0\n399 -1 28 -1 28\n12 12 0 24 0\n");
+    EXPECT_EQ(script_output::PrintedOnStack(code, kSmallStack), "10 10 0 20 0\n399 -1 28 -1 28\n12 12 0 24 0\n");
 }
 
 } // namespace number_functions
