@@ -1055,8 +1055,15 @@ template <size_t Count>
 // element's array pinned until the member has returned), and only then the
 // variable read, as the tree reads it; a dictionary's item in one step, any
 // other value's default member (or element, or error) as IndexValue gives it.
+// A dictionary's key read in place (an element at an index whose number
+// path runs no code) is taken where it is, nothing run before the item.
 template <size_t Count>
 [[gnu::noinline]] const Variant& CallArgsDefault(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
+    if (Count == 1 && var->object() && IsDictionary(*var->object()))
+        if (const Variant* key = InPlace(r, *r.interp_, r.Arg(n, 0))) {
+            tmp = DictionaryItem(*var->object(), *key);
+            return tmp;
+        }
     InPlaceVariants<(Count > 0 ? Count : 1)> temps;
     ElementPins pins; // (unpinned before the temporaries end, as the tree's ArgHold)
     ArgList ptrs;
