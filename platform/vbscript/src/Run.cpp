@@ -666,8 +666,9 @@ FastR NegInt(Runner& r, const CodeExpr& n) {
 }
 
 const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    Variant ta;
-    const Variant& a = n.pa->fn(r, *n.pa, ta);
+    // (the operand evaluated into tmp where it needs a temporary: the result
+    // is made from it before it is stored there)
+    const Variant& a = n.pa->fn(r, *n.pa, tmp);
     if (n.kind == CodeExpr::Not && a.type() == vbBoolean) {
         // (a truth value: no conversion, nothing to release)
         tmp = Variant::Bool(!a.boolValue());
