@@ -90,8 +90,24 @@ Variant IndexValue(const Variant& v, ArgList& args, const std::string& name) {
     RaiseNamed(13, name);
 }
 
+void ArgHold::Keep(Array& a) {
+    ++a.pins;
+    ++a.locks;
+    if (keptCount < kInline) {
+        a.AddRef();
+        kept[keptCount++] = &a;
+    } else {
+        keepMore.push_back(Ref<Array>(&a));
+    }
+}
+
 ArgHold::~ArgHold() {
-    for (auto& a : keep) {
+    for (size_t i = 0; i < keptCount; ++i) {
+        --kept[i]->pins;
+        --kept[i]->locks;
+        kept[i]->Release();
+    }
+    for (auto& a : keepMore) {
         --a->pins;
         --a->locks;
     }
@@ -803,9 +819,7 @@ Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
     Array& a = v->mutableArray();
     Variant* elem = &ElementOf(a, idx.ptrs, idx.ptrs.size());
     // Held (and kept from ReDim) while the call may write through it.
-    hold->keep.push_back(Ref<Array>(&a));
-    ++a.pins;
-    ++a.locks;
+    hold->Keep(a);
     return elem;
 }
 

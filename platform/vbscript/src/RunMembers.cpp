@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "Code.h"
 #include "FastPath.h"
@@ -206,15 +207,25 @@ using InlineBody = MemberFound::InlineBody;
 }
 
 // x op y of two numbers with the language's result types (Integer, into
-// Long; a Double with any); none where they are not both numbers or the
-// result is one the general rules give (beyond Long, not finite).
+// Long; a Double with any; \ and Mod of Integers and Longs only); none
+// where they are not such numbers or the result is one the general rules
+// give (beyond Long, not finite, a zero divisor's error).
 [[gnu::always_inline]] inline FastR Arith(uint8_t op, const Variant& a, const Variant& b) {
     FastR x = NumberOf(a), y = NumberOf(b);
     if (!x.t || !y.t) return {0, 0};
     if (x.t != vbDouble && y.t != vbDouble) {
-        int64_t v = op == static_cast<uint8_t>(BinOp::Add) ? x.v + y.v
-            : op == static_cast<uint8_t>(BinOp::Sub)       ? x.v - y.v
-                                                           : x.v * y.v;
+        // (both within 32 bits: no quotient or remainder here overflows)
+        int64_t v;
+        if (op == static_cast<uint8_t>(BinOp::Add))
+            v = x.v + y.v;
+        else if (op == static_cast<uint8_t>(BinOp::Sub))
+            v = x.v - y.v;
+        else if (op == static_cast<uint8_t>(BinOp::Mul))
+            v = x.v * y.v;
+        else if (y.v == 0)
+            return {0, 0};
+        else
+            v = op == static_cast<uint8_t>(BinOp::IntDiv) ? x.v / y.v : x.v % y.v;
         if (x.t == vbInteger && y.t == vbInteger && v >= -32768 && v <= 32767) return {v, vbInteger};
         if (v >= INT32_MIN && v <= INT32_MAX) return {v, vbLong};
         return {0, 0};
@@ -228,9 +239,11 @@ using InlineBody = MemberFound::InlineBody;
         std::memcpy(&dy, &y.v, sizeof dy);
     else
         dy = static_cast<double>(y.v);
+    // (\ and Mod of a Double: none, which the general rules round)
     double d = op == static_cast<uint8_t>(BinOp::Add) ? dx + dy
         : op == static_cast<uint8_t>(BinOp::Sub)      ? dx - dy
-                                                      : dx * dy;
+        : op == static_cast<uint8_t>(BinOp::Mul)      ? dx * dy
+                                                      : std::numeric_limits<double>::quiet_NaN();
     if (!std::isfinite(d)) return {0, 0};
     FastR f{0, vbDouble};
     std::memcpy(&f.v, &d, sizeof d);
