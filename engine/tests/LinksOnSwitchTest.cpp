@@ -305,13 +305,20 @@ TEST_F(LinksOnSwitch, ACallIsAnsweredAndTheEngineStopsWhileTheCtiServerFloodsThe
             if (l.find("RunModule start [Play,[Hold]") != std::string::npos) return true;
         return false;
     };
+    // A piece read after the ring: on a busy machine the first twelve
+    // megabytes may all be read before the line rings, so the flood goes on
+    // until one is.
+    auto readAfterRing = [&] {
+        const long ring = IndexOf("tw    ring 1", mark);
+        return ring > -1 && IndexOf("tcpct rx [<callerId><callerId>", static_cast<std::size_t>(ring)) > ring;
+    };
     ASSERT_TRUE(RunUntil(
         [&] {
-            if (Steps() % 5 == 0 && asked < 12 * kMegabyte) {
+            if (Steps() % 5 == 0 && (asked < 12 * kMegabyte || !readAfterRing())) {
                 server.Flood(kMegabyte / 4);
                 asked += kMegabyte / 4;
             }
-            return answered();
+            return answered() && readAfterRing();
         },
         30))
         << SwitchState("dxxxB1C2") << ", " << server.Sent() << " bytes read of " << asked;
