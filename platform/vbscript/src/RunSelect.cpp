@@ -197,7 +197,7 @@ size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const 
 
 // The same where every Case is a literal text of any length
 // (SelectCode::texts).
-[[gnu::always_inline]] inline size_t TextCase(const CodeOp& op, const SelectCode& sel, const std::string& s) {
+[[gnu::noinline]] size_t TextCase(const CodeOp& op, const SelectCode& sel, const std::string& s) {
     for (uint32_t at = sel.textHead[SelectCode::TextKey(s) & (sel.textHead.size() - 1)]; at;) {
         const SelectCode::TextCase& t = sel.texts[at - 1];
         if (t.text.size() == s.size() && std::memcmp(t.text.data(), s.data(), s.size()) == 0)
@@ -225,12 +225,17 @@ size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const 
 // A Select op run: the op where the block of the first Case that matches
 // starts, else its target. Each Case's expressions are compared as the tree
 // compares them (SelectStmt::Dispatch) with the test value; an object or an
-// array tested is the tree's (which keeps it until its block ends).
+// array tested is the tree's (which keeps it until its block ends). A test
+// value that is a slot's or a name's plain variable (bound) is compared
+// where it is.
 size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots) {
     const SelectCode& sel = code.selects[static_cast<size_t>(op.c)];
     const CodeExpr& x = *op.px;
-    if (x.kind == CodeExpr::Slot && sel.inPlace) {
-        const Variant& v = *slots[x.slot];
+    const Variant* at = x.kind == CodeExpr::Slot                     ? slots[x.slot]
+        : x.kind == CodeExpr::Name && RunnerInterp(r).Holds(x.stamp) ? x.var
+                                                                     : nullptr;
+    if (at && sel.inPlace) {
+        const Variant& v = *at;
         if (v.IsString() && sel.chars) return CharCase(op, sel, v.str());
         if (v.IsString() && !sel.texts.empty()) return TextCase(op, sel, v.str());
         if (IntLike(v.type())) return WholeCases(r, op, sel, v, nullptr);
