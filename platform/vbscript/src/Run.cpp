@@ -1087,10 +1087,15 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         return tmp;
     }
     if (n.callMode == CodeExpr::LeafCall) {
-        // A one-operator function computed here, where its arguments are numbers.
-        if (FastR f = FastInt(*r.interp_, ce, nullptr); f.t) {
-            tmp = FastValue(f);
-            return tmp;
+        // A one-operator function computed here, where its arguments are
+        // numbers (no longer tried at a site where it gave none too often:
+        // a function of texts, say).
+        if (ce.fastMisses < Expr::kFastMisses) {
+            if (FastR f = FastInt(*r.interp_, ce, nullptr); f.t) {
+                tmp = FastValue(f);
+                return tmp;
+            }
+            ++ce.fastMisses;
         }
         if (n.proc->Takes(static_cast<size_t>(n.argCount))) {
             r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
