@@ -679,6 +679,16 @@ const Case kCases[] = {
      "    Case Else: Ev = 0\n"
      "  End Select\n"
      "End Function\n"
+     "Function Long(e)\n"
+     "  Select Case e\n"
+     "    Case \"abcdefgh\": Long = 8\n"
+     "    Case \"abcdefghijkl\": Long = 12\n"
+     "    Case \"abcdefghijklmnop\": Long = 16\n"
+     "    Case \"abcdefghijklmnopq\": Long = 17\n"
+     "    Case \"abcd\", \"abcde\": Long = 4\n"
+     "    Case Else: Long = 0\n"
+     "  End Select\n"
+     "End Function\n"
      "Function Few(e)\n"
      "  Select Case e\n"
      "    Case \"tick\", \"digit\", \"silence\": Few = \"t\"\n"
@@ -692,6 +702,13 @@ const Case kCases[] = {
      "Next\n"
      "Out.Echo s\n"
      "s = \"\"\n"
+     "For Each x In Array(\"abcdefgh\", \"abcdefgH\", \"Abcdefgh\", \"abcDefgh\", \"abcdefghijkl\", \"abcdefgXijkl\", "
+     "\"abcdefghijklmnop\", \"abcdefghiJklmnop\", \"abcdefghijklmnopq\", \"abcdefghijklmnoPq\", \"abcd\", \"abce\", "
+     "\"abcde\", \"abXde\")\n"
+     "  s = s & Long(x) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "s = \"\"\n"
      "For Each x In Array(\"ring\", \"answer\", \"hangup\", \"digit\", \"silence\", \"tick\", \"agent\", \"busy\", "
      "\"\", \"ab\", \"ba\", \"axb\", \"abb\", \"a b\", \"aab\", \"acb\", \"abc\", \"Digit\", \"DIGIT\", \"digits\", "
      "\"digi\", \"rings\", \"10\", \"1.5\", 10, 1.5, \"010\", Empty, Null, 0, Chr(0), \"ring\" & Chr(0))\n"
@@ -699,6 +716,7 @@ const Case kCases[] = {
      "Next\n"
      "Out.Echo s\n",
      "ttth--\n"
+     "8 0 0 0 12 0 16 0 17 0 4 0 4 0 \n"
      "1 2 2 3 3 4 4 4 4 5 5 6 6 6 6 0 0 7 0 7 0 0 7 7 7 7 0 4 0 0 0 0 \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Compiled, SelectCase, ::testing::ValuesIn(kCases),
