@@ -248,8 +248,8 @@ public:
             // functions slower)
             case CodeOp::Region:
             case CodeOp::ProcCall:
-            case CodeOp::MemberCallBuiltins:
-            case CodeOp::Select: at = Region(op); break;
+            case CodeOp::MemberCallBuiltins: at = Region(op); break;
+            case CodeOp::Select: at = ops + RunSelect(*this, op, *body_, slots_); break;
             case CodeOp::ForEachInit:
             case CodeOp::ForEachNext:
             case CodeOp::ForEachEnd: at = ops + RunEach(*this, op, static_cast<size_t>(at - ops)); break;
@@ -266,11 +266,9 @@ public:
         }
     }
 
-    // op run, a Region, ProcCall, MemberCallBuiltins or Select one; the op
-    // to go on with (a statement's op is found from its address only for a
-    // region).
+    // op run, a Region, ProcCall or MemberCallBuiltins one; the op to go on
+    // with (a statement's op is found from its address only for a region).
     [[gnu::noinline]] const CodeOp* Region(const CodeOp& op) {
-        if (op.kind == CodeOp::Select) return ops_ + RunSelect(*this, op, *body_, slots_);
         if (op.kind != CodeOp::Region) return CallStatement(op);
         return ops_ + RunRegionAt(op, static_cast<size_t>(&op - ops_));
     }
