@@ -148,6 +148,18 @@ constexpr uint8_t kWholeTries = 16; // the most times such a table is made for o
     return true;
 }
 
+// Whether SelectCode::byWhole is made and holds.
+[[gnu::always_inline]] inline bool WholeTableHolds(const Interp& in, const SelectCode& sel) {
+    return !sel.byWhole.empty() && (!sel.wholeNamed || in.Holds(sel.wholeStamp));
+}
+
+// The op where the block of the Case that the number n matches starts, by
+// SelectCode::byWhole.
+[[gnu::always_inline]] inline size_t WholeCase(const CodeOp& op, const SelectCode& sel, int64_t n) {
+    const auto i = static_cast<uint64_t>(n - sel.wholeLo);
+    return static_cast<size_t>(i < sel.byWhole.size() ? sel.byWhole[i] : op.target);
+}
+
 // The same from the first Case: by the table of the Cases where they make
 // one (SelectCode::whole), else while the Cases read are Integers or Longs
 // (a constant's name bound, a literal, a slot), compared here without a
@@ -155,11 +167,7 @@ constexpr uint8_t kWholeTries = 16; // the most times such a table is made for o
 size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v, const Variant* made) {
     const Interp& in = RunnerInterp(r);
     const int64_t n = v.currencyScaled();
-    if (sel.whole &&
-        ((!sel.byWhole.empty() && (!sel.wholeNamed || in.Holds(sel.wholeStamp))) || WholeTable(r, op, sel))) {
-        const auto i = static_cast<uint64_t>(n - sel.wholeLo);
-        return static_cast<size_t>(i < sel.byWhole.size() ? sel.byWhole[i] : op.target);
-    }
+    if (sel.whole && (WholeTableHolds(in, sel) || WholeTable(r, op, sel))) return WholeCase(op, sel, n);
     const CaseCode* const first = sel.items.data();
     const CaseCode* const end = first + sel.items.size();
     for (const CaseCode* k = first; k != end; ++k) {
@@ -253,7 +261,9 @@ size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant*
         const Variant& v = *at;
         if (v.IsString() && sel.chars) return CharCase(op, sel, v.str());
         if (v.IsString() && !sel.texts.empty()) return TextCase(op, sel, v.str());
-        if (IntLike(v.type())) return WholeCases(r, op, sel, v, nullptr);
+        if (IntLike(v.type()))
+            return WholeTableHolds(RunnerInterp(r), sel) ? WholeCase(op, sel, v.currencyScaled())
+                                                         : WholeCases(r, op, sel, v, nullptr);
         if (!v.IsObject() && !v.IsArray()) return InPlaceCases(r, op, sel, v, nullptr);
     }
     return SelectValue(r, op, code, sel, slots);
