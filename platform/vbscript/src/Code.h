@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "DictionaryBase.h"
@@ -349,6 +350,32 @@ struct SelectCode {
     // none), so a text tested is compared by its byte.
     bool chars = false;
     std::array<uint8_t, 256> byChar{};
+    // Every expression a literal text: the first Case of each text, chained
+    // from the bucket of its TextKey (textHead: one past the index in
+    // texts, 0 for none; next likewise), so a text tested is compared with
+    // the one Case that may be the same.
+    struct TextCase {
+        std::string_view text;
+        int32_t to = -1;
+        uint32_t next = 0;
+    };
+    std::vector<TextCase> texts;
+    std::vector<uint32_t> textHead; // a power of two of buckets
+    [[gnu::always_inline]] static size_t TextKey(std::string_view s) {
+        return s.empty() ? 0
+                         : s.size() * 5 + static_cast<unsigned char>(s[0]) * 3 + static_cast<unsigned char>(s.back());
+    }
+    // Every expression an Integer or Long literal or a name: while each name
+    // is a constant of such a number (a global's or a built-in's), byWhole
+    // gives for each number from wholeLo on the op where the block of the
+    // first Case it matches starts (WholeTable in RunSelect.cpp), kept
+    // while wholeStamp holds where a name made it.
+    bool whole = false;
+    mutable bool wholeNamed = false;
+    mutable uint8_t wholeTries = 0;
+    mutable int64_t wholeLo = 0;
+    mutable uint64_t wholeStamp = 0;
+    mutable std::vector<int32_t> byWhole;
 };
 
 struct ProcCode {

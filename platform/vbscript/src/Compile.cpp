@@ -13,6 +13,23 @@ constexpr size_t kCallArgs = 4; // as many as a call binds into the new frame di
 constexpr size_t kElemIndexes = 3;
 constexpr size_t kBuiltinArgs = 6; // as many as a built-in call reads in place
 
+// The chains of SelectCode::texts of a Select whose Cases are all literal
+// texts (their blocks' ops known), the first Case of each text only.
+void TextTable(SelectCode& sel, const std::vector<CodeExpr>& exprs) {
+    size_t n = 8;
+    while (n < sel.items.size() * 2) n *= 2;
+    sel.textHead.assign(n, 0);
+    sel.texts.reserve(sel.items.size()); // (so that at stays where it points)
+    for (const CaseCode& k : sel.items) {
+        const std::string_view t = exprs[static_cast<size_t>(k.a)].lit->str();
+        uint32_t* at = &sel.textHead[SelectCode::TextKey(t) & (n - 1)];
+        while (*at && sel.texts[*at - 1].text != t) at = &sel.texts[*at - 1].next;
+        if (*at) continue; // (an earlier Case of the same text matches first)
+        sel.texts.push_back({t, k.to, 0});
+        *at = static_cast<uint32_t>(sel.texts.size());
+    }
+}
+
 class Compiler {
 public:
     // p: the procedure whose body it is, null for the top level of a unit.
@@ -230,6 +247,8 @@ private:
         SelectCode sel;
         sel.inPlace = true;
         sel.chars = true;
+        sel.whole = true;
+        bool texts = true;
         int32_t x = ExprOf(*s.subject);
         for (const SelectStmt::Case& c : s.cases)
             for (const SelectStmt::CaseItem& item : c.items) {
@@ -243,6 +262,10 @@ private:
                 const CodeExpr& a = c_.exprs[static_cast<size_t>(k.a)];
                 if (k.kind != 0 || (a.kind != CodeExpr::Lit && a.kind != CodeExpr::Slot && a.kind != CodeExpr::Name))
                     sel.inPlace = false;
+                if (k.kind != 0 || a.kind != CodeExpr::Lit || !a.lit->IsString()) texts = false;
+                const bool whole = a.kind == CodeExpr::Name ||
+                    (a.kind == CodeExpr::Lit && (a.lit->type() == vbInteger || a.lit->type() == vbLong));
+                if (k.kind != 0 || !whole) sel.whole = false;
                 if (k.kind != 0 || a.kind != CodeExpr::Lit || !a.lit->IsString() || a.lit->str().size() != 1 ||
                     sel.items.size() >= 255)
                     sel.chars = false;
@@ -250,6 +273,7 @@ private:
                     at = static_cast<uint8_t>(sel.items.size() + 1);
                 sel.items.push_back(k);
             }
+        if (sel.items.empty()) sel.whole = false;
         std::vector<int32_t> ends;
         size_t item = 0;
         for (size_t i = 0; i < s.cases.size(); ++i) {
@@ -257,6 +281,7 @@ private:
             BlockOf(s.cases[i].body);
             if (i + 1 < s.cases.size() || !s.elseBlock.empty()) ends.push_back(Emit(CodeOp::Jump, &s));
         }
+        if (texts && !sel.chars && !sel.items.empty()) TextTable(sel, c_.exprs);
         int32_t other = Here();
         BlockOf(s.elseBlock);
         sel.end = Here();

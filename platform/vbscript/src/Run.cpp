@@ -252,8 +252,8 @@ public:
             // functions slower)
             case CodeOp::Region:
             case CodeOp::ProcCall:
-            case CodeOp::MemberCallBuiltins:
-            case CodeOp::Select: at = Region(op); break;
+            case CodeOp::MemberCallBuiltins: at = Region(op); break;
+            case CodeOp::Select: at = ops + RunSelect(*this, op, *body_, slots_); break;
             case CodeOp::ForEachInit:
             case CodeOp::ForEachNext:
             case CodeOp::ForEachEnd: at = ops + RunEach(*this, op, static_cast<size_t>(at - ops)); break;
@@ -270,11 +270,9 @@ public:
         }
     }
 
-    // op run, a Region, ProcCall, MemberCallBuiltins or Select one; the op
-    // to go on with (a statement's op is found from its address only for a
-    // region).
+    // op run, a Region, ProcCall or MemberCallBuiltins one; the op to go on
+    // with (a statement's op is found from its address only for a region).
     [[gnu::noinline]] const CodeOp* Region(const CodeOp& op) {
-        if (op.kind == CodeOp::Select) return ops_ + RunSelect(*this, op, *body_, slots_);
         if (op.kind != CodeOp::Region) return CallStatement(op);
         return ops_ + RunRegionAt(op, static_cast<size_t>(&op - ops_));
     }
@@ -1122,10 +1120,15 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         return tmp;
     }
     if (n.callMode == CodeExpr::LeafCall) {
-        // A one-operator function computed here, where its arguments are numbers.
-        if (FastR f = FastInt(*r.interp_, ce, nullptr); f.t) {
-            tmp = FastValue(f);
-            return tmp;
+        // A one-operator function computed here, where its arguments are
+        // numbers (no longer tried at a site where it gave none too often:
+        // a function of texts, say).
+        if (ce.fastMisses < Expr::kFastMisses) {
+            if (FastR f = FastInt(*r.interp_, ce, nullptr); f.t) {
+                tmp = FastValue(f);
+                return tmp;
+            }
+            ++ce.fastMisses;
         }
         if (n.proc->Takes(static_cast<size_t>(n.argCount))) {
             r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);

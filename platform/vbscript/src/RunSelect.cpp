@@ -1,4 +1,6 @@
 // Select Case in a compiled body (CodeOp::Select).
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "Code.h"
@@ -103,12 +105,69 @@ template <class Same>
     });
 }
 
-// The same from the first Case: while the Cases read are Integers or Longs
+constexpr int64_t kWholeSpan = 1024; // the most numbers a table of Cases (SelectCode::byWhole) holds
+constexpr uint8_t kWholeTries = 16; // the most times such a table is made for one Select
+
+// SelectCode::byWhole made anew where each Case is an Integer or a Long,
+// a literal or a constant's name, within kWholeSpan of each other: true
+// where it was, false (none made) for any other.
+[[gnu::noinline]] bool WholeTable(CodeRunner& r, const CodeOp& op, const SelectCode& sel) {
+    sel.byWhole.clear();
+    if (sel.wholeTries >= kWholeTries) return false;
+    ++sel.wholeTries;
+    Interp& in = RunnerInterp(r);
+    int64_t lo = INT64_MAX, hi = INT64_MIN;
+    bool named = false, free = true;
+    for (const CaseCode& k : sel.items) {
+        const CodeExpr& e = *k.pa;
+        const Variant* a = e.lit;
+        if (e.kind == CodeExpr::Name) {
+            // (a constant's value changes only where a Const statement
+            // gives it another, which binds the names anew)
+            a = NameNodeVar(in, e);
+            const bool constant = e.nameKind == NameKind::BuiltinConst ||
+                (e.nameKind == NameKind::Global && e.global && e.global->isConst);
+            if (!a || !constant) return false;
+            named = true;
+            free = free && e.stamp == in.curStamp;
+        }
+        if (!IntLike(a->type())) return false;
+        lo = std::min(lo, a->currencyScaled());
+        hi = std::max(hi, a->currencyScaled());
+    }
+    if (hi - lo >= kWholeSpan) return false;
+    sel.byWhole.assign(static_cast<size_t>(hi - lo + 1), op.target);
+    for (size_t i = sel.items.size(); i-- > 0;) {
+        const CaseCode& k = sel.items[i];
+        const Variant& a = k.pa->kind == CodeExpr::Name ? *k.pa->var : *k.pa->lit;
+        sel.byWhole[static_cast<size_t>(a.currencyScaled() - lo)] = k.to;
+    }
+    sel.wholeLo = lo;
+    sel.wholeNamed = named;
+    sel.wholeStamp = free ? in.curStamp : in.bindStamp;
+    return true;
+}
+
+// Whether SelectCode::byWhole is made and holds.
+[[gnu::always_inline]] inline bool WholeTableHolds(const Interp& in, const SelectCode& sel) {
+    return !sel.byWhole.empty() && (!sel.wholeNamed || in.Holds(sel.wholeStamp));
+}
+
+// The op where the block of the Case that the number n matches starts, by
+// SelectCode::byWhole.
+[[gnu::always_inline]] inline size_t WholeCase(const CodeOp& op, const SelectCode& sel, int64_t n) {
+    const auto i = static_cast<uint64_t>(n - sel.wholeLo);
+    return static_cast<size_t>(i < sel.byWhole.size() ? sel.byWhole[i] : op.target);
+}
+
+// The same from the first Case: by the table of the Cases where they make
+// one (SelectCode::whole), else while the Cases read are Integers or Longs
 // (a constant's name bound, a literal, a slot), compared here without a
 // call; WholeFrom's from the first of another kind.
 size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v, const Variant* made) {
     const Interp& in = RunnerInterp(r);
     const int64_t n = v.currencyScaled();
+    if (sel.whole && (WholeTableHolds(in, sel) || WholeTable(r, op, sel))) return WholeCase(op, sel, n);
     const CaseCode* const first = sel.items.data();
     const CaseCode* const end = first + sel.items.size();
     for (const CaseCode* k = first; k != end; ++k) {
@@ -144,6 +203,33 @@ size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const 
     return static_cast<size_t>(at ? sel.items[at - 1u].to : op.target);
 }
 
+// Whether the n bytes at p and q are the same: those of a text of up to 16
+// compared as two words of each (which overlap for fewer than 16), read
+// within its bytes.
+[[gnu::always_inline]] inline bool SameBytes(const char* p, const char* q, size_t n) {
+    auto same = [&](auto word, size_t at) {
+        decltype(word) a, b;
+        std::memcpy(&a, p + at, sizeof a);
+        std::memcpy(&b, q + at, sizeof b);
+        return a == b;
+    };
+    if (n >= 8 && n <= 16) return same(uint64_t{}, 0) && same(uint64_t{}, n - 8);
+    if (n >= 4 && n < 8) return same(uint32_t{}, 0) && same(uint32_t{}, n - 4);
+    if (n < 4) return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+    return std::memcmp(p, q, n) == 0;
+}
+
+// The same where every Case is a literal text of any length
+// (SelectCode::texts).
+[[gnu::noinline]] size_t TextCase(const CodeOp& op, const SelectCode& sel, const std::string& s) {
+    for (uint32_t at = sel.textHead[SelectCode::TextKey(s) & (sel.textHead.size() - 1)]; at;) {
+        const SelectCode::TextCase& t = sel.texts[at - 1];
+        if (t.text.size() == s.size() && SameBytes(t.text.data(), s.data(), s.size())) return static_cast<size_t>(t.to);
+        at = t.next;
+    }
+    return static_cast<size_t>(op.target);
+}
+
 // A Select op whose test value is not a slot's, or whose Cases are not all
 // read in place: the value evaluated into a temporary of its own.
 [[gnu::noinline]] size_t SelectValue(CodeRunner& r, const CodeOp& op, const ProcCode& code, const SelectCode& sel,
@@ -153,6 +239,7 @@ size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const 
     const Variant* v = x.kind == CodeExpr::Slot ? slots[x.slot] : &x.fn(r, x, tmp);
     if (v->IsObject() || v->IsArray()) return TreeSelect(r, op, code, *v);
     if (sel.chars && v->IsString()) return CharCase(op, sel, v->str());
+    if (!sel.texts.empty() && v->IsString()) return TextCase(op, sel, v->str());
     return sel.inPlace ? InPlaceCases(r, op, sel, *v, &tmp) : AnyCases(r, op, sel, v, &tmp, 0);
 }
 
@@ -161,14 +248,22 @@ size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const 
 // A Select op run: the op where the block of the first Case that matches
 // starts, else its target. Each Case's expressions are compared as the tree
 // compares them (SelectStmt::Dispatch) with the test value; an object or an
-// array tested is the tree's (which keeps it until its block ends).
+// array tested is the tree's (which keeps it until its block ends). A test
+// value that is a slot's or a name's plain variable (bound) is compared
+// where it is.
 size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots) {
     const SelectCode& sel = code.selects[static_cast<size_t>(op.c)];
     const CodeExpr& x = *op.px;
-    if (x.kind == CodeExpr::Slot && sel.inPlace) {
-        const Variant& v = *slots[x.slot];
+    const Variant* at = x.kind == CodeExpr::Slot                     ? slots[x.slot]
+        : x.kind == CodeExpr::Name && RunnerInterp(r).Holds(x.stamp) ? x.var
+                                                                     : nullptr;
+    if (at && sel.inPlace) {
+        const Variant& v = *at;
         if (v.IsString() && sel.chars) return CharCase(op, sel, v.str());
-        if (IntLike(v.type())) return WholeCases(r, op, sel, v, nullptr);
+        if (v.IsString() && !sel.texts.empty()) return TextCase(op, sel, v.str());
+        if (IntLike(v.type()))
+            return WholeTableHolds(RunnerInterp(r), sel) ? WholeCase(op, sel, v.currencyScaled())
+                                                         : WholeCases(r, op, sel, v, nullptr);
         if (!v.IsObject() && !v.IsArray()) return InPlaceCases(r, op, sel, v, nullptr);
     }
     return SelectValue(r, op, code, sel, slots);

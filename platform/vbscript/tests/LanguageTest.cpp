@@ -502,6 +502,21 @@ const Case kLeafCalls[] = {
      "On Error Resume Next\ns = s & Add(n, 0.5) & \" \" & TypeName(Add(\"1\", n)) & \" \"\nx = Add(n)\n"
      "Run = s & Err.Number\nEnd Function\nOut.Echo Run(32766)",
      "Integer 32767 Long 32768 Long 32769 32766.5 Double 450\n"},
+    // A call site that gave texts many times no longer computes the
+    // function in place: its calls then give the same values, types,
+    // overflows and errors (resumed by the caller) as before.
+    {"ManyTextsThenNumbersAtOneSite",
+     "Function Add(a, b)\nAdd = a + b\nEnd Function\n"
+     "Function Run(v, w)\nDim i, s, n\nOn Error Resume Next\nFor i = 1 To 200\nn = Add(v(i Mod 5), w(i Mod 3))\n"
+     "If i Mod 40 = 0 Or i = 41 Or i = 42 Or i > 197 Then s = s & TypeName(n) & \" \" & n & \" \" & Err.Number & \"; "
+     "\"\n"
+     "Err.Clear\nNext\nRun = s\nEnd Function\n"
+     "Out.Echo Run(Array(\"a\", \"b\", \"c\", \"d\", \"e\"), Array(\"x\", \"y\", \"z\"))\n"
+     "Out.Echo Run(Array(32767, 2147483647, \"q\", \"7\", Null), Array(1, 2, 3))",
+     "String ay 0; String bz 0; String cx 0; String az 0; String ax 0; String ay 0; String dx 0; String ey 0; "
+     "String az 0; \n"
+     "Long 32769 0; Double 2147483650 0; Double 2147483650 13; Long 32770 0; Long 32768 0; Long 32769 0; Double 8 0; "
+     "Null  0; Long 32770 0; \n"},
     {"Recursion",
      "Function Fib(n)\nIf n < 2 Then\nFib = n\nElse\nFib = Fib(n - 1) + Fib(n - 2)\nEnd If\nEnd Function\n"
      "Function Half(n)\nHalf = n \\ 2\nEnd Function\nOut.Echo Fib(Half(30))",
