@@ -86,12 +86,11 @@ Flow ConstStmt::Exec(Interp& in) {
         } else {
             GlobalVar& g = in.DeclareGlobal(it.lower);
             g.value = std::move(v);
-            if (!g.isConst) {
-                // A variable made a constant: what was bound to it as a
-                // variable is bound again.
-                g.isConst = true;
-                in.NamesChanged();
-            }
+            // A variable made a constant, or a constant given its value
+            // again (which may be another): what was bound to it, or to its
+            // value, is bound again.
+            g.isConst = true;
+            in.NamesChanged();
         }
     }
     return Flow::Normal;
