@@ -248,7 +248,7 @@ public:
             // functions slower)
             case CodeOp::Region:
             case CodeOp::ProcCall:
-            case CodeOp::MemberCallBuiltins:
+            case CodeOp::MemberCallNames:
             case CodeOp::Select: at = Region(op); break;
             case CodeOp::ForEachInit:
             case CodeOp::ForEachNext:
@@ -266,7 +266,7 @@ public:
         }
     }
 
-    // op run, a Region, ProcCall, MemberCallBuiltins or Select one; the op
+    // op run, a Region, ProcCall, MemberCallNames or Select one; the op
     // to go on with (a statement's op is found from its address only for a
     // region).
     [[gnu::noinline]] const CodeOp* Region(const CodeOp& op) {
@@ -1950,12 +1950,12 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
         Called(in, cf.f, code, out);
 }
 
-// A ProcCall or MemberCallBuiltins op run; the op after it.
+// A ProcCall or MemberCallNames op run; the op after it.
 [[gnu::noinline]] const CodeOp* CodeRunner::CallStatement(const CodeOp& op) {
     if (op.kind == CodeOp::ProcCall)
         ProcCall(op);
     else
-        RunMemberCallBuiltins(*this, op);
+        RunMemberCallNames(*this, op);
     return &op + 1;
 }
 

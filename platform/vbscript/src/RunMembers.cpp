@@ -513,6 +513,32 @@ const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// Whether the arguments of n that call names still call what their nodes
+// call as values: a built-in (its name meaning it), a script procedure or
+// a member of the running call's instance's class (an element of an
+// array, passed by reference, or an object's default member is the
+// tree's call).
+[[gnu::noinline]] bool NamesStillCall(Interp& in, const CodeExpr& n) {
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = ArgOf(n, i);
+        if (a.kind == CodeExpr::Builtin && !StillBuiltin(in, a)) return false;
+        if (a.kind != CodeExpr::Call) continue;
+        if (!in.Holds(a.stamp)) NameNodeVar(in, a);
+        if (a.nameKind != NameKind::GlobalProc && a.nameKind != NameKind::Member) return false;
+    }
+    return true;
+}
+
+// A member call among whose arguments are calls of names
+// (CodeExpr::procArgs): the call as the tree makes it (node b) where one
+// no longer calls what its node calls.
+const Variant& MemberCallsValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    if (!NamesStillCall(RunnerInterp(r), n)) [[unlikely]]
+        return n.pb->fn(r, *n.pb, tmp);
+    tmp = Invoke(r, n, InvokeKind::Get);
+    return tmp;
+}
+
 // A member read as a number where reading it runs no code: a dictionary's
 // Exists, a public field, an inline Property Get or Function, each with
 // the object and the arguments read in place; none (nothing done) for
@@ -937,7 +963,7 @@ bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v) {
 
 void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     if (n.kind == CodeExpr::Member) {
-        n.fn = MemberValue;
+        n.fn = n.procArgs ? MemberCallsValue : MemberValue;
         // Not for a store's target, whose value only the store reads.
         n.ifn = n.b < 0 ? MemberNumber : nullptr;
         return;
@@ -966,20 +992,14 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
 
 namespace {
 
-// A MemberCallBuiltins op run as the tree runs its statement where a
-// built-in's name no longer means it (an array's element is passed by
-// reference ...); false, with nothing done, where all still do.
+// A MemberCallNames op run as the tree runs its statement where a name
+// called among its arguments no longer calls what its node calls
+// (NamesStillCall); false, with nothing done, where all still do.
 [[gnu::noinline]] bool TreeCall(CodeRunner& r, const CodeOp& op) {
     Interp& in = RunnerInterp(r);
-    const CodeExpr& n = *op.px;
-    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
-        const CodeExpr& a = ArgOf(n, i);
-        if (a.kind == CodeExpr::Builtin && !StillBuiltin(in, a)) {
-            op.stmt->Exec(in);
-            return true;
-        }
-    }
-    return false;
+    if (NamesStillCall(in, *op.px)) return false;
+    op.stmt->Exec(in);
+    return true;
 }
 
 } // namespace
@@ -1003,7 +1023,7 @@ void RunMemberOp(CodeRunner& r, const CodeOp& op) {
         Store(r, op);
 }
 
-void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op) {
+void RunMemberCallNames(CodeRunner& r, const CodeOp& op) {
     if (!TreeCall(r, op)) Invoke(r, *op.px, InvokeKind::Method);
 }
 
