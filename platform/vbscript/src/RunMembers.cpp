@@ -513,6 +513,24 @@ const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// o.Name read without arguments: where it is a field of a script class's
+// instance that a call from here reaches, the field itself, read where it
+// is (no copy); the site meeting anything else (a method, a property,
+// another kind of object, Nothing) reads its members by MemberValue from
+// then on.
+const Variant& FieldValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Interp& in = RunnerInterp(r);
+    if (const Variant* var = ObjectVar(r, in, n)) {
+        Object* p = var->object();
+        const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+        if (c && c->cls)
+            if (const Variant* f = FieldFound(in, *c, p)) return *f;
+    }
+    // (the node is the body's own)
+    const_cast<CodeExpr&>(n).fn = MemberValue;
+    return MemberValue(r, n, tmp);
+}
+
 // Whether the arguments of n that call names still call what their nodes
 // call as values: a built-in (its name meaning it), a script procedure or
 // a member of the running call's instance's class (an element of an
@@ -715,6 +733,29 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         InvokeFound(m, found, p, kind, ptrs);
 }
 
+// Set o.Name = x of a field of a script class's instance that a call from
+// here reaches, x an object evaluated already (where it is, or in v): the
+// field written, the instance held while the field's old value ends where
+// that may run code (as Store writes a field); false, with nothing done,
+// for any other member.
+[[gnu::always_inline]] inline bool SetField(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant& x,
+                                            Variant& v) {
+    const Variant* var = ObjectVar(r, in, n);
+    if (!var) return false;
+    Object* p = var->object();
+    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+    Variant* f = c && c->cls ? FieldFound(in, *c, p) : nullptr;
+    if (!f) return false;
+    Variant keep;
+    if ((f->IsObject() && f->object()) || f->IsArray()) [[unlikely]]
+        keep = *var;
+    if (&x == &v)
+        *f = std::move(v);
+    else
+        *f = x;
+    return true;
+}
+
 // o.Name = v, Let or Set: the value first, then the object, as the tree
 // (out of line: RunMemberOp, which calls it, stays small).
 [[gnu::noinline]] void Store(CodeRunner& r, const CodeOp& op) {
@@ -722,11 +763,16 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     bool isSet = static_cast<AssignStmt&>(*op.stmt).isSet;
     Variant v;
-    if (FastR f = ValueNumber(r, *n.pb); f.t)
+    if (isSet) {
+        const Variant& x = n.pb->fn(r, *n.pb, v);
+        if (!x.IsObject()) Raise(424);
+        if (n.argCount == 0 && SetField(r, in, n, x, v)) return;
+        if (&x != &v) v = x;
+    } else if (FastR f = ValueNumber(r, *n.pb); f.t) {
         v = Variant::OfWord(static_cast<VarType>(f.t), f.v);
-    else if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v)
+    } else if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v) {
         v = x;
-    if (isSet && !v.IsObject()) Raise(424);
+    }
     Variant keep;
     const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
@@ -963,7 +1009,7 @@ bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v) {
 
 void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     if (n.kind == CodeExpr::Member) {
-        n.fn = n.procArgs ? MemberCallsValue : MemberValue;
+        n.fn = n.procArgs ? MemberCallsValue : n.argCount == 0 ? FieldValue : MemberValue;
         // Not for a store's target, whose value only the store reads.
         n.ifn = n.b < 0 ? MemberNumber : nullptr;
         return;

@@ -21,7 +21,7 @@ TEST_P(CallsIntoMembers, Prints) {
 // Q's members give back or join what they are given; Bump changes its
 // parameter; F doubles and counts its calls; Trace logs its argument.
 #define CALL_CLASSES                                                                                                   \
-    "Dim calls, traced, x\n"                                                                                            \
+    "Dim calls, traced, x\n"                                                                                           \
     "Class Q\n  Public log, tag\n"                                                                                     \
     "  Function Id(v): Id = v: End Function\n"                                                                         \
     "  Function Two(a, b): Two = a & \",\" & b: End Function\n"                                                        \
@@ -30,16 +30,16 @@ TEST_P(CallsIntoMembers, Prints) {
     "  Sub Pair(a, b): log = log & \"{\" & a & \",\" & b & \"}\": End Sub\n"                                           \
     "  Sub Late(ByVal a, b): log = log & \"<\" & a & \">\": End Sub\n"                                                 \
     "  Sub Bump(v): v = v + 1: log = log & \"(\" & v & \")\": End Sub\n"                                               \
-    "  Function BumpV(v): v = v + 1: BumpV = v: End Function\n"                                                      \
+    "  Function BumpV(v): v = v + 1: BumpV = v: End Function\n"                                                        \
     "  Sub SetFirst(a, b): a = 99: End Sub\n"                                                                          \
     "  Function Twice(v): Twice = v * 2: End Function\n"                                                               \
     "  Function Via(o, v): Via = o.Id(Twice(v)): End Function\n"                                                       \
     "  Sub PutVia(o, v): o.Put Twice(v): End Sub\n"                                                                    \
     "End Class\n"                                                                                                      \
     "Function F(v): calls = calls + 1: F = v * 2: End Function\n"                                                      \
-    "Function Trace(v): traced = traced & v & \" \": Trace = v: End Function\n"                                          \
+    "Function Trace(v): traced = traced & v & \" \": Trace = v: End Function\n"                                        \
     "Function Change(): x = x + 5: Change = 0: End Function\n"                                                         \
-    "Function Fact(n)\n  If n <= 1 Then Fact = 1 Else Fact = n * qq.Id(Fact(n - 1))\nEnd Function\n"                  \
+    "Function Fact(n)\n  If n <= 1 Then Fact = 1 Else Fact = n * qq.Id(Fact(n - 1))\nEnd Function\n"                   \
     "Dim qq: Set qq = New Q\n"
 
 const Case kValues[] = {
