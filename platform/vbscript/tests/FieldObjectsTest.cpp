@@ -58,21 +58,22 @@ const Case kValues[] = {
     // is set over the object it held, and as the object whose field is set
     // loses its last reference while the old value ends.
     {"EndsWhenTheLastReferenceGoes",
-     NODE_CLASS "Dim holder\n"
-                "Class Ender\n  Sub Class_Terminate: ended = ended & \"ender \": Set holder = Nothing: End Sub\nEnd Class\n"
-                "Class Holder\n  Public Child\n"
-                "  Sub Class_Terminate: ended = ended & \"holder \": End Sub\nEnd Class\n"
-                "Sub T()\n  Dim x, i, d\n"
-                "  For i = 1 To 2\n"
-                "    ended = \"\"\n"
-                "    Set x = MakeNode(\"p\", MakeNode(\"q\", Nothing))\n"
-                "    Set x = x.NextCall: Out.Echo \"a\", ended, x.Tag\n"
-                "    Set d = MakeNode(\"r\", Nothing)\n"
-                "    Set x.NextCall = d: Set d = Nothing: Set x.NextCall = MakeNode(\"s\", Nothing)\n"
-                "    Out.Echo \"b\", ended, x.NextCall.Tag\n"
-                "    Set holder = New Holder: Set holder.Child = New Ender\n"
-                "    Set holder.Child = Nothing: Out.Echo \"c\", ended, IsObject(holder)\n"
-                "  Next\nEnd Sub\nT",
+     NODE_CLASS
+     "Dim holder\n"
+     "Class Ender\n  Sub Class_Terminate: ended = ended & \"ender \": Set holder = Nothing: End Sub\nEnd Class\n"
+     "Class Holder\n  Public Child\n"
+     "  Sub Class_Terminate: ended = ended & \"holder \": End Sub\nEnd Class\n"
+     "Sub T()\n  Dim x, i, d\n"
+     "  For i = 1 To 2\n"
+     "    ended = \"\"\n"
+     "    Set x = MakeNode(\"p\", MakeNode(\"q\", Nothing))\n"
+     "    Set x = x.NextCall: Out.Echo \"a\", ended, x.Tag\n"
+     "    Set d = MakeNode(\"r\", Nothing)\n"
+     "    Set x.NextCall = d: Set d = Nothing: Set x.NextCall = MakeNode(\"s\", Nothing)\n"
+     "    Out.Echo \"b\", ended, x.NextCall.Tag\n"
+     "    Set holder = New Holder: Set holder.Child = New Ender\n"
+     "    Set holder.Child = Nothing: Out.Echo \"c\", ended, IsObject(holder)\n"
+     "  Next\nEnd Sub\nT",
      "a p>q  q\nb p>q r  s\nc p>q r ender holder  True\n"
      "a q>s s p>q  q\nb q>s s p>q r  s\nc q>s s p>q r ender holder  True\n"},
     // A field passed to a parameter is a copy: a Sub that sets its parameter
@@ -91,22 +92,23 @@ const Case kValues[] = {
     // run), then the field again; a class redefined by ExecuteGlobal with a
     // property where its field was, its old instances keeping the field.
     {"PropertiesOfTheName",
-     NODE_CLASS "Dim calls\n"
-                "Class PNode\n  Public Tag\n  Private mNext\n  Sub Class_Initialize: Set mNext = Nothing: End Sub\n"
-                "  Property Get NextCall: calls = calls + 1: Set NextCall = mNext: End Property\n"
-                "  Property Set NextCall(v): calls = calls + 10: Set mNext = v: End Property\nEnd Class\n"
-                "Function Walk(h)\n  Dim cur: Set cur = h\n"
-                "  Do Until cur Is Nothing: Walk = Walk & cur.Tag: Set cur = cur.NextCall: Loop\nEnd Function\n"
-                "Sub Link(a, b): Set a.NextCall = b: End Sub\n"
-                "Sub T()\n  Dim a, b, c, p, q\n"
-                "  Set a = MakeNode(\"a\", Nothing): Set b = MakeNode(\"b\", Nothing): Link a, b\n"
-                "  Set p = New PNode: p.Tag = \"p\": Set q = New PNode: q.Tag = \"q\": Link p, q\n"
-                "  Link b, p\n  Out.Echo Walk(a), calls\n"
-                "  Set c = MakeNode(\"c\", Nothing): Link q, c\n  Out.Echo Walk(a), calls\n"
-                "  ExecuteGlobal \"Class Node: Public Tag: Private mN: Sub Class_Initialize: Set mN = Nothing: End Sub: \" & _\n"
-                "    \"Property Get NextCall: calls = calls + 100: \" & _\n"
-                "    \"Set NextCall = mN: End Property: Property Set NextCall(v): Set mN = v: End Property: End Class\"\n"
-                "  Set c = New Node: c.Tag = \"n\": Link q, c\n  Out.Echo Walk(a), calls\nEnd Sub\nT",
+     NODE_CLASS
+     "Dim calls\n"
+     "Class PNode\n  Public Tag\n  Private mNext\n  Sub Class_Initialize: Set mNext = Nothing: End Sub\n"
+     "  Property Get NextCall: calls = calls + 1: Set NextCall = mNext: End Property\n"
+     "  Property Set NextCall(v): calls = calls + 10: Set mNext = v: End Property\nEnd Class\n"
+     "Function Walk(h)\n  Dim cur: Set cur = h\n"
+     "  Do Until cur Is Nothing: Walk = Walk & cur.Tag: Set cur = cur.NextCall: Loop\nEnd Function\n"
+     "Sub Link(a, b): Set a.NextCall = b: End Sub\n"
+     "Sub T()\n  Dim a, b, c, p, q\n"
+     "  Set a = MakeNode(\"a\", Nothing): Set b = MakeNode(\"b\", Nothing): Link a, b\n"
+     "  Set p = New PNode: p.Tag = \"p\": Set q = New PNode: q.Tag = \"q\": Link p, q\n"
+     "  Link b, p\n  Out.Echo Walk(a), calls\n"
+     "  Set c = MakeNode(\"c\", Nothing): Link q, c\n  Out.Echo Walk(a), calls\n"
+     "  ExecuteGlobal \"Class Node: Public Tag: Private mN: Sub Class_Initialize: Set mN = Nothing: End Sub: \" & _\n"
+     "    \"Property Get NextCall: calls = calls + 100: \" & _\n"
+     "    \"Set NextCall = mN: End Property: Property Set NextCall(v): Set mN = v: End Property: End Class\"\n"
+     "  Set c = New Node: c.Tag = \"n\": Link q, c\n  Out.Echo Walk(a), calls\nEnd Sub\nT",
      "abpq 12\nabpqc 24\nabpqn 136\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Values, FieldObjects, ::testing::ValuesIn(kValues),
