@@ -38,12 +38,17 @@ struct ArgHold {
             if (m.get() == p) return true;
         return false;
     }
+    // Holds and pins a, whose element is passed by reference, until the
+    // call has ended: a few in place, more in a vector.
+    void Keep(Array& a);
     static constexpr size_t kInline = 4;
     Variant inlineTemps[kInline];
     size_t used = 0;
     std::vector<std::unique_ptr<Variant>> more;
     ArgList ptrs;
-    std::vector<Ref<Array>> keep;
+    Array* kept[kInline];
+    size_t keptCount = 0;
+    std::vector<Ref<Array>> keepMore;
     ~ArgHold();
 };
 

@@ -167,7 +167,14 @@ struct alignas(64) CodeExpr {
     // The procedure the name meant where that is a script procedure (a
     // Call's: called without resolving its name).
     mutable Proc* proc = nullptr;
-    mutable const GlobalVar* global = nullptr; // where var is a global's
+    union {
+        mutable const GlobalVar* global = nullptr; // where var is a global's
+        // A Member node's: the class its site was bound to in the epoch
+        // stamp, its public method or Property Get (a store's site: its
+        // Property Let or Set) proc, else (proc null) its public field
+        // boundField (RunMembers.cpp).
+        mutable const ClassDef* boundClass;
+    };
     const Variant* lit = nullptr;
     Expr* tree = nullptr;
     int32_t a = -1, b = -1;
@@ -178,6 +185,9 @@ struct alignas(64) CodeExpr {
         // A slotStep or nameStep Bin's (which has no arguments): the literal
         // added.
         int32_t delta;
+        // A Member node's without arguments whose site was bound to a
+        // public field (boundClass): the field's index.
+        mutable int32_t boundField;
     };
     // What the name meant when var was found, and a Call's how the
     // procedure it means runs (kept with proc).

@@ -60,6 +60,12 @@ template <Num K>
 [[gnu::always_inline]] inline bool WholeIn(CodeRunner& r, const CodeExpr& a, int64_t& v) {
     if (a.kind == CodeExpr::Slot) return WholeArg<Num::Slot>(r, a, v);
     if (a.kind == CodeExpr::Lit) return WholeOf({a.iv, a.it}, v);
+    if (a.kind == CodeExpr::Name && RunnerInterp(r).Holds(a.stamp) && a.var) {
+        // A name's variable bound now, read where it is (as its number path reads it).
+        if ((a.var->type() & ~1) != 2) return false;
+        v = a.var->currencyScaled();
+        return true;
+    }
     if (a.kind == CodeExpr::Bin && a.slotStep) return WholeArg<Num::Step>(r, a, v);
     return a.ifn && WholeArg<Num::Any>(r, a, v);
 }

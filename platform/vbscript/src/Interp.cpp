@@ -10,6 +10,9 @@
 #include "Code.h"
 #include "FastPath.h"
 #include "LoopCode.h"
+#if HV_VBSCRIPT_JIT
+#include "NativeCode.h"
+#endif
 #include "Operators.h"
 #include "Text.h"
 #include <vbrt/Error.h>
@@ -87,8 +90,24 @@ Variant IndexValue(const Variant& v, ArgList& args, const std::string& name) {
     RaiseNamed(13, name);
 }
 
+void ArgHold::Keep(Array& a) {
+    ++a.pins;
+    ++a.locks;
+    if (keptCount < kInline) {
+        a.AddRef();
+        kept[keptCount++] = &a;
+    } else {
+        keepMore.push_back(Ref<Array>(&a));
+    }
+}
+
 ArgHold::~ArgHold() {
-    for (auto& a : keep) {
+    for (size_t i = 0; i < keptCount; ++i) {
+        --kept[i]->pins;
+        --kept[i]->locks;
+        kept[i]->Release();
+    }
+    for (auto& a : keepMore) {
         --a->pins;
         --a->locks;
     }
@@ -101,6 +120,9 @@ Interp::Interp() : err(MakeRef<ErrObject>()), life(std::make_shared<int>(0)) {
     frame = &global;
     errVar = Variant::Obj(err);
     curStamp = FreeStampOf(nullptr);
+#if HV_VBSCRIPT_JIT
+    nativeAfter = NativeAfterDefault();
+#endif
     StackFromThisThread();
 }
 
@@ -797,9 +819,7 @@ Variant* CallExpr::Address(Interp& in, ArgHold* hold) {
     Array& a = v->mutableArray();
     Variant* elem = &ElementOf(a, idx.ptrs, idx.ptrs.size());
     // Held (and kept from ReDim) while the call may write through it.
-    hold->keep.push_back(Ref<Array>(&a));
-    ++a.pins;
-    ++a.locks;
+    hold->Keep(a);
     return elem;
 }
 

@@ -352,6 +352,10 @@ public:
     bool safeSubset = false;
     // The seed of Rnd and Randomize, from the language's start value.
     uint32_t rndSeed = 327680;
+    // The runs of a number region before it gets native code (NativeCode.h):
+    // 1 at its first, 0 never; set from HV_VBSCRIPT_NATIVE where native
+    // code is built.
+    unsigned nativeAfter = 0;
 
     // Parses code and runs its top-level statements at global scope.
     void RunGlobal(std::string_view code);

@@ -114,7 +114,6 @@ public:
             int j = n.argCount == 2 ? Reg(*n.argp[1]) : 0;
             if (j < 0) return -1;
             ++work_;
-            shared_ = true;
             const bool name = n.kind == CodeExpr::Call;
             const int32_t at = name ? NameIndex(n, true) : n.slot;
             const int32_t arr = ArrayOf(name, at, n.argCount);
@@ -360,8 +359,9 @@ public:
         };
         to(static_cast<int32_t>(end));
         // A name written and kept in a register may be another name for a
-        // parameter's variable (in code run by Execute), an element's
-        // included: only where the region reads neither.
+        // parameter's variable (in code run by Execute): only where the
+        // region reads none. (One bound to an element of an array the region
+        // reads or stores makes the run refuse as it begins: RunRegion.)
         for (const HomeOf& h : homes_)
             if (h.name && h.written && shared_) {
                 namesShared_ = true;
@@ -381,18 +381,19 @@ private:
     // reads or writes (not its parameters: one may be bound to another
     // variable, an element included, or to a name's variable) and, where
     // it writes no other variable than those, the parameters and names
-    // it only reads; where it writes names but no parameter or element,
-    // the names it reads and writes too, unless it reads a parameter or an
-    // element (namesShared_: built again without). Nothing but the
-    // region's own ops changes them while it runs.
+    // it only reads; where it writes names or elements but no parameter,
+    // the names it reads and writes too, unless it reads a parameter
+    // (namesShared_: built again without). Nothing but the region's own
+    // ops changes them while it runs (a name that is an element of one of
+    // its arrays, bound to it by reference, refuses the run).
     // (Logic is a region's only: an expression's program of it would take
     // longer than the logic nodes' own number paths, its entry and loads.)
     bool region_ = false;
     bool keepNames_ = true;
     const Unit* unit_ = nullptr;
     bool othersWritten_ = false; // a parameter, a name or an element written
-    bool namesWritten_ = false; // names (no parameter, no element) written, kept
-    bool shared_ = false; // a parameter or an element read as it is
+    bool namesWritten_ = false; // names and elements (no parameter) written, names kept
+    bool shared_ = false; // a parameter read as it is
     struct HomeOf {
         bool name;
         int32_t at; // a slot's
@@ -444,7 +445,7 @@ private:
         return h;
     }
     // Whether a region's ops from start to end write any variable but the
-    // procedure's own (names not counted where notNames).
+    // procedure's own (names and elements not counted where notNames).
     bool OthersWritten(const ProcCode& code, size_t start, size_t end, bool notNames) const {
         for (size_t pc = start; pc < end; ++pc) {
             const CodeOp& op = code.ops[pc];
@@ -459,7 +460,9 @@ private:
             case CodeOp::StoreName:
                 if (!notNames) return true;
                 break;
-            case CodeOp::StoreElem: return true;
+            case CodeOp::StoreElem:
+                if (!notNames) return true;
+                break;
             default: break;
             }
         }
@@ -975,6 +978,7 @@ private:
             p_.homes.push_back({h.name ? (h.write >= 0 ? h.write : h.read) : h.at, num(kHomeBase + static_cast<int>(i)),
                                 h.name, h.name && h.write >= 0, h.written});
             if (h.written) p_.writes.push_back(p_.homes.back());
+            p_.namesKept = p_.namesKept || h.name;
         }
         p_.regs = consts_;
         p_.regs.resize(static_cast<size_t>(homes) + homes_.size(), FastR{0, 0});

@@ -7,6 +7,10 @@
 #include "LoopCode.h"
 #include "NumLogic.h"
 #include "NumOps.h"
+#include "RegionOps.h"
+#if HV_VBSCRIPT_JIT
+#include "NativeCode.h"
+#endif
 
 #include <vbrt/vbrt.h>
 
@@ -21,18 +25,11 @@ namespace vbscript {
 
 namespace {
 
-// Integer when both operands were Integer and it fits, else Long; false
-// where it fits neither.
-[[gnu::always_inline]] inline bool Fit(FastR& d, int64_t v, bool small) {
-    const FastR f = FitInteger(v, small);
-    if (!f.t) return false;
-    d = f;
-    return true;
-}
-[[gnu::always_inline]] inline bool PutDouble(FastR& d, double r) {
-    if (!std::isfinite(r)) return false;
-    d = DoubleR(r);
-    return true;
+// The same out of line, for the runs' ops (whose registers stay as they
+// are without the built-ins' code among them).
+template <int c>
+[[gnu::noinline]] bool UnaryOp(const FastR& x, FastR& d) {
+    return Unary<c>(x, d);
 }
 
 // An index read as a number: an Integer or Long as it is, a Double rounded
@@ -81,73 +78,6 @@ namespace {
     }
     p.checked = free ? in.curStamp : in.bindStamp;
     return true;
-}
-
-// The kinds of two operands an operator's code is chosen for.
-// kIK: two Integers or Longs, the second a literal (whose type stays).
-// kND, kDN: any number with a Double, a Double with any number; taken for
-// a Double's operator once its operands changed kinds (a variable set to
-// an Integer before its loop that holds Doubles after the first pass).
-enum Kinds : uint8_t { kII, kDD, kID, kDI, kIK, kND, kDN };
-[[gnu::always_inline]] inline size_t KindsOf(const FastR& x, const FastR& y) {
-    return x.t == vbDouble ? (y.t == vbDouble ? kDD : kDI) : (y.t == vbDouble ? kID : kII);
-}
-[[gnu::always_inline]] inline bool IntLike(const FastR& x) { return (x.t & ~1) == 2; }
-[[gnu::always_inline]] inline bool IsIntLike(unsigned t) { return (t & ~1u) == 2; }
-
-// Built-in c of the number x (of any type) as the built-in gives it: false
-// where x is no Integer, Long or Double, or the result is one the built-in
-// gives otherwise (an error, a Long out of range: it computes those).
-template <int c>
-[[gnu::always_inline]] inline bool Unary(const FastR& x, FastR& d) {
-    if (!IsNumberType(x.t)) return false;
-    const bool isInt = IntLike(x);
-    switch (c) {
-    case NumOp::Sqr: {
-        double v = AsDouble(x);
-        if (v < 0) return false; // 5
-        d = DoubleR(std::sqrt(v));
-        return true;
-    }
-    case NumOp::Abs:
-        if (isInt) return Fit(d, x.v < 0 ? -x.v : x.v, x.t == vbInteger);
-        d = DoubleR(std::fabs(DoubleOf(x)));
-        return true;
-    case NumOp::Int:
-    case NumOp::Fix:
-    case NumOp::Round:
-        if (isInt) {
-            d = x;
-            return true;
-        }
-        d = DoubleR(c == NumOp::Int       ? std::floor(DoubleOf(x))
-                        : c == NumOp::Fix ? std::trunc(DoubleOf(x))
-                                          : vbrt::Round(DoubleOf(x), 0));
-        return true;
-    case NumOp::Sgn: {
-        double v = AsDouble(x);
-        d = {v > 0 ? 1 : v < 0 ? -1 : 0, vbInteger};
-        return true;
-    }
-    case NumOp::CDbl: d = DoubleR(AsDouble(x)); return true;
-    default: { // CLng
-        if (isInt) {
-            d = {x.v, vbLong};
-            return true;
-        }
-        double v = DoubleOf(x);
-        if (!(v > -2147483648.0 && v < 2147483647.0)) return false; // 6 beyond
-        d = {ToLong(Variant::Double(v)), vbLong};
-        return true;
-    }
-    }
-}
-
-// The same out of line, for the runs' ops (whose registers stay as they
-// are without the built-ins' code among them).
-template <int c>
-[[gnu::noinline]] bool UnaryOp(const FastR& x, FastR& d) {
-    return Unary<c>(x, d);
 }
 
 } // namespace
@@ -236,11 +166,6 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         if (const void* q = Q[code][k]) op->lbl = q;                                                                   \
     }
 #define VB_NUM_QUICKEN(code) VB_NUM_QUICKEN_IN(code, kQuick)
-// Whether register reg (a byte offset) of p is a literal's: those come
-// first, then one for each op's result.
-[[gnu::always_inline]] inline bool LiteralRegister(const NumProg& p, uint16_t reg) {
-    return reg / sizeof(FastR) < p.literals;
-}
 // The code for operands of other kinds than those it was kept for: the
 // general code, which keeps the code for the new kinds until they changed
 // kKindChanges times.
@@ -549,59 +474,31 @@ namespace {
     }
 }
 
-// The offset of element i (and j, of an array of two indexes) of the array
-// of c, false where an index is no Integer or Long within its bounds (which
-// the statement run as usual takes);
-// within the first index's bounds for a store in place where store.
-template <bool Two, bool Store = false>
-[[gnu::always_inline]] inline bool RegionOffset(RegionArray& c, const FastR& i, const FastR* j, size_t& off) {
-    if (!IntLike(i) || (Two && !IntLike(*j))) return false;
-    const auto at = static_cast<uint64_t>(i.v - c.lb);
-    if (at >= (Store ? c.stores : c.size)) return false;
-    if (!Two) {
-        off = static_cast<size_t>(at);
-        return true;
+// Whether the variable of a name p keeps in a register is an element of one
+// of its arrays (as FindArrays found them), bound to it by reference: their
+// ops read and store elements in place.
+[[gnu::noinline]] bool NamesInArrays(const NumProg& p) {
+    for (const NumHome& h : p.homes) {
+        if (!h.name) continue;
+        const auto v = reinterpret_cast<uintptr_t>(h.target ? p.wvars[static_cast<size_t>(h.at)]
+                                                            : p.vars[static_cast<size_t>(h.at)]);
+        for (const RegionArray& c : p.arrays) {
+            const uint64_t count = c.dims == 2 ? c.size * c.size1 : c.size;
+            if (v - reinterpret_cast<uintptr_t>(c.data) < count * sizeof(Variant)) return true;
+        }
     }
-    const auto at1 = static_cast<uint64_t>(j->v - c.lb1);
-    if (at1 >= c.size1) return false;
-    off = static_cast<size_t>(at + at1 * c.size);
-    return true;
+    return false;
 }
 
-// An element's word and type (of any type), as a load gives them.
-template <bool Two>
-[[gnu::always_inline]] inline bool RegionElement(RegionArray& c, const FastR& i, const FastR* j, FastR& d) {
-    size_t off;
-    if (!RegionOffset<Two>(c, i, j, off)) return false;
-    const Variant& e = c.data[off];
-    d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
-    return true;
-}
-
-// Whether register reg (a byte offset) of region p holds a number however
-// the run goes: a literal's, or the result of an operator (which gives
-// none but numbers, or a comparison's or a logic operator's Boolean, stored
-// as plainly) or of a call (a number or a Boolean), as against a load's (of
-// any type).
-bool NumberRegister(const NumProg& p, uint16_t reg) {
-    const size_t k = reg / sizeof(FastR);
-    if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
-    if (k - p.literals >= p.ops.size()) return false; // a variable's (NumProg::homes)
-    const NumOp::Code c = p.ops[k - p.literals].code;
-    return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
-        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call;
-}
+// The registers a region's calls of number functions take their arguments
+// in, null where a call has no room.
+[[gnu::noinline]] FastR* CallRegisters(Interp& in) { return in.CallRoom() ? NumberArgs() : nullptr; }
 
 // Whether op is an operator whose result next, of the same statement (so
 // that no jump goes to next), stores in a slot or a name.
 bool StoresResult(const NumOp& op, const NumOp& next) {
     return op.code >= NumOp::Add && op.code <= NumOp::Div &&
         (next.code == NumOp::SetSlot || next.code == NumOp::SetName) && next.pc == op.pc && next.a == op.d;
-}
-
-// A variable's word and type (of any type), as a load gives them.
-[[gnu::always_inline]] inline FastR Loaded(const Variant& v) {
-    return {v.currencyScaled(), static_cast<int32_t>(v.type())};
 }
 
 // Whether op is a load (of a slot, a name, an element of one index) whose
@@ -611,50 +508,6 @@ bool LoadsCompared(const NumOp& op, const NumOp& next) {
     static_assert(NumOp::NotNe - NumOp::BrLt == 11);
     return (op.code == NumOp::Slot || op.code == NumOp::Name || op.code == NumOp::Elem || op.code == NumOp::ElemName) &&
         next.code >= NumOp::BrLt && next.code <= NumOp::NotNe && next.pc == op.pc && next.a == op.d && next.b != op.d;
-}
-
-// The registers a region's calls of number functions take their arguments
-// in, null where a call has no room.
-[[gnu::noinline]] FastR* CallRegisters(Interp& in) { return in.CallRoom() ? NumberArgs() : nullptr; }
-
-// A call's argument x copied into a: whether it is a number.
-[[gnu::always_inline]] inline bool CallArg(FastR& a, const FastR& x) {
-    a = x;
-    return IsNumberType(static_cast<unsigned>(x.t));
-}
-
-// Whether a variable holds a value whose end may run code or free storage.
-// (The types below vbString, the numbers, Empty and Null, are the common
-// case and take one comparison.)
-[[gnu::always_inline]] inline bool Held(const Variant& v) {
-    static_assert(vbEmpty < vbString && vbDate < vbString && vbObject > vbString && vbArray > vbString);
-    return v.type() >= vbString && (v.IsString() || v.IsObject() || v.IsArray());
-}
-
-[[gnu::always_inline]] inline Variant ValueOf(const FastR& f) {
-    return Variant::OfWord(static_cast<VarType>(f.t), f.v);
-}
-
-// A ForInit op's loop begun as the usual one begins a loop of Integers
-// and Longs, counter var: false where a bound is of another type, var
-// holds a value whose end is not plain, or the usual start may run the
-// loop as compiled code (the statement then runs as usual).
-[[gnu::always_inline]] inline bool BeginLoop(const NumProg& p, LoopState& s, Variant& var, const char* R,
-                                             const NumOp& op) {
-    const FastR& from = *reinterpret_cast<const FastR*>(R + op.a);
-    const FastR& to = *reinterpret_cast<const FastR*>(R + op.b);
-    const FastR& step = *reinterpret_cast<const FastR*>(R + op.jump);
-    if (!IntLike(from) || !IntLike(to) || !IntLike(step) || Held(var)) return false;
-    if (CompiledMayRun(*p.fors[static_cast<size_t>(op.at)], from.v, to.v, step.v)) return false;
-    s.end = ValueOf(to);
-    s.inc = ValueOf(step);
-    s.var = &var;
-    var = ValueOf(from);
-    s.isInt = true;
-    s.hi = to.v;
-    s.st = step.v;
-    s.wide = from.t == vbLong || to.t == vbLong || step.t == vbLong;
-    return true;
 }
 
 // The variables region p keeps in registers (R) and writes stored back
@@ -905,6 +758,43 @@ bool WakeRegion(const NumProg& p) {
     return p.rests < kRegionRests;
 }
 
+namespace {
+
+// RunRegion's tables of the operators' code kept for kinds of operands, by
+// op code and Kinds: its own, and those of the operators whose result the
+// next op stores in a slot or a name; shared as it first threads a region.
+struct QuickTable {
+    const void* const (*rows)[7] = nullptr;
+    size_t count = 0;
+};
+QuickTable gQuick[3];
+
+bool ShareQuick(QuickTable own, QuickTable set, QuickTable setName) {
+    gQuick[0] = own;
+    gQuick[1] = set;
+    gQuick[2] = setName;
+    return true;
+}
+
+} // namespace
+
+bool NumberRegister(const NumProg& p, uint16_t reg) {
+    const size_t k = reg / sizeof(FastR);
+    if (LiteralRegister(p, reg)) return IsNumberType(p.regs[k].t);
+    if (k - p.literals >= p.ops.size()) return false; // a variable's (NumProg::homes)
+    const NumOp::Code c = p.ops[k - p.literals].code;
+    return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
+        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call;
+}
+
+int RegionOpKinds(const NumOp& op) {
+    for (const QuickTable& t : gQuick)
+        if (op.code < t.count)
+            for (int k = 0; k < 7; ++k)
+                if (t.rows[op.code][k] && t.rows[op.code][k] == op.lbl) return k;
+    return -1;
+}
+
 VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slots, LoopState* loops, const NumProg& p,
                                   size_t pc) {
     static const void* const kLabels[] = {&&slot0,
@@ -1030,6 +920,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     static const void* const kMoves[kCopies][9] = {VB_NUM_MOVE_LABELS(0), VB_NUM_MOVE_LABELS(1), VB_NUM_MOVE_LABELS(2),
                                                    VB_NUM_MOVE_LABELS(3)};
     if (!p.threaded) {
+        [[maybe_unused]] static const bool shared = ShareQuick(
+            {kQuick, std::size(kQuick)}, {kQuickSet, std::size(kQuickSet)}, {kQuickSetName, std::size(kQuickSetName)});
         int turn[9] = {};
         for (const NumOp& o : p.ops) {
             int m = o.code == NumOp::Slot                            ? 0
@@ -1066,7 +958,13 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     Variant* const* W = p.wvars.data();
     const NumOp* const base = p.ops.data();
     const NumOp* op = base;
-    if (!p.arrays.empty()) FindArrays(p, slots);
+    if (!p.arrays.empty()) {
+        FindArrays(p, slots);
+        if (p.namesKept && NamesInArrays(p)) {
+            Ran(p, false);
+            return pc;
+        }
+    }
     // The variables kept in registers read; one it writes must hold a value
     // whose end is plain, as a store needs (the writes back store no other).
     for (const NumHome& h : p.homes) {
@@ -1085,6 +983,24 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     // its end whether the run completed a step.
     const bool forLoop = base->code == NumOp::ForCheck || base->code == NumOp::ForCheckHome;
     if (forLoop) p.from = loops[base->at].var->currencyScaled();
+#if HV_VBSCRIPT_JIT
+    // Native code, where the region has it (or is due to get it), runs in
+    // place of the ops up to the op where the region leaves (an Exit) or
+    // cannot go on, which leaves as the ops would.
+    if (p.native || (NativeDue(p, in.nativeAfter) && (p.native = CompileRegion(p)))) {
+        NativeFrame f{R, slots, V, W, p.arrays.data(), loops, &p, &in, nullptr, {}};
+        const size_t at = RunNative(*p.native, f);
+        if (at == p.ops.size()) {
+            // (its homes are of other kinds than its code takes: written
+            // again at the next run)
+            p.native = nullptr;
+            goto * op->lbl;
+        }
+        op = base + at;
+        if (op->code == NumOp::Exit) goto exit;
+        goto fail;
+    }
+#endif
     goto * op->lbl;
 fail:
     // The statement of op runs as usual, on the variables as the region

@@ -87,23 +87,34 @@ struct NumFnOp {
         // in the one after b (which, once the loop is begun, notes by its
         // type whether a count is a Long from the first step on).
         ForInit, // d = a, the bounds Integers or Longs, then to target where d is past the end
-        ForStep, // d stepped, then to target where it is not past the end
+        ForStep, // d stepped, then to target where it is not past the end (k: a step up's, StepUp)
         Jmp, // to target
         // d = a And b, a Or b, a Xor b (Booleans, Integers and Longs), Not a
         And,
         Or,
         Xor,
         Not,
+        // d = a Mod k, k an Integer other than 0, then the jump after it (a
+        // BrEqK or BrNeK of d and a whole literal): to that one's target
+        // where d is (Eq) or is not (Ne) its literal; where a is no Integer,
+        // the two as they are.
+        ModJumpEq,
+        ModJumpNe,
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
-        CallSelf, // of the function itself
-        Ret // the function's value is a
+        CallSelf, // of the function itself (target: to its first op)
+        Ret, // the function's value is a
+        RetK // the function's value is k
     };
     const void* lbl = nullptr; // the code's label, once threaded
     uint16_t d = 0, a = 0, b = 0;
     Code code = Ret;
     bool sense = false; // (a jump's: threaded, the code of its sense)
+    // The first of a pair of jumps on a = b + k of the same a (BrEq and BrNe
+    // of k 0, BrEqO and BrNeO), both run by its label; want: the pair's
+    // jumps go where that holds or where it does not.
+    bool pair = false, want = false;
     // A jump's: its op, while building; then a byte offset from this op.
     int32_t target = 0;
     FastR k{0, 0};
@@ -114,19 +125,27 @@ struct NumFnOp {
 // variables, parameters first), then those of its temporaries.
 struct NumFn {
     std::vector<NumFnOp> ops;
-    // Where it has no call sites: a copy of ops threaded for the runner
-    // that makes no calls (ops' labels are those of the one that does,
-    // which any function's run may call into).
-    std::vector<NumFnOp> leafOps;
+    // A copy of ops threaded for the runs begun in it, where they differ
+    // from those that call into it: where it has no call sites, for the
+    // runner that makes no calls (ops' labels are those of the one that
+    // does, which any function's run may call into); where it has ownRoom,
+    // for calls that find no room of their own.
+    std::vector<NumFnOp> runOps;
     // The same two threaded for the runners that take Booleans in
     // arithmetic and comparisons (which the others give up on).
-    std::vector<NumFnOp> boolOps, boolLeafOps;
+    std::vector<NumFnOp> boolOps, boolRunOps;
+    // The first op of a run begun in it: of numbers, with Booleans.
+    const NumFnOp* first[2] = {};
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     uint32_t params = 0, slots = 0, window = 0;
     // The registers a call makes Empty (byte offsets from, up to), those
     // that may be read before they are written.
     uint32_t emptyFrom = 0, emptyTo = 0;
     bool calls = false; // it has call sites
+    // Its only calls are of itself and no register needs an Empty: a run
+    // begun in it finds the room of all its calls at once, and its values
+    // are never Empty.
+    bool ownRoom = false;
     // Its ops may make a Boolean (a True or False, a comparison's value,
     // And, Or, Xor, Not, a call of another function): its runs take the
     // runner for Booleans.
@@ -287,7 +306,8 @@ public:
                 // On into the body (after the check) where the count is not
                 // past the end, else out after the loop.
                 const CodeOp& check = code_.ops[static_cast<size_t>(op.target)];
-                Emit(Op::ForStep, op.slot, 0, Bounds(op));
+                Op& step = Emit(Op::ForStep, op.slot, 0, Bounds(op));
+                StepUp(code_.ops[static_cast<size_t>(op.target - 1)], step.k);
                 jumps.emplace_back(fn_.ops.size() - 1, op.target + 1);
                 Emit(Op::Jmp, 0, 0, 0);
                 jumps.emplace_back(fn_.ops.size() - 1, check.target);
@@ -304,24 +324,51 @@ public:
         }
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
-        // A copy into the register a Return then reads (next, or after a
-        // jump) returns the copied register itself: an op less on the way
-        // out (the copy's register is read by nothing after the Return).
+        // A copy or a literal into the register a Return then reads (next,
+        // or after a jump) returns the copied register or the literal
+        // itself: an op less on the way out (the register is read by
+        // nothing after the Return).
         for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
             Op& op = fn_.ops[i];
-            if (op.code != Op::Move) continue;
+            if (op.code != Op::Move && op.code != Op::Lit) continue;
             size_t next = i + 1;
             if (fn_.ops[next].code == Op::Jmp)
                 next = static_cast<size_t>(static_cast<int32_t>(next) +
                                            fn_.ops[next].target / static_cast<int32_t>(sizeof(Op)));
-            if (next < fn_.ops.size() && fn_.ops[next].code == Op::Ret && fn_.ops[next].a == op.d) op.code = Op::Ret;
+            if (next < fn_.ops.size() && fn_.ops[next].code == Op::Ret && fn_.ops[next].a == op.d)
+                op.code = op.code == Op::Move ? Op::Ret : Op::RetK;
         }
         fn_.window = static_cast<uint32_t>(max_);
         ReadBeforeWritten();
         fn_.calls = !fn_.sites.empty();
-        for (const Op& op : fn_.ops)
+        fn_.ownRoom = fn_.calls && fn_.emptyTo == 0;
+        for (size_t i = 0; i < fn_.ops.size(); ++i) {
+            Op& op = fn_.ops[i];
             fn_.bools = fn_.bools || op.code == Op::Call || (op.code >= Op::Lt && op.code <= Op::NeK) ||
-                (op.code >= Op::And && op.code <= Op::Not) || (op.code == Op::Lit && op.k.t == vbBoolean);
+                (op.code >= Op::And && op.code <= Op::Not) ||
+                ((op.code == Op::Lit || op.code == Op::RetK) && op.k.t == vbBoolean);
+            fn_.ownRoom = fn_.ownRoom && op.code != Op::Call;
+            if (op.code == Op::CallSelf) op.target = -static_cast<int32_t>(i * sizeof(Op));
+        }
+        // (If d = p + 1 Or d = p - 1: a pair)
+        auto equality = [](const Op& op) {
+            return op.code == Op::BrEq || op.code == Op::BrNe || op.code == Op::BrEqO || op.code == Op::BrNeO;
+        };
+        for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
+            Op &p = fn_.ops[i], &q = fn_.ops[i + 1];
+            if (!equality(p) || !equality(q) || p.a != q.a) continue;
+            p.pair = true;
+            for (Op* j : {&p, &q}) j->want = j->sense == (j->code == Op::BrEq || j->code == Op::BrEqO);
+            ++i;
+        }
+        // (after what reads the ops' uses: a ModJump's are the ModK's)
+        for (size_t i = 0; i + 1 < fn_.ops.size(); ++i) {
+            Op& m = fn_.ops[i];
+            const Op& j = fn_.ops[i + 1];
+            if (m.code == Op::ModK && m.k.t == vbInteger && m.k.v != 0 &&
+                (j.code == Op::BrEqK || j.code == Op::BrNeK) && j.a == m.d && (j.k.t == vbInteger || j.k.t == vbLong))
+                m.code = (j.code == Op::BrEqK) == j.sense ? Op::ModJumpEq : Op::ModJumpNe;
+        }
         fn_.stackNeed = (kCallStack + kNodeStack * static_cast<uintptr_t>(deepest_)) * kStackScale;
         return fn_.window <= kMaxWindow;
     }
@@ -345,7 +392,8 @@ private:
         };
         switch (op.code) {
         case Op::Lit: break;
-        case Op::Jmp: return;
+        case Op::Jmp:
+        case Op::RetK: return;
         case Op::ForInit:
         case Op::ForStep:
             read(op.code == Op::ForInit ? a : d);
@@ -393,7 +441,7 @@ private:
                         changed = true;
                     }
                 };
-                if (op.code == Op::Ret) continue;
+                if (op.code == Op::Ret || op.code == Op::RetK) continue;
                 if (op.code != Op::Jmp) flow(i + 1);
                 if (op.code == Op::Jmp || (op.code >= Op::BrLt && op.code <= Op::BrNeO) ||
                     (op.code >= Op::Test && op.code <= Op::ForStep))
@@ -407,6 +455,14 @@ private:
             if (fn_.emptyTo == 0) fn_.emptyFrom = static_cast<uint32_t>(r) * kReg;
             fn_.emptyTo = static_cast<uint32_t>(r + 1) * kReg;
         }
+    }
+
+    // The step of the For loop init begins into k where it is a literal
+    // Integer or Long of no sign (none is 1): a count up.
+    void StepUp(const CodeOp& init, FastR& k) const {
+        FastR step{1, vbInteger};
+        if (init.c >= 0 && !LitOf(code_.exprs[static_cast<size_t>(init.c)], step)) return;
+        if ((step.t == vbInteger || step.t == vbLong) && step.v >= 0) k = step;
     }
 
     // The first of the registers of the end and step of op's For loop.
@@ -697,6 +753,20 @@ template <bool IntY = false>
     return (((x.t ^ vbInteger) | (y.t ^ vbInteger)) & ~1) == 0;
 }
 
+// Both Integers. (A register holds an Empty, an Integer, a Long, a Double
+// or a Boolean, types 0, 2, 3, 5 and 11, and a literal operand one of the
+// last four: only two Integers' types add up to 4.)
+[[gnu::always_inline]] inline bool BothInteger(const FastR& x, const FastR& y) {
+    static_assert(vbEmpty == 0 && vbInteger == 2 && vbLong == 3 && vbDouble == 5 && vbBoolean == 11);
+    return x.t + y.t == 2 * vbInteger;
+}
+
+// A whole number's type: an Integer where it fits one, else a Long (of an
+// operator on two Integers, whose value always fits a Long).
+[[gnu::always_inline]] inline int32_t IntegerOrLong(int64_t v) {
+    return static_cast<uint64_t>(v + 32768) <= 0xffff ? vbInteger : vbLong;
+}
+
 // An Integer or a Long.
 [[gnu::always_inline]] inline bool IsWhole(const FastR& x) { return ((x.t ^ vbInteger) & ~1) == 0; }
 
@@ -714,11 +784,32 @@ template <bool IntY = false>
 // x op y as the operators' number paths compute it (a Boolean as its
 // Integer): false where they give none (an operand that is no Integer,
 // Long, Double or Boolean, a Long overflow, a zero divisor, a result beyond
-// the Double's range, Mod or \ of a Double).
-template <int A, bool IntY>
+// the Double's range, Mod or \ of a Double). Y: y's type where it is a
+// literal Integer or Long (vbInteger, vbLong), else 0.
+template <int A, int Y>
 [[gnu::always_inline]] inline bool ArithOn(const FastR& x, const FastR& y, FastR& d) {
-    if (BothInt<IntY>(x, y)) {
-        const bool small = (x.t | y.t) == vbInteger;
+    if (A != 3 && Y != vbLong && (Y == vbInteger ? x.t == vbInteger : BothInteger(x, y))) {
+        // (of two Integers, no % or / overflows: an Integer's -32768 is no
+        // Long's least)
+        int64_t v;
+        switch (A) {
+        case 0: v = x.v + y.v; break;
+        case 1: v = x.v - y.v; break;
+        case 2: v = x.v * y.v; break;
+        case 4:
+            if (y.v == 0) return false;
+            v = static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v);
+            break;
+        default:
+            if (y.v == 0) return false;
+            v = static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v);
+            break;
+        }
+        d = {v, IntegerOrLong(v)};
+        return true;
+    }
+    if (BothInt<Y != 0>(x, y)) {
+        const bool small = Y == 0 && (x.t | y.t) == vbInteger;
         int64_t v;
         switch (A) {
         case 0: v = x.v + y.v; break;
@@ -780,7 +871,7 @@ template <int C, typename T>
 // is no Integer, Long, Double or Boolean.
 template <int C, bool IntY>
 [[gnu::always_inline]] inline bool CompareOn(const FastR& x, const FastR& y, bool& c) {
-    if (BothInt<IntY>(x, y)) {
+    if ((!IntY && BothInteger(x, y)) || BothInt<IntY>(x, y)) {
         c = Holds<C>(x.v, y.v);
         return true;
     }
@@ -793,12 +884,12 @@ template <int C, bool IntY>
 // of its Integer (True + 1 is the Integer 0, True < 0 holds), tried again
 // only where the op gave none. (Only the runners for Booleans keep that
 // code: the others keep fewer registers, and give such an op up.) IntY: y
-// is an Integer or Long.
-template <int A, bool Bools, bool IntY = false>
+// is an Integer or Long; Y: the same for arithmetic, the literal's type.
+template <int A, bool Bools, int Y = 0>
 [[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
-    if (ArithOn<A, IntY>(x, y, d)) return true;
+    if (ArithOn<A, Y>(x, y, d)) return true;
     if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
-    return ArithOn<A, false>(Unbool(x), Unbool(y), d);
+    return ArithOn<A, 0>(Unbool(x), Unbool(y), d);
 }
 template <int C, bool Bools, bool IntY = false>
 [[gnu::always_inline]] inline bool Compare(const FastR& x, const FastR& y, bool& c) {
@@ -814,7 +905,7 @@ template <int C, bool Bools>
 [[gnu::always_inline]] inline bool CompareOffset(const FastR& x, const FastR& y, const FastR& k, bool& c) {
     if (BothInt(x, y)) return CompareOn<C, true>(x, FastR{y.v + k.v, vbLong}, c);
     FastR s;
-    return Arith<0, Bools, true>(y, k, s) && Compare<C, Bools>(x, s, c);
+    return Arith<0, Bools, vbLong>(y, FastR{k.v, vbLong}, s) && Compare<C, Bools>(x, s, c);
 }
 
 // Whether x holds as a condition (false where it is Empty: the usual rules).
@@ -873,11 +964,18 @@ thread_local std::unique_ptr<Stack> tStack; // tNumRegs's, which it ends with th
 
 // Of the runners without calls and with them, then the same two for Booleans;
 // and theirs of the ops of a literal operand where it is an Integer or Long
-// (null for the other ops), which look at the other operand's type only. A
+// (null for the other ops), which look at the other operand's type only,
+// the arithmetic's of an Integer (Int) apart from a Long's (Long). A
 // jump's (BrLt to Test) is the one where its Boolean holds; the False ones
 // (from BrLt on) are those of the jumps where it does not.
 const void* const* gLabels[4] = {};
 const void* const* gIntLabels[4] = {};
+const void* const* gLongLabels[4] = {};
+// The labels of the calls that find no room of their own and the returns
+// from them (CallSelf, Ret, RetK), for runs begun in a function of ownRoom.
+const void* const* gOwnLabels[4] = {};
+// Of the first of a pair (pair), by its wants (from neither to both).
+const void* const* gPairLabels[4] = {};
 const void* const* gFalseLabels[4] = {};
 const void* const* gIntFalseLabels[4] = {};
 
@@ -900,7 +998,9 @@ const void* const* gIntFalseLabels[4] = {};
     VB_FN_NEXT;                                                                                                        \
     name##K : if (!Arith<i, Bools>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                           \
     VB_FN_NEXT;                                                                                                        \
-    name##Ki : if (!Arith<i, Bools, true>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                    \
+    name##Ki : if (!Arith<i, Bools, vbInteger>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;               \
+    VB_FN_NEXT;                                                                                                        \
+    name##Kl : if (!Arith<i, Bools, vbLong>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                  \
     VB_FN_NEXT;
 // A jump where a condition holds, and (F) where it does not, each sense
 // its own code: where fast, the condition is holds; else the Boolean c that
@@ -945,37 +1045,94 @@ const void* const* gIntFalseLabels[4] = {};
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
-    VB_FN_BRANCH(br##name, BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),                                                \
-                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v),                                                     \
-                 Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))                                             \
+    VB_FN_BRANCH(                                                                                                      \
+        br##name, BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),      \
+        Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v), Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))    \
     VB_FN_BRANCH(br##name##K, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                             \
     VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v),                       \
                  Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c))                                                  \
-    VB_FN_BRANCH(br##name##O, BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),                                             \
+    VB_FN_BRANCH(br##name##O,                                                                                          \
+                 BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),       \
                  Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v),                                           \
                  CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c))
+
+// d = a Mod k of an Integer, then the jump after it (ModJumpEq, ModJumpNe):
+// where d is its literal or not (eq).
+#define VB_FN_MOD_JUMP(name, eq)                                                                                       \
+    name : {                                                                                                           \
+        const FastR& x = VB_FN_REG(op->a);                                                                             \
+        if (x.t != vbInteger) goto modKi;                                                                              \
+        const int64_t m = static_cast<int32_t>(x.v) % static_cast<int32_t>(op->k.v);                                   \
+        VB_FN_REG(op->d) = {m, vbInteger};                                                                             \
+        ++op;                                                                                                          \
+        if ((m == op->k.v) == (eq)) VB_FN_JUMP;                                                                        \
+        VB_FN_NEXT;                                                                                                    \
+    }
+
+// The first of a pair of jumps on a = b + k (pair) and the one after it,
+// each jumping where that holds or where it does not (want0, want1), of three
+// Integers (only those make 8); else the first one's own code.
+#define VB_FN_EQ_PAIR(name, want0, want1)                                                                              \
+    name : {                                                                                                           \
+        const FastR& x = VB_FN_REG(op->a);                                                                             \
+        const FastR& y = VB_FN_REG(op->b);                                                                             \
+        const FastR& z = VB_FN_REG(op[1].b);                                                                           \
+        if (x.t * y.t * z.t == 8) {                                                                                    \
+            if ((x.v == y.v + op->k.v) == (want0)) VB_FN_JUMP;                                                         \
+            ++op;                                                                                                      \
+            if ((x.v == z.v + op->k.v) == (want1)) VB_FN_JUMP;                                                         \
+            VB_FN_NEXT;                                                                                                \
+        }                                                                                                              \
+        goto*(op->sense ? kLabels[op->code] : kFalseLabels[op->code - Op::BrLt]);                                      \
+    }
+
+// A return of the value of x: the run's value where it is the first call,
+// else into the caller's register. Empty: x may be Empty (the usual call's,
+// which gives the run up); own: a return from a call that found no room of
+// its own (the first call's way back then is to tail, its value into out).
+#define VB_FN_RET(name, x, empty, own)                                                                                 \
+    name : {                                                                                                           \
+        const FastR v = x;                                                                                             \
+        if (empty && !v.t) return false;                                                                               \
+        if (!Calls || (!own && back == first)) {                                                                       \
+            out = v;                                                                                                   \
+            return true;                                                                                               \
+        }                                                                                                              \
+        const Back& b = *--back;                                                                                       \
+        op = b.op;                                                                                                     \
+        R = b.regs;                                                                                                    \
+        if (!own) left = b.left;                                                                                       \
+        VB_FN_REG(op->d) = v;                                                                                          \
+        VB_FN_NEXT;                                                                                                    \
+    }
 
 // Runs fn's ops; Calls: fn has call sites (without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
-    static const void* const kLabels[] = {&&move,  &&lit,   &&add,   &&sub,   &&mul,   &&div,   &&mod,      &&idiv,
-                                          &&addK,  &&subK,  &&mulK,  &&divK,  &&modK,  &&idivK, &&lt,       &&gt,
-                                          &&le,    &&ge,    &&eq,    &&ne,    &&ltK,   &&gtK,   &&leK,      &&geK,
-                                          &&eqK,   &&neK,   &&brlt,  &&brgt,  &&brle,  &&brge,  &&breq,     &&brne,
-                                          &&brltK, &&brgtK, &&brleK, &&brgeK, &&breqK, &&brneK, &&brltO,    &&brgtO,
-                                          &&brleO, &&brgeO, &&breqO, &&brneO, &&neg,   &&test,  &&forInit,  &&forStep,
-                                          &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&call,  &&callSelf, &&ret};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == Op::Ret + 1);
+    static const void* const kLabels[] = {
+        &&move,  &&lit,   &&add,   &&sub,       &&mul,       &&div,   &&mod,      &&idiv,    &&addK,  &&subK,
+        &&mulK,  &&divK,  &&modK,  &&idivK,     &&lt,        &&gt,    &&le,       &&ge,      &&eq,    &&ne,
+        &&ltK,   &&gtK,   &&leK,   &&geK,       &&eqK,       &&neK,   &&brlt,     &&brgt,    &&brle,  &&brge,
+        &&breq,  &&brne,  &&brltK, &&brgtK,     &&brleK,     &&brgeK, &&breqK,    &&brneK,   &&brltO, &&brgtO,
+        &&brleO, &&brgeO, &&breqO, &&brneO,     &&neg,       &&test,  &&forInit,  &&forStep, &&jmp,   &&land,
+        &&lor,   &&lxor,  &&lnot,  &&modJumpEq, &&modJumpNe, &&call,  &&callSelf, &&ret,     &&retK};
+    static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&addKi, &&subKi,
-        &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
-        &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,  nullptr, nullptr,
-        nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi, nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr};
-    static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::Ret + 1);
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     &&addKi, &&subKi,
+        &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,     nullptr, nullptr,
+        &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,     nullptr, nullptr,
+        nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi,    nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     nullptr};
+    static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
+    static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
+    static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
+    static const void* const kPairLabels[] = {&&eqPairNN, &&eqPairNY, &&eqPairYN, &&eqPairYY};
+    // The way back from the first call of a run of ownRoom: its value into
+    // the register at tail[0].d of out, then to the op after.
+    static Op tail[2];
     static const void* const kFalseLabels[] = {&&brltF,  &&brgtF,  &&brleF,  &&brgeF,  &&breqF,  &&brneF,  &&brltKF,
                                                &&brgtKF, &&brleKF, &&brgeKF, &&breqKF, &&brneKF, &&brltOF, &&brgtOF,
                                                &&brleOF, &&brgeOF, &&breqOF, &&brneOF, nullptr,  &&testF};
@@ -988,6 +1145,10 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         const int runner = (Bools ? 2 : 0) + (Calls ? 1 : 0);
         gLabels[runner] = kLabels;
         gIntLabels[runner] = kIntLabels;
+        gLongLabels[runner] = kLongLabels;
+        gOwnLabels[runner] = kOwnLabels;
+        gPairLabels[runner] = kPairLabels;
+        tail[1].lbl = &&done;
         gFalseLabels[runner] = kFalseLabels;
         gIntFalseLabels[runner] = kIntFalseLabels;
         return false;
@@ -1001,6 +1162,9 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
     // calls need, found where fn has any. (A run without calls needs no
     // more room than the caller found for its call: the usual call of a
     // body that makes none raises no 28.)
+    // (Where fn has ownRoom, each of the calls takes the same room: full
+    // then also ends them where the native stack would, and they check
+    // nothing else, their returns not even whether they are the first.)
     Back *back = nullptr, *first = nullptr, *full = nullptr;
     intptr_t left = 0;
     if constexpr (Calls) {
@@ -1009,9 +1173,12 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         Back* const backs = reinterpret_cast<Stack*>(regs)->backs;
         first = back = backs + 1;
         full = backs + std::max(Interp::kMaxDepth - in->CallDepth(), 1);
+        if (fn->ownRoom) {
+            full = std::min(full, back + static_cast<ptrdiff_t>(static_cast<uintptr_t>(left) / fn->stackNeed));
+            backs[0] = {tail, reinterpret_cast<char*>(&out), 0};
+        }
     }
-    const Op* op =
-        Bools ? (Calls ? fn->boolOps.data() : fn->boolLeafOps.data()) : (Calls ? fn->ops.data() : fn->leafOps.data());
+    const Op* op = fn->first[Bools];
     goto * op->lbl;
 move:
     CopyReg(VB_FN_REG(op->d), VB_FN_REG(op->a));
@@ -1049,6 +1216,12 @@ lxor:
 lnot:
     if (!NotOf(VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;
     VB_FN_NEXT;
+    VB_FN_MOD_JUMP(modJumpEq, true)
+    VB_FN_MOD_JUMP(modJumpNe, false)
+    VB_FN_EQ_PAIR(eqPairNN, false, false)
+    VB_FN_EQ_PAIR(eqPairNY, false, true)
+    VB_FN_EQ_PAIR(eqPairYN, true, false)
+    VB_FN_EQ_PAIR(eqPairYY, true, true)
     VB_FN_BRANCH(test, false, false, Truth(VB_FN_REG(op->a), c))
 forInit : {
     const FastR from = VB_FN_REG(op->a);
@@ -1058,6 +1231,21 @@ forInit : {
     VB_FN_REG(op->d) = from;
     if (Past(from.v, bounds)) VB_FN_JUMP;
     VB_FN_NEXT;
+}
+forStepUp : {
+    // An Integer count of a loop of Integers stepped up within the Integers:
+    // its type stays.
+    FastR& c = VB_FN_REG(op->d);
+    const FastR* const bounds = &VB_FN_REG(op->b);
+    if (c.t + bounds[1].t == 2 * vbInteger) {
+        const int64_t v = c.v + bounds[1].v;
+        if (v <= 32767) {
+            c.v = v;
+            if (v <= bounds[0].v) VB_FN_JUMP;
+            VB_FN_NEXT;
+        }
+    }
+    goto forStep;
 }
 forStep : {
     FastR& c = VB_FN_REG(op->d);
@@ -1091,6 +1279,17 @@ call : {
 callSelf:
     if constexpr (!Calls) return false;
     fn = op->site->fn;
+    goto enter;
+callSelfOwn : {
+    if constexpr (!Calls) return false;
+    if (back == full) return false; // 28 where the usual calls get there
+    // (its return restores no left)
+    back->op = op;
+    back->regs = R;
+    ++back;
+    R += op->a;
+    VB_FN_JUMP;
+}
 enter : {
     if (back == full) return false; // 28 where the usual calls get there
     const intptr_t after = left - static_cast<intptr_t>(fn->stackNeed);
@@ -1103,20 +1302,12 @@ enter : {
     op = Bools ? fn->boolOps.data() : fn->ops.data();
     goto * op->lbl;
 }
-ret : {
-    const FastR v = VB_FN_REG(op->a);
-    if (!v.t) return false; // an Empty value: the usual call's
-    if (!Calls || back == first) {
-        out = v;
-        return true;
-    }
-    const Back& b = *--back;
-    op = b.op;
-    R = b.regs;
-    left = b.left;
-    VB_FN_REG(op->d) = v;
-    VB_FN_NEXT;
-}
+    VB_FN_RET(ret, VB_FN_REG(op->a), true, false)
+    VB_FN_RET(retK, op->k, false, false)
+    VB_FN_RET(retOwn, VB_FN_REG(op->a), false, true)
+    VB_FN_RET(retKOwn, op->k, false, true)
+done:
+    return Calls;
 }
 
 } // namespace numfn
@@ -1167,8 +1358,10 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         numfn::RunNumberOps<false, true>(nullptr, nullptr, nullptr, none);
         numfn::RunNumberOps<true, true>(nullptr, nullptr, nullptr, none);
     }
-    // An op's label in the runner's code (gLabels, gIntLabels).
+    // An op's label in the runner's code (gLabels, gIntLabels, gLongLabels).
     auto label = [](const NumFnOp& op, int runner) {
+        // (a pair's first op is one of fn's ops, the second the one after it)
+        if (op.pair) return numfn::gPairLabels[runner][(op.want ? 2 : 0) + ((&op)[1].want ? 1 : 0)];
         const bool whole = op.k.t == vbInteger || op.k.t == vbLong;
         if (!op.sense && op.code >= NumFnOp::BrLt && op.code <= NumFnOp::Test) {
             const int at = op.code - NumFnOp::BrLt;
@@ -1176,19 +1369,29 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
             if (q && whole) return q;
             if ((q = numfn::gFalseLabels[runner][at])) return q;
         }
+        if (op.k.t == vbLong && op.code >= NumFnOp::AddK && op.code <= NumFnOp::IntDivK)
+            return numfn::gLongLabels[runner][op.code - NumFnOp::AddK];
         const void* q = numfn::gIntLabels[runner][op.code];
         return q && whole ? q : numfn::gLabels[runner][op.code];
     };
-    auto thread = [&](std::vector<NumFnOp>& ops, int runner) {
+    auto thread = [&](std::vector<NumFnOp>& ops, int runner, bool own) {
         ops = fn->ops;
-        for (NumFnOp& op : ops) op.lbl = label(op, runner);
+        for (NumFnOp& op : ops) {
+            op.lbl = label(op, runner);
+            if (own && op.code >= NumFnOp::CallSelf) op.lbl = numfn::gOwnLabels[runner][op.code - NumFnOp::CallSelf];
+        }
     };
-    thread(fn->boolOps, 3);
+    thread(fn->boolOps, 3, false);
     if (!fn->calls) {
-        thread(fn->leafOps, 0);
-        thread(fn->boolLeafOps, 2);
+        thread(fn->runOps, 0, false);
+        thread(fn->boolRunOps, 2, false);
+    } else if (fn->ownRoom) {
+        thread(fn->runOps, 1, true);
+        thread(fn->boolRunOps, 3, true);
     }
     for (NumFnOp& op : fn->ops) op.lbl = label(op, 1);
+    fn->first[0] = (fn->runOps.empty() ? fn->ops : fn->runOps).data();
+    fn->first[1] = (fn->boolRunOps.empty() ? fn->boolOps : fn->boolRunOps).data();
     fn->runs[1] = fn->calls ? numfn::RunNumberOps<true, true> : numfn::RunNumberOps<false, true>;
     fn->runs[0] = fn->bools ? fn->runs[1]
         : fn->calls         ? numfn::RunNumberOps<true, false>

@@ -13,6 +13,8 @@
 
 namespace vbscript {
 
+class NativeCode;
+
 // One operation: d the register written, a and b the registers read; at a
 // slot (Slot, Elem) or a name's index (Name, ElemName).
 struct NumOp {
@@ -177,6 +179,7 @@ struct NumProg {
     // A region's variables kept in registers (after the ops' results).
     std::vector<NumHome> homes;
     std::vector<NumHome> writes; // those of them it writes
+    bool namesKept = false; // names among them
     mutable uint64_t checked = 0;
     bool hasNames = false;
     mutable bool threaded = false;
@@ -204,6 +207,11 @@ struct NumProg {
     // An expression's: its root node's own number path, which takes the
     // operands a program does not (a dictionary's item, say).
     CodeExpr::IntFn own = nullptr;
+    // A region's native code (NativeCode.h), once it has it; its runs
+    // counted until it is due, and the times it was written.
+    mutable std::shared_ptr<NativeCode> native;
+    mutable uint8_t nativeRuns = 0;
+    mutable uint8_t nativeBuilds = 0;
 };
 
 // Times an operator's operands may change kinds before its code is its

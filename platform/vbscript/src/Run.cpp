@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "Code.h"
+#include "DictionaryBase.h"
 #include "FastPath.h"
 #include "InPlace.h"
 #include "LoopCode.h"
@@ -21,6 +22,9 @@ namespace vbscript {
 namespace {
 
 constexpr size_t kElemIndexes = 3;
+// The most indexes an element passed as an argument has: a Call node's, as
+// many as a call's arguments (Compile.cpp).
+constexpr size_t kArgIndexes = 4;
 
 template <class T>
 [[gnu::always_inline]] inline int Comparison(BinOp op, T x, T y) {
@@ -489,7 +493,10 @@ public:
     void HoldArg(Frame& f, const ProcCode& code, size_t i);
     Variant* NameArg(const CodeExpr& a);
     Variant* NameArgSlow(IdentExpr& id);
+    Variant* PinnedElement(const CodeExpr& a, ElementPins& pins, Variant& other);
     void ElementArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i, ElementPins& pins);
+    template <size_t N>
+    Variant* MemberArg(const CodeExpr& a, InPlaceVariants<N>& temps, ElementPins& pins);
 };
 
 // (RunnerInterp reads a runner as the RunnerState it starts with)
@@ -659,8 +666,9 @@ FastR NegInt(Runner& r, const CodeExpr& n) {
 }
 
 const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
-    Variant ta;
-    const Variant& a = n.pa->fn(r, *n.pa, ta);
+    // (the operand evaluated into tmp where it needs a temporary: the result
+    // is made from it before it is stored there)
+    const Variant& a = n.pa->fn(r, *n.pa, tmp);
     if (n.kind == CodeExpr::Not && a.type() == vbBoolean) {
         // (a truth value: no conversion, nothing to release)
         tmp = Variant::Bool(!a.boolValue());
@@ -1043,6 +1051,33 @@ template <size_t Count>
     return tmp;
 }
 
+// A call among whose arguments are calls, of a name that holds an object:
+// the arguments bound first, as the tree binds them (MemberArg: an
+// element's array pinned until the member has returned), and only then the
+// variable read, as the tree reads it; a dictionary's item in one step, any
+// other value's default member (or element, or error) as IndexValue gives it.
+// A dictionary's key read in place (an element at an index whose number
+// path runs no code) is taken where it is, nothing run before the item.
+template <size_t Count>
+[[gnu::noinline]] const Variant& CallArgsDefault(Runner& r, const CodeExpr& n, const Variant* var, Variant& tmp) {
+    if (Count == 1 && var->object() && IsDictionary(*var->object()))
+        if (const Variant* key = InPlace(r, *r.interp_, r.Arg(n, 0))) {
+            tmp = DictionaryItem(*var->object(), *key);
+            return tmp;
+        }
+    InPlaceVariants<(Count > 0 ? Count : 1)> temps;
+    ElementPins pins; // (unpinned before the temporaries end, as the tree's ArgHold)
+    ArgList ptrs;
+    for (size_t i = 0; i < Count; ++i) ptrs.push_back(r.MemberArg(r.Arg(n, i), temps, pins));
+    if (Count == 1 && var->IsObject() && var->object() && IsDictionary(*var->object())) {
+        tmp = DictionaryItem(*var->object(), *ptrs[0]);
+        return tmp;
+    }
+    const Variant o = *var; // held while its member runs
+    tmp = IndexValue(o, ptrs, ArrayName(n));
+    return tmp;
+}
+
 // A call among whose arguments are elements of arrays (ProcArgs): of a
 // script procedure or a member of the class of the running call's
 // instance, its arguments bound in its frame; anything else the tree's way.
@@ -1067,7 +1102,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     const Variant* var = NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*ce.target));
     if (CallArgs && n.callMode == CodeExpr::OtherCall && n.nameKind != NameKind::Member) [[unlikely]] {
         if (var && var->IsArray()) return CallArgsElement(r, n, var, tmp);
-        // (a default member read after the arguments, as the tree reads it)
+        if (var && var->IsObject() && NamesArrayVar(n)) return CallArgsDefault<Count>(r, n, var, tmp);
         tmp = ce.CallExpr::Eval(*r.interp_);
         return tmp;
     }
@@ -1855,32 +1890,62 @@ template <bool Fresh>
     return v ? v : id.IdentExpr::Address(*interp_, nullptr);
 }
 
-// Argument i of a call, an element of an array (an Elem node, or a Call
-// node whose name is a variable): bound by reference as the tree binds it,
-// its indexes read first, then the array made the variable's own and
-// pinned until the call's frame has ended (a ReDim or Erase of it raises
-// 10), the element copied instead to a ByVal parameter; where the variable
-// holds no array (or reading the indexes made it something else), the
-// node's value.
-[[gnu::noinline]] void CodeRunner::ElementArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i,
-                                              ElementPins& pins) {
+// An argument that is an element of an array (an Elem node, or a Call node
+// whose name is a variable) found as the tree passes it by reference: its
+// indexes read first, then the array made the variable's own and pinned in
+// pins until the call has ended (a ReDim or Erase of it raises 10). Null
+// where the variable holds no array (the node's value is the argument);
+// &other, holding the value the general rules give, where reading the
+// indexes made the variable something else.
+[[gnu::always_inline]] inline Variant* CodeRunner::PinnedElement(const CodeExpr& a, ElementPins& pins, Variant& other) {
     Variant* var = a.kind == CodeExpr::Elem ? slots_[a.slot] : const_cast<Variant*>(a.var);
-    if (!var || !var->IsArray()) return ValueArg(f, code, a, i);
-    int32_t at[kElemIndexes];
+    if (!var || !var->IsArray()) return nullptr;
+    int32_t at[kArgIndexes];
     const size_t count = static_cast<size_t>(a.argCount);
     for (size_t j = 0; j < count; ++j) at[j] = IndexOf(*this, Arg(a, j));
     if (!var->IsArray()) {
-        f.own[i] = IndexedOther(a, *var, at, nullptr, InvokeKind::Get);
-        if (f.own[i].IsObject() || f.own[i].IsArray()) HoldArg(f, code, i);
-        return;
+        other = IndexedOther(a, *var, at, nullptr, InvokeKind::Get);
+        return &other;
     }
     Array& arr = var->mutableArray();
     Variant& e = arr.data[ElemOffset(arr, at, count)];
     pins.Pin(arr);
-    if (((code.byVal >> i) & 1) == 0 && e.type() != vbError)
-        f.Bind(i, &e);
+    return &e;
+}
+
+// Argument i of a call, an element of an array (PinnedElement): bound by
+// reference, the element copied instead to a ByVal parameter; the value
+// the node or the general rules give where it is none.
+[[gnu::noinline]] void CodeRunner::ElementArg(Frame& f, const ProcCode& code, const CodeExpr& a, size_t i,
+                                              ElementPins& pins) {
+    Variant other;
+    Variant* e = PinnedElement(a, pins, other);
+    if (!e) return ValueArg(f, code, a, i);
+    if (e == &other) {
+        f.own[i] = std::move(other);
+        if (f.own[i].IsObject() || f.own[i].IsArray()) HoldArg(f, code, i);
+        return;
+    }
+    if (((code.byVal >> i) & 1) == 0 && e->type() != vbError)
+        f.Bind(i, e);
     else
-        f.own[i] = e;
+        f.own[i] = *e;
+}
+
+// Argument a of a call made by an object's member, as the tree passes it
+// (BuildArgs): an element of an array by reference (PinnedElement), a
+// name's variable by reference, any other value in temps.
+template <size_t N>
+Variant* CodeRunner::MemberArg(const CodeExpr& a, InPlaceVariants<N>& temps, ElementPins& pins) {
+    if (a.kind == CodeExpr::Elem || (a.kind == CodeExpr::Call && (NodeVar(*interp_, a), NamesArrayVar(a)))) {
+        Variant other;
+        if (Variant* e = PinnedElement(a, pins, other)) return e == &other ? temps.Add(std::move(other)) : e;
+    } else if (a.byRef) {
+        if (Variant* v = a.kind == CodeExpr::Slot ? slots_[a.slot] : NameArg(a)) return v;
+    }
+    Variant t;
+    const Variant& x = a.fn(*this, a, t);
+    return temps.Add(&x == &t ? std::move(t) : Variant(x));
 }
 
 // The arguments of n bound in f, the new frame of a call of code's

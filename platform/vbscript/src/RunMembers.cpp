@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "Code.h"
 #include "FastPath.h"
@@ -206,15 +207,25 @@ using InlineBody = MemberFound::InlineBody;
 }
 
 // x op y of two numbers with the language's result types (Integer, into
-// Long; a Double with any); none where they are not both numbers or the
-// result is one the general rules give (beyond Long, not finite).
+// Long; a Double with any; \ and Mod of Integers and Longs only); none
+// where they are not such numbers or the result is one the general rules
+// give (beyond Long, not finite, a zero divisor's error).
 [[gnu::always_inline]] inline FastR Arith(uint8_t op, const Variant& a, const Variant& b) {
     FastR x = NumberOf(a), y = NumberOf(b);
     if (!x.t || !y.t) return {0, 0};
     if (x.t != vbDouble && y.t != vbDouble) {
-        int64_t v = op == static_cast<uint8_t>(BinOp::Add) ? x.v + y.v
-            : op == static_cast<uint8_t>(BinOp::Sub)       ? x.v - y.v
-                                                           : x.v * y.v;
+        // (both within 32 bits: no quotient or remainder here overflows)
+        int64_t v;
+        if (op == static_cast<uint8_t>(BinOp::Add))
+            v = x.v + y.v;
+        else if (op == static_cast<uint8_t>(BinOp::Sub))
+            v = x.v - y.v;
+        else if (op == static_cast<uint8_t>(BinOp::Mul))
+            v = x.v * y.v;
+        else if (y.v == 0)
+            return {0, 0};
+        else
+            v = op == static_cast<uint8_t>(BinOp::IntDiv) ? x.v / y.v : x.v % y.v;
         if (x.t == vbInteger && y.t == vbInteger && v >= -32768 && v <= 32767) return {v, vbInteger};
         if (v >= INT32_MIN && v <= INT32_MAX) return {v, vbLong};
         return {0, 0};
@@ -228,9 +239,11 @@ using InlineBody = MemberFound::InlineBody;
         std::memcpy(&dy, &y.v, sizeof dy);
     else
         dy = static_cast<double>(y.v);
+    // (\ and Mod of a Double: none, which the general rules round)
     double d = op == static_cast<uint8_t>(BinOp::Add) ? dx + dy
         : op == static_cast<uint8_t>(BinOp::Sub)      ? dx - dy
-                                                      : dx * dy;
+        : op == static_cast<uint8_t>(BinOp::Mul)      ? dx * dy
+                                                      : std::numeric_limits<double>::quiet_NaN();
     if (!std::isfinite(d)) return {0, 0};
     FastR f{0, vbDouble};
     std::memcpy(&f.v, &d, sizeof d);
@@ -323,6 +336,59 @@ using InlineBody = MemberFound::InlineBody;
     return true;
 }
 
+// A site's binding to its member for one class: what the member c found
+// for an object of a script class is where any caller reaches it alike (a
+// public method or Property Get, d, or at a store's site the Property Let
+// or Set, or a public field read or stored without arguments), kept in the
+// node for this epoch (a Member node keeps
+// no name's binding: proc, stamp and boundClass are free). The site then
+// takes it for an object of that class without finding it again: a field
+// where it is, a procedure's inline body (the procedure's own, OwnInline,
+// which is the one a call site finds) computed in place where it has one
+// and can, else the call.
+[[gnu::always_inline]] inline bool Bindable(const CodeExpr& n, const MemberFound& c) {
+    return c.slot.field < 0 ? c.slot.memberPublic : c.slot.fieldPublic && n.argCount == 0;
+}
+[[gnu::noinline]] void BindSite(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
+    n.boundClass = c.cls;
+    n.proc = c.slot.field < 0 ? d : nullptr;
+    if (c.slot.field >= 0) n.boundField = c.slot.field;
+    n.stamp = in.epoch;
+}
+[[gnu::always_inline]] inline void BindIf(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
+    if (Bindable(n, c)) BindSite(in, n, c, d);
+}
+
+// Whether site n is bound to its member for p's class in this epoch, p a
+// live instance of it.
+[[gnu::always_inline]] inline bool Bound(const Interp& in, const CodeExpr& n, const Object* p) {
+    return n.stamp == in.epoch && p->MemberKind() == n.boundClass && static_cast<const ClassInstance*>(p)->Alive();
+}
+
+// The field a bound site without a procedure names in p.
+[[gnu::always_inline]] inline Variant& BoundField(const CodeExpr& n, Object* p) {
+    return static_cast<ClassInstance*>(p)->fields[static_cast<size_t>(n.boundField)];
+}
+
+// The inline body of d, a procedure of a class, as a call site computes it.
+[[gnu::always_inline]] inline const InlineBody& BoundBody(Proc* d) { return OwnInline(*CodeOf(*d), *d); }
+
+// The field that n (o.Name without arguments) names, of the object a
+// variable read in place holds (in *held where asked), where a call from
+// here reaches it (the site bound to it, else found and bound); else null.
+[[gnu::always_inline]] inline Variant* FieldOf(CodeRunner& r, Interp& in, const CodeExpr& n,
+                                               const Variant** held = nullptr) {
+    const Variant* var = ObjectVar(r, in, n);
+    if (!var) return nullptr;
+    if (held) *held = var;
+    Object* p = var->object();
+    if (Bound(in, n, p)) return n.proc ? nullptr : &BoundField(n, p);
+    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+    Variant* f = c && c->cls ? FieldFound(in, *c, p) : nullptr;
+    if (f) BindIf(in, n, *c, nullptr);
+    return f;
+}
+
 // The variable a member read m (o.Name, o.Name(args)) gives where reading
 // it runs no code: a public field, or the field or field's element a
 // Property Get or Function whose body is one Set of it returns, with the
@@ -332,16 +398,26 @@ using InlineBody = MemberFound::InlineBody;
     const Variant* var = ObjectVar(r, in, m);
     if (!var || static_cast<size_t>(m.argCount) > kHeld) return nullptr;
     Object* p = var->object();
-    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*m.tree), p);
-    if (!c || !c->cls) return nullptr;
-    if (m.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) return f;
-    const Proc* d = DirectFound(in, *c, p);
-    if (!d || !d->Takes(static_cast<size_t>(m.argCount))) return nullptr;
-    const InlineBody& b = InlinedBody(*c, d);
+    const InlineBody* b;
+    if (Bound(in, m, p)) {
+        if (!m.proc) return &BoundField(m, p);
+        b = &BoundBody(m.proc);
+    } else {
+        const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*m.tree), p);
+        if (!c || !c->cls) return nullptr;
+        if (m.argCount == 0)
+            if (const Variant* f = FieldFound(in, *c, p)) {
+                BindIf(in, m, *c, nullptr);
+                return f;
+            }
+        Proc* found = DirectFound(in, *c, p);
+        if (!found || !found->Takes(static_cast<size_t>(m.argCount))) return nullptr;
+        b = &InlinedBody(*c, found);
+        BindIf(in, m, *c, found);
+    }
     const Variant* args[kHeld];
-    if (b.kind != InlineBody::SetValue || !ArgsInPlace(r, in, m, args) || !in.CallRoom()) return nullptr;
-    return SetOperand(b, *static_cast<const ClassInstance*>(p), args);
+    if (b->kind != InlineBody::SetValue || !ArgsInPlace(r, in, m, args) || !in.CallRoom()) return nullptr;
+    return SetOperand(*b, *static_cast<const ClassInstance*>(p), args);
 }
 
 } // namespace
@@ -366,13 +442,12 @@ bool OwnInlineStore(const InlineBody& b, ClassInstance& ci, const Variant* v) {
 
 namespace {
 
-// The procedure d of the member c found for p, called as kind with n's
-// arguments, run in place where its body is an inline one and nothing that
+// A procedure of p's class whose inline body is b, called as kind with n's
+// arguments, run in place where b is one and nothing that
 // is read runs code (its value in out); false, with nothing done, where it
 // takes the call. A call without room is the call's (28).
-[[gnu::always_inline]] inline bool CallInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const MemberFound& c,
-                                               const Proc* d, Object* p, InvokeKind kind, Variant& out) {
-    const InlineBody& b = InlinedBody(c, d);
+[[gnu::always_inline]] inline bool CallInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const InlineBody& b,
+                                               Object* p, InvokeKind kind, Variant& out) {
     if (b.kind == InlineBody::None ||
         (b.kind == InlineBody::Value || b.kind == InlineBody::SetValue) != (kind == InvokeKind::Get))
         return false;
@@ -458,12 +533,43 @@ namespace {
     return true;
 }
 
+// d, a method or Property Get of ci's class, called on ci with n's
+// arguments straight into its frame (CallInto), the code made for n's
+// count of arguments.
+[[gnu::always_inline]] inline Variant CallMethod(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* d,
+                                                 ClassInstance* ci) {
+    if (n.lateBind) [[unlikely]]
+        return CallInto<kAnyCount, true>(r, in, n, d, ci);
+    switch (n.argCount) {
+    case 0: return CallInto<0, false>(r, in, n, d, ci);
+    case 1: return CallInto<1, false>(r, in, n, d, ci);
+    case 2: return CallInto<2, false>(r, in, n, d, ci);
+    default: return CallInto<kAnyCount, false>(r, in, n, d, ci);
+    }
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
+    const Variant* var = ObjectVar(r, in, n);
+    if (var) [[likely]] {
+        // The site's member (BindSite) where the object is of its class:
+        // nothing else to find, the object held while a call runs.
+        Object* p = var->object();
+        if (Bound(in, n, p)) {
+            Proc* d = n.proc;
+            if (!d) return BoundField(n, p);
+            if (const InlineBody& b = BoundBody(d);
+                b.kind != InlineBody::None && static_cast<size_t>(n.argCount) <= kHeld) [[unlikely]] {
+                Variant v;
+                if (CallInPlace(r, in, n, b, p, kind, v)) return v;
+            }
+            Ref<Object> hold(p);
+            return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
+        }
+    }
     auto& m = static_cast<MemberExpr&>(*n.tree);
     Variant keep;
-    const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
     const MemberFound* c = FindMember(in, m, p);
     if (c && c->kind == &kDictionaryKind && n.argCount == 1 && kind == InvokeKind::Get) {
@@ -484,23 +590,19 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
         if (DictionaryStatement(r, in, n, var, p, c->id)) return {};
     if (c && c->cls) {
         if (n.argCount == 0)
-            if (const Variant* f = FieldFound(in, *c, p)) return *f;
+            if (const Variant* f = FieldFound(in, *c, p)) {
+                if (var) BindIf(in, n, *c, nullptr);
+                return *f;
+            }
         if (Proc* d = DirectFound(in, *c, p); d && d->Takes(static_cast<size_t>(n.argCount))) {
+            if (var) BindIf(in, n, *c, d);
             if (static_cast<size_t>(n.argCount) <= kHeld) {
                 Variant v;
-                if (CallInPlace(r, in, n, *c, d, p, kind, v)) return v;
+                if (CallInPlace(r, in, n, InlinedBody(*c, d), p, kind, v)) return v;
             }
             // Held while its arguments are evaluated and the call runs.
             if (var) keep = *var;
-            auto* ci = static_cast<ClassInstance*>(p);
-            if (n.lateBind) [[unlikely]]
-                return CallInto<kAnyCount, true>(r, in, n, d, ci);
-            switch (n.argCount) {
-            case 0: return CallInto<0, false>(r, in, n, d, ci);
-            case 1: return CallInto<1, false>(r, in, n, d, ci);
-            case 2: return CallInto<2, false>(r, in, n, d, ci);
-            default: return CallInto<kAnyCount, false>(r, in, n, d, ci);
-            }
+            return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
         }
     }
     // Held from here while the call runs.
@@ -520,12 +622,7 @@ const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
 // then on.
 const Variant& FieldValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     Interp& in = RunnerInterp(r);
-    if (const Variant* var = ObjectVar(r, in, n)) {
-        Object* p = var->object();
-        const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
-        if (c && c->cls)
-            if (const Variant* f = FieldFound(in, *c, p)) return *f;
-    }
+    if (const Variant* f = FieldOf(r, in, n)) return *f;
     // (the node is the body's own)
     const_cast<CodeExpr&>(n).fn = MemberValue;
     return MemberValue(r, n, tmp);
@@ -656,18 +753,34 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
 }
 
-// The same at a site that met a public field: the field's number where
-// the object's kind has a public field of the name again (one function
-// that saves few registers); anything else MemberNumber's.
-FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
+// The same at a site that met a public field, where the object is read
+// otherwise or the site is bound to no field of its class: the field's
+// number where the object's kind has a public field of the name again;
+// anything else MemberNumber's.
+[[gnu::noinline]] FastR PublicFieldOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n)) {
         auto* ci = static_cast<ClassInstance*>(var->object());
+        if (Bound(in, n, ci) && !n.proc) return NumberOf(BoundField(n, ci));
         const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), ci);
         if (c && c->cls && c->slot.field >= 0 && c->slot.fieldPublic && ci->Alive())
             return NumberOf(ci->fields[static_cast<size_t>(c->slot.field)]);
     }
     return MemberNumber(r, n);
+}
+
+// A site that met a public field: the bound field's number where the
+// object is a slot's or a name's bound now (one function that saves few
+// registers), anything else PublicFieldOther's.
+FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
+    const Interp& in = RunnerInterp(r);
+    const CodeExpr& o = *n.pa; // (a site of a field read where it is has one)
+    const Variant* v = o.kind == CodeExpr::Slot         ? RunnerSlots(r)[o.slot]
+        : o.kind == CodeExpr::Name && in.Holds(o.stamp) ? o.var
+                                                        : nullptr;
+    if (v && v->IsObject())
+        if (Object* p = v->object(); p && Bound(in, n, p) && !n.proc) return NumberOf(BoundField(n, p));
+    return PublicFieldOther(r, n);
 }
 
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
@@ -677,22 +790,32 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     const Variant* var = ObjectVar(r, in, n);
     if (!var) return {0, 0};
     Object* p = var->object();
-    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
-    if (!c || !c->cls) return MemberNumberOther(r, in, n, p, c);
-    if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
-    if (n.argCount == 0)
-        if (const Variant* f = FieldFound(in, *c, p)) {
-            // The site's number path from here on (the node is the body's own).
-            if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
-            return NumberOf(*f);
-        }
-    const Proc* d = DirectFound(in, *c, p);
-    if (!d || !d->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
-    const InlineBody& b = InlinedBody(*c, d);
+    const InlineBody* b;
+    if (Bound(in, n, p)) {
+        if (!n.proc) return NumberOf(BoundField(n, p));
+        b = &BoundBody(n.proc);
+    } else {
+        const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+        if (!c || !c->cls) return MemberNumberOther(r, in, n, p, c);
+        if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
+        if (n.argCount == 0)
+            if (const Variant* f = FieldFound(in, *c, p)) {
+                // The site's number path from here on (the node is the body's own).
+                if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
+                BindIf(in, n, *c, nullptr);
+                return NumberOf(*f);
+            }
+        Proc* found = DirectFound(in, *c, p);
+        if (!found || !found->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
+        b = &InlinedBody(*c, found);
+        BindIf(in, n, *c, found);
+    }
     const Variant* args[kHeld];
-    if (b.kind != InlineBody::Value || !ArgsInPlace(r, in, n, args) || !in.CallRoom()) return {0, 0};
+    if (b->kind != InlineBody::Value || static_cast<size_t>(n.argCount) > kHeld || !ArgsInPlace(r, in, n, args) ||
+        !in.CallRoom())
+        return {0, 0};
     auto& ci = *static_cast<const ClassInstance*>(p);
-    const InlineBody::Step& st = b.steps[0];
+    const InlineBody::Step& st = b->steps[0];
     const Variant& x = OperandOf(st.a, ci, args);
     return st.binary ? Arith(st.op, x, OperandOf(st.b, ci, args)) : NumberOf(x);
 }
@@ -740,11 +863,8 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
 // for any other member.
 [[gnu::always_inline]] inline bool SetField(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant& x,
                                             Variant& v) {
-    const Variant* var = ObjectVar(r, in, n);
-    if (!var) return false;
-    Object* p = var->object();
-    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
-    Variant* f = c && c->cls ? FieldFound(in, *c, p) : nullptr;
+    const Variant* var = nullptr;
+    Variant* f = FieldOf(r, in, n, &var);
     if (!f) return false;
     Variant keep;
     if ((f->IsObject() && f->object()) || f->IsArray()) [[unlikely]]
@@ -754,6 +874,33 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     else
         *f = x;
     return true;
+}
+
+// v stored into f, a field of the object var holds (null: one held
+// already), where that is a plain store: false, nothing done, where v is an
+// object whose default value a Let stores (which may run code). The
+// field's old value may run code as it ends (an object's Class_Terminate):
+// the instance held in keep while it does.
+[[gnu::always_inline]] inline bool StoreField(Variant& f, const Variant* var, Variant& keep, bool isSet, Variant& v) {
+    if (!isSet && v.IsObject()) return false;
+    if (var && (f.IsObject() || f.IsArray())) keep = *var;
+    f = std::move(v);
+    return true;
+}
+
+// v stored by setter, a Property Let or Set of one parameter of ci's class:
+// computed in place where its body is an inline one, else with the value
+// bound straight into its frame, ci held (var, where one holds it, copied
+// into keep) while it runs.
+[[gnu::always_inline]] inline void StoreBySetter(Interp& in, Proc* setter, ClassInstance* ci, const Variant* var,
+                                                 Variant& keep, bool isSet, Variant& v) {
+    const InlineBody& b = BoundBody(setter);
+    const Variant* args[1] = {&v};
+    if (isSet ? b.kind == InlineBody::SetStore && in.CallRoom() && SetStore(b, *ci, args)
+              : b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *ci, args))
+        return;
+    if (var) keep = *var;
+    RunSetter(in, setter, ci, *CodeOf(*setter), std::move(v));
 }
 
 // o.Name = v, Let or Set: the value first, then the object, as the tree
@@ -776,6 +923,16 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     Variant keep;
     const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
+    // The site's public field or Property Let or Set (BindSite) where the
+    // object is of its class.
+    if (var && Bound(in, n, p)) {
+        if (!n.proc) {
+            if (StoreField(BoundField(n, p), var, keep, isSet, v)) return;
+        } else {
+            StoreBySetter(in, n.proc, static_cast<ClassInstance*>(p), var, keep, isSet, v);
+            return;
+        }
+    }
     auto& m = static_cast<MemberExpr&>(*n.tree);
     const MemberFound* c = FindMember(in, m, p);
     if (n.argCount > 0) [[unlikely]] {
@@ -788,27 +945,11 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     }
     if (c && c->cls) {
         if (Variant* f = FieldFound(in, *c, p)) {
-            // An object's default value may run code: that store the general
-            // way. The field's old value may run code as it ends (an object's
-            // Class_Terminate): the instance held while it does.
-            if (isSet || !v.IsObject()) {
-                if (var && (f->IsObject() || f->IsArray())) keep = *var;
-                *f = std::move(v);
-                return;
-            }
+            if (var) BindIf(in, n, *c, nullptr);
+            if (StoreField(*f, var, keep, isSet, v)) return;
         } else if (Proc* setter = SetterFound(in, *c, p, isSet); setter && setter->params.size() == 1) {
-            auto* ci = static_cast<ClassInstance*>(p);
-            // A Property Let or Set whose body is an inline one.
-            const InlineBody& b = InlinedBody(*c, setter);
-            const Variant* args[1] = {&v};
-            if (isSet ? b.kind == InlineBody::SetStore && in.CallRoom() && SetStore(b, *ci, args)
-                      : b.kind == InlineBody::Store && in.CallRoom() && InlineStore(b, *ci, args))
-                return;
-            // The value bound straight into the setter's frame, the instance
-            // held while it runs.
-            if (var) keep = *var;
-            ProcCode& code = *CodeOf(*setter);
-            RunSetter(in, setter, ci, code, std::move(v));
+            if (var) BindIf(in, n, *c, setter);
+            StoreBySetter(in, setter, static_cast<ClassInstance*>(p), var, keep, isSet, v);
             return;
         }
     }

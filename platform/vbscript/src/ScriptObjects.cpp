@@ -402,8 +402,9 @@ bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody
 }
 
 // a as a step of an inline body of p in cls: its value (result) or a
-// field set to an operand or to two operands added, subtracted or
-// multiplied, or Set to an operand; false where it is no such assignment.
+// field set to an operand or to two operands added, subtracted,
+// multiplied, divided by \ or taken Mod, or Set to an operand; false
+// where it is no such assignment.
 bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool result, InlineBody::Step& st) {
     if (!a || a->target->kind != ExprKind::Ident) return false;
     auto& t = static_cast<const IdentExpr&>(*a->target);
@@ -419,7 +420,10 @@ bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool re
     const Expr* v = a->value.get();
     while (v->kind == ExprKind::Paren) v = static_cast<const ParenExpr*>(v)->inner.get();
     if (auto* bin = dynamic_cast<const BinaryExpr*>(v)) {
-        if (a->isSet || (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul)) return false;
+        if (a->isSet ||
+            (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul && bin->op != BinOp::IntDiv &&
+             bin->op != BinOp::Mod))
+            return false;
         if (!InlineOperand(p, cls, bin->l.get(), st.a) || !InlineOperand(p, cls, bin->r.get(), st.b)) return false;
         st.binary = true;
         st.op = static_cast<uint8_t>(bin->op);

@@ -2011,6 +2011,30 @@ const Case kCallArguments[] = {
      "Out.Echo Over()",
      "Integer32765 Long32766 Long32767 Long32768 Long32769 Long32770 |531 -1 |1237.58.510 Double11 |123 Integer4\n"
      "2 6 Long2147483647\n"},
+    // Not and minus of values a call gives (each made from its temporary), as a value and as a condition.
+    {"NotAndMinusOfCallValues",
+     "Class D\n"
+     "  Public Default Property Get V: V = 6: End Property\n"
+     "End Class\n"
+     "Function F(k)\n"
+     "  Select Case k\n"
+     "  Case 0: F = True\n"
+     "  Case 1: F = 5\n"
+     "  Case 2: F = \"7\"\n"
+     "  Case 3: F = Null\n"
+     "  Case 4: F = Empty\n"
+     "  Case 5: Set F = New D\n"
+     "  Case 6: F = CByte(3)\n"
+     "  Case 7: F = CInt(-32768)\n"
+     "  End Select\n"
+     "End Function\n"
+     "For i = 0 To 7\n"
+     "  s = s & TypeName(Not F(i)) & (Not F(i)) & \",\" & TypeName(-F(i)) & (-F(i)) & \" \"\n"
+     "  If Not F(i) Then s = s & \"T \" Else s = s & \"F \"\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "BooleanFalse,Integer1 F Integer-6,Integer-5 T Long-8,Double-7 T Null,Null F Integer-1,Integer0 T "
+     "Integer-7,Integer-6 T Byte252,Integer-3 T Integer32767,Long32768 T \n"},
     // Not of each kind of value, and of a truth value a method gives in a condition.
     {"NotOfEachKind",
      "Function Neg(v)\n"

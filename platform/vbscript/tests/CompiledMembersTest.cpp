@@ -259,6 +259,58 @@ const Case kInlineBodies[] = {
      "Next\n"
      "Out.Echo s\n",
      "7.5/2Double 8.5,17 8 35 LongLong 432769 4,8 6,12 132x 4382Acc True1\n"},
+    // \\ and Mod of Integers and Longs with their result types (Integer into Long, a Long
+    // beyond its range a Double), a Double rounded, a text, Empty, Null, a Boolean, Bytes,
+    // a zero divisor (11, resumed; the field kept), read as a value, as a number, by name from a
+    // method of the class; a Property Let and a method storing a remainder.
+    {"WholeDivisionAndModBodies",
+     "Class Meter\n"
+     "  Public a, b\n"
+     "  Public Property Get Quot: Quot = a \\ b: End Property\n"
+     "  Public Property Get Rest: Rest = a Mod b: End Property\n"
+     "  Public Property Get Tenths: Tenths = a \\ 10: End Property\n"
+     "  Public Property Let Wrap(v): a = v Mod b: End Property\n"
+     "  Public Sub Step(n): a = a + n: b = a Mod 5: End Sub\n"
+     "  Public Function Own(): Own = Quot & \"r\" & Rest: End Function\n"
+     "End Class\n"
+     "Set m = New Meter\n"
+     "cases = Array(7, 2, -7, 2, 7, -2, -7, -2, CInt(-32768), CInt(-1), CLng(100000), 7, CLng(-2147483647) - 1, -1, _\n"
+     "  7.5, 2, 6.5, 2, 7, 2.5, \"17\", 5, Empty, 3, Null, 3, True, 1, CByte(200), CByte(7), 5, 0, 0, 0, 5, Empty)\n"
+     "On Error Resume Next\n"
+     "For i = 0 To UBound(cases) Step 2\n"
+     "  m.a = cases(i): m.b = cases(i + 1)\n"
+     "  q = \"e\": r = \"e\": o = \"e\": c = \"-\"\n"
+     "  q = m.Quot & TypeName(m.Quot)\n"
+     "  r = m.Rest & TypeName(m.Rest)\n"
+     "  o = m.Own()\n"
+     "  If m.Quot < 2 Then c = \"<\"\n"
+     "  Out.Echo q & \" \" & r & \" \" & o & \" \" & c & Err.Number\n"
+     "  Err.Clear\n"
+     "Next\n"
+     "m.b = 7: w = \"\"\n"
+     "For i = 5 To 8: m.Wrap = i * 3: w = w & m.a & TypeName(m.a) & m.Tenths & \" \": Next\n"
+     "m.a = 7: m.b = 0: m.Step 4: w = w & m.a & \",\" & m.b & \" \"\n"
+     "m.b = 0: m.a = \"keep\": m.Wrap = 3: w = w & Err.Number & m.a\n"
+     "Out.Echo w\n",
+     "3Integer 1Integer 3r1 -0\n"
+     "-3Integer -1Integer -3r-1 <0\n"
+     "-3Integer 1Integer -3r1 <0\n"
+     "3Integer -1Integer 3r-1 -0\n"
+     "32768Long 0Integer 32768r0 -0\n"
+     "14285Long 5Long 14285r5 -0\n"
+     "2147483648Double 0Long 2147483648r0 -0\n"
+     "4Long 0Long 4r0 -0\n"
+     "3Long 0Long 3r0 -0\n"
+     "3Long 1Long 3r1 -0\n"
+     "3Long 2Long 3r2 -0\n"
+     "0Integer 0Integer 0r0 <0\n"
+     "Null Null r -0\n"
+     "-1Integer 0Integer -1r0 <0\n"
+     "28Byte 4Byte 28r4 -0\n"
+     "e e e -11\n"
+     "e e e -11\n"
+     "e e e -11\n"
+     "1Integer0 4Integer0 0Integer0 3Integer0 11,1 11keep\n"},
 };
 INSTANTIATE_TEST_SUITE_P(InlineBodies, CompiledMembers, ::testing::ValuesIn(kInlineBodies),
                          [](const auto& i) { return std::string(i.param.name); });

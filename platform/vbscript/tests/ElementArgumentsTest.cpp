@@ -108,6 +108,40 @@ const Case kCases[] = {
      "Sub Again(x, arr): x = 7: ReDim arr(9): End Sub\n"
      "Loc\n",
      "10 3 in\n10 3 \n10 3\n10 3 in\n10 3 \n10 3\n6\n10 2 7\n4\n"},
+    {"SixElementsPinned",
+     // more elements than a call binds into its frame (the tree's call): each array pinned, the
+     // first and the last ones alike, and each free again after the call
+     "Dim a(), b(), c(), d(), e(), f(), log\n"
+     "ReDim a(1), b(1), c(1), d(1), e(1), f(1)\n"
+     "Sub Six(p, q, r, s, t, u)\n"
+     "  On Error Resume Next\n"
+     "  ReDim a(3): log = log & Err.Number & \" \": Err.Clear\n"
+     "  ReDim e(3): log = log & Err.Number & \" \": Err.Clear\n"
+     "  ReDim f(3): log = log & Err.Number & \" \": Err.Clear\n"
+     "  p = 1: t = 5: u = 6\n"
+     "End Sub\n"
+     "Six a(0), b(0), c(0), d(0), e(1), f(1)\n"
+     "ReDim Preserve a(2), e(2), f(2)\n"
+     "Out.Echo log & a(0) & e(1) & f(1) & UBound(a) & UBound(e) & UBound(f)\n",
+     "10 10 10 156222\n"},
+    {"ElementsOfFourIndexes",
+     // as many indexes as a call's arguments, passed to a procedure and to a default member
+     "Class Box\n"
+     "  Public Default Function Item(k): k = k & \"b\": Item = k: End Function\n"
+     "End Class\n"
+     "Dim g(1, 1, 1, 1), b\n"
+     "Sub SetIt(x, v): x = v: End Sub\n"
+     "Sub Main\n"
+     "  Dim i, s\n"
+     "  Set b = New Box\n"
+     "  For i = 0 To 1\n"
+     "    SetIt g(1, 0, 1, i), i + 7\n"
+     "    s = s & b(g(1, 0, 1, i)) & \" \"\n"
+     "  Next\n"
+     "  Out.Echo s & g(1, 0, 1, 0) & g(1, 0, 1, 1)\n"
+     "End Sub\n"
+     "Main\n",
+     "7b 8b 7b8b\n"},
     {"BadIndexRaisesBeforeTheCall",
      // 9, the callee not run; an index read once, before the arguments after it
      "Dim g(3), calls, idx\n"

@@ -419,6 +419,44 @@ const Case kCases[] = {
      "Run\n"
      "Out.Echo s\n",
      " e424 e500\n"},
+    // Set of an element at an index that is a global's name holding each
+    // kind of value (an Integer or Long read where it is, any other by the
+    // general rules: rounded, converted, out of bounds, Null).
+    {"SetFromAnElementAtANamesIndexOfEachKind",
+     "Class Box\n"
+     "  Public Tag\n"
+     "End Class\n"
+     "Dim boxes(3), k\n"
+     "For j = 0 To 3\n"
+     "  Set boxes(j) = New Box: boxes(j).Tag = \"b\" & j\n"
+     "Next\n"
+     "Function Two(): Two = 2: End Function\n"
+     "On Error Resume Next\n"
+     "For Each k In Array(0, 3, CLng(1), 1.5, 2.5, \"2\", Empty, True, 4, -1, Null)\n"
+     "  Err.Clear\n"
+     "  Set x = Nothing\n"
+     "  Set x = boxes(k)\n"
+     "  If x Is Nothing Then Out.Echo TypeName(k), Err.Number Else Out.Echo TypeName(k), x.Tag, Err.Number\n"
+     "Next\n"
+     "k = 1\n"
+     "For j = 1 To 2\n"
+     "  Set x = boxes(k)\n"
+     "  Out.Echo x.Tag\n"
+     "  k = k + 1\n"
+     "Next\n",
+     "Integer b0 0\n"
+     "Integer b3 0\n"
+     "Long b1 0\n"
+     "Double b2 0\n"
+     "Double b2 0\n"
+     "String b2 0\n"
+     "Empty b0 0\n"
+     "Boolean 9\n"
+     "Integer 9\n"
+     "Integer 9\n"
+     "Null 94\n"
+     "b1\n"
+     "b2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),

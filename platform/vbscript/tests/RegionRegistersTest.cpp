@@ -374,9 +374,132 @@ const Case kCases[] = {
      "Wend\n"
      "Out.Echo W(10, 100), W(10, 5), W(0, 1), U(4), U(0), Turns(6), Turns(2.5), g, t\n",
      "10 22.5 Integer 10.5 7.5 Double 0 0 Integer 4 15   6.25 6 3.25 3 12 10\n"},
+    // Globals kept in registers by a loop that also stores elements (of one
+    // index and of two): values that turn into Longs and Doubles, an element
+    // of another kind that leaves a statement to the usual ops, errors
+    // resumed and one that ends the script; a name bound by reference to an
+    // element of an array the loop stores (code run by Execute, which runs
+    // as usual), or of one it does not; a global bound to a parameter the
+    // loop reads or writes.
+    {"GlobalsBesideElementStores",
+     "Dim w(4), g(1, 1), a(3), b(2), s, n, i, k, j, m, x, q, big, h\n"
+     "s = 0: m = 0: x = 1: big = 30000\n"
+     "For i = 1 To 12\n"
+     "  x = x * 7\n"
+     "  big = big + 1000\n"
+     "  s = s + x / 4 - w(i Mod 5)\n"
+     "  w(i Mod 5) = s\n"
+     "  g(i Mod 2, 1) = g(i Mod 2, 1) + i\n"
+     "  If s > 1000 Then m = m + 1\n"
+     "Next\n"
+     "Out.Echo TypeName(x), x, TypeName(big), big, s, m, w(0), w(4), g(0, 1), g(1, 1)\n"
+     "w(2) = \"5\": n = 0\n"
+     "For i = 0 To 4\n"
+     "  n = n + w(i)\n"
+     "  w(i) = n\n"
+     "Next\n"
+     "Out.Echo n, TypeName(w(2)), w(4)\n"
+     "On Error Resume Next\n"
+     "n = 0: k = 0\n"
+     "For i = -2 To 2\n"
+     "  k = k + 1\n"
+     "  a(i + 2) = 12 / i\n"
+     "  n = n + a(i + 2)\n"
+     "Next\n"
+     "Out.Echo n, k, i, Err.Number, a(0), a(2), a(3)\n"
+     "Err.Clear\n"
+     "On Error GoTo 0\n"
+     "Sub Twice(p)\n"
+     "  Execute \"For j = 1 To 3: p = p + 1: a(1) = a(1) * 2: q = q + a(1): Next\"\n"
+     "End Sub\n"
+     "a(1) = 10: q = 0: Twice a(1): Out.Echo a(1), q\n"
+     "Sub Corner(p)\n"
+     "  Execute \"For j = 1 To 2: p = p * 3: g(1, 0) = g(1, 0) + p: Next\"\n"
+     "End Sub\n"
+     "g(1, 0) = 1: Corner g(1, 0): Out.Echo g(1, 0)\n"
+     "Sub Other(p)\n"
+     "  Execute \"For j = 0 To 3: p = p + j: a(j) = p: Next\"\n"
+     "End Sub\n"
+     "b(1) = 100: Other b(1): Out.Echo b(1), a(0), a(3)\n"
+     "Sub ReadsP(p)\n"
+     "  For k = 1 To 3\n"
+     "    h = h + 1\n"
+     "    a(k) = p + h\n"
+     "  Next\n"
+     "End Sub\n"
+     "Sub WritesP(p)\n"
+     "  For k = 1 To 3\n"
+     "    h = h + 1\n"
+     "    p = p + 1\n"
+     "    a(k) = h\n"
+     "  Next\n"
+     "End Sub\n"
+     "h = 5: ReadsP h: Out.Echo h, a(1), a(3)\n"
+     "h = 5: WritesP h: Out.Echo h, a(1), a(3)\n"
+     "On Error Resume Next\n"
+     "x = 1: m = 0\n"
+     "For k = 0 To 3\n"
+     "  a(k) = x\n"
+     "  x = x * 1E+200\n"
+     "  m = m + 1\n"
+     "Next\n"
+     "Out.Echo x, m, k, Err.Number, a(1), a(2), a(3)\n"
+     "On Error GoTo 0\n"
+     "x = 1\n"
+     "For k = 0 To 3\n"
+     "  a(k) = x\n"
+     "  x = x * 1E+200\n"
+     "Next\n",
+     "Double 13841287201 Long 42000 4036761886.5 8 82382896.75 11768986.25 42 36\n672513442.75 Double "
+     "672513442.75\n-6 5 3 9 -6  12\n94 162\n36\n106 100 106\n8 12 16\n11 7 11\n"
+     "1E+200 4 4 6 1E+200 1E+200 1E+200\nerror 6 at 67:3"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loops, RegionRegisters, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A statement of Doubles within a loop whose operands pass the Double's range
+// on the second pass (x * x of 2E+154) somewhere before its result: an
+// infinity or a NaN that a later operator would make finite again (a
+// divisor, a product by 0, a difference of two, a comparison, a built-in)
+// still raises 6 at that statement, at the top level with errors resumed
+// (globals, the value of the first pass kept) and in a function (locals);
+// a zero divisor after a result beyond the range raises 6, else 11.
+struct Beyond {
+    const char* name;
+    const char* statement;
+    const char* resumed; // TypeName(v), v, the passes and Err.Number at the end
+    const char* raised;
+};
+
+class DoublesBeyondRange : public ::testing::TestWithParam<Beyond> {};
+
+TEST_P(DoublesBeyondRange, RaiseAtTheirStatement) {
+    const std::string s = GetParam().statement;
+    const std::string top = "Dim x, k, n, v\nOn Error Resume Next\nn = 0\nFor k = 1 To 3\n  x = k * 1E+154\n  " + s +
+        "\n  n = n + 1\nNext\nOut.Echo TypeName(v), v, n, Err.Number\n";
+    EXPECT_EQ(script_output::Printed(top.c_str()), std::string(GetParam().resumed) + "\n") << top;
+    const std::string fn = "Function F()\n  Dim x, k, n, v\n  For k = 1 To 3\n    x = k * 1E+154\n    " + s +
+        "\n    n = n + 1\n  Next\n  F = v\nEnd Function\nOut.Echo F()\n";
+    EXPECT_EQ(script_output::Printed(fn.c_str()), GetParam().raised) << fn;
+}
+
+const Beyond kBeyond[] = {
+    {"Divisor", "v = 1 / (x * x)", "Double 1E-308 3 6", "error 6 at 5:5"},
+    {"Dividend", "v = (x * x) / 1E+300", "Double 100000000 3 6", "error 6 at 5:5"},
+    {"Difference", "v = x * x - x * x", "Double 0 3 6", "error 6 at 5:5"},
+    {"ProductByZero", "v = x * x * 0", "Double 0 3 6", "error 6 at 5:5"},
+    {"ZeroDivisorAfter", "v = (x * x) / 0", "Empty  3 6", "error 11 at 5:5"},
+    {"ZeroDivisor", "v = (x + 1) / 0", "Empty  3 11", "error 11 at 5:5"},
+    {"Compared", "If x * x * 0 > 1 Then v = 1", "Empty  3 6", "error 6 at 5:5"},
+    {"ComparedAfterAnAnd", "If k > 100 And x * x + 1 > 0 Then v = 1", "Empty  3 6", "error 6 at 5:5"},
+    {"BuiltIn", "v = Sgn(x * x)", "Integer 1 3 6", "error 6 at 5:5"},
+    {"Sum", "v = x * x + x", "Double 1E+308 3 6", "error 6 at 5:5"},
+    {"ThirdOfIt", "v = Int(x * x / 3)", "Double 3.33333333333333E+307 3 6", "error 6 at 5:5"},
+    {"BackInRange", "v = 2 * x * (x * 0.5) / 1E+308", "Double 1 3 6", "error 6 at 5:5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, DoublesBeyondRange, ::testing::ValuesIn(kBeyond),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace region_registers

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <pthread.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -51,19 +54,24 @@ inline std::string Printed(const char* code, vbscript::ScriptControlError* err =
         std::to_string(sc.Error().Column);
 }
 
-// Printed(code) (with dictionaries where asked), run on a thread with a
-// stack large enough for 400 calls in any build (a sanitized build's frames
-// are several times larger): the depth limit, not the stack, ends a deep
-// recursion.
-inline std::string PrintedOnLargeStack(const char* code, bool dictionaries = false) {
+// Printed(code) (with dictionaries where asked), run on a thread of a stack
+// of size bytes.
+inline std::string PrintedOnStack(const char* code, size_t size, bool dictionaries = false) {
     struct Run {
         const char* code;
         bool dictionaries;
         std::string out;
     } run{code, dictionaries, {}};
+    // A stack of its own, of exactly that size: given only a size, the C
+    // library may hand the thread a larger stack it kept from a thread that
+    // ended.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size = (size + page - 1) / page * page;
+    void* stack = std::aligned_alloc(page, size);
+    if (!stack) return "no stack";
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 64u << 20);
+    pthread_attr_setstack(&attr, stack, size);
     pthread_t thread;
     auto body = [](void* arg) -> void* {
         auto* r = static_cast<Run*>(arg);
@@ -72,9 +80,17 @@ inline std::string PrintedOnLargeStack(const char* code, bool dictionaries = fal
     };
     int failed = pthread_create(&thread, &attr, body, &run);
     pthread_attr_destroy(&attr);
+    if (!failed) pthread_join(thread, nullptr);
+    std::free(stack);
     if (failed) return "no thread";
-    pthread_join(thread, nullptr);
     return run.out;
+}
+
+// Printed(code) on a stack large enough for 400 calls in any build (a
+// sanitized build's frames are several times larger): the depth limit, not
+// the stack, ends a deep recursion.
+inline std::string PrintedOnLargeStack(const char* code, bool dictionaries = false) {
+    return PrintedOnStack(code, 64u << 20, dictionaries);
 }
 
 } // namespace script_output

@@ -1,5 +1,7 @@
 // The C calls of the voice-board library, served by the simulated switch.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,11 +24,50 @@ std::string StrOr(const char* s) { return s ? s : ""; }
 
 // ----------------------------------------------------------- event runtime
 
+namespace {
+
+// The real-time priority of a thread; 0 for an ordinary one.
+int PriorityOf(pthread_t thread) {
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    if (pthread_getschedparam(thread, &policy, &param) != 0) return 0;
+    return policy == SCHED_RR || policy == SCHED_FIFO ? param.sched_priority : 0;
+}
+
+pid_t ThisThreadId() {
+    static thread_local const pid_t tid = ::gettid();
+    return tid;
+}
+
+} // namespace
+
+SwitchImpl::Taker SwitchImpl::Taker::Self() {
+    Taker t;
+    t.tid = ThisThreadId();
+    t.cpu = sched_getcpu();
+    t.priority = PriorityOf(pthread_self());
+    return t;
+}
+
+void SwitchImpl::PullTaker() {
+    if (eventWaiters_ != 1 || !taker_ || taker_->moved || taker_->priority == 0) return;
+    Taker& t = *taker_;
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || cpu == t.cpu || cpu == engineCpu_.load() || PriorityOf(pthread_self()) >= t.priority) return;
+    if (sched_getaffinity(t.tid, sizeof t.allowed, &t.allowed) != 0 || !CPU_ISSET(cpu, &t.allowed)) return;
+    cpu_set_t here;
+    CPU_ZERO(&here);
+    CPU_SET(cpu, &here);
+    t.moved = sched_setaffinity(t.tid, sizeof here, &here) == 0;
+}
+
 long SwitchImpl::WaitEvent(long timeoutMs) {
     std::unique_lock<std::mutex> lk(evMu_);
     auto ready = [this] { return !queue_.empty(); };
     ++eventWaiters_;
     takenCv_.notify_all();
+    Taker self = Taker::Self();
+    taker_ = &self;
     bool got = true;
     if (timeoutMs < 0) {
         evCv_.wait(lk, ready);
@@ -34,6 +75,8 @@ long SwitchImpl::WaitEvent(long timeoutMs) {
         got = evCv_.wait_for(lk, std::chrono::milliseconds(timeoutMs), ready);
     }
     --eventWaiters_;
+    if (taker_ == &self) taker_ = nullptr;
+    if (self.moved) sched_setaffinity(0, sizeof self.allowed, &self.allowed);
     if (!got) return SR_TMOUT;
     tCurrent = queue_.front();
     queue_.pop_front();

@@ -442,6 +442,7 @@ void SwitchImpl::EngineLoop() {
         if (!timers_.empty()) wake = timers_.top().t;
         if (MediaActive()) wake = std::min(wake, FrameTime(frameIndex_));
         engineSleepsUntil_ = wake;
+        engineCpu_.store(sched_getcpu());
         if (wake >= 1e17) {
             engineCv_.wait(lk);
         } else {
@@ -482,6 +483,7 @@ void SwitchImpl::Post(Event e) {
         // A taker that is not waiting takes this with the rest of the queue
         // before it waits again: only a waiting one is woken.
         waiting = eventWaiters_ > 0;
+        if (waiting) PullTaker();
     }
     if (waiting) evCv_.notify_one();
 }
@@ -512,6 +514,7 @@ void SwitchImpl::SendNotices(std::vector<Notice*>& notices) {
             queue_.push_back(std::move(n->event));
         }
         waiting = eventWaiters_ > 0;
+        if (waiting) PullTaker();
     }
     if (waiting) evCv_.notify_one();
 }

@@ -11,7 +11,9 @@
 // frame, without mu_, so that under mu_ it is only filled in and queued.
 // Where both are held, mu_ comes first; no two media locks are held
 // together. The event queue, the far-end log (with its spare memory) and
-// the pool of heard-audio blocks have their own locks, taken last.
+// the pool of heard-audio blocks have their own locks, taken last. A post
+// from a thread the event taker outranks moves the taker onto the poster's
+// processor under the event queue's lock (PullTaker).
 #pragma once
 
 #include <atomic>
@@ -26,6 +28,9 @@
 #include <string_view>
 #include <thread>
 #include <type_traits>
+
+#include <sched.h>
+#include <sys/types.h>
 
 #include "Audio.h"
 #include <voiceboard/Switch.h>
@@ -536,6 +541,29 @@ private:
     std::condition_variable evCv_;
     std::deque<std::shared_ptr<Event>> queue_;
     int eventWaiters_ = 0; // threads waiting in WaitEvent
+    // The thread waiting in WaitEvent, while it is the only one (evMu_). A
+    // poster that it outranks (an ordinary thread: the far end's caller, the
+    // socket's server) moves it onto the poster's own processor before the
+    // wake-up, where it runs at once in the poster's place. Woken where it
+    // went to sleep, it would wait for that processor: one of a virtual
+    // machine idle or busy with other work, which its host may not run for
+    // milliseconds, while the poster's own is running. The taker gives
+    // itself back its processors when it has taken the event.
+    struct Taker {
+        pid_t tid = 0;
+        int cpu = -1; // where it went to sleep
+        int priority = 0; // its real-time priority; 0: an ordinary thread
+        bool moved = false; // a poster narrowed its processors to its own
+        cpu_set_t allowed{}; // its processors before the move
+        static Taker Self();
+    };
+    Taker* taker_ = nullptr;
+    // Moves the only waiting taker onto the calling thread's processor when
+    // it outranks the caller and sleeps on another one (evMu_ held, before
+    // the wake-up). Not onto the processor the media thread went to sleep
+    // on: woken there, it outranks the taker, which could then not be moved
+    // off it to another.
+    void PullTaker();
     mutable std::condition_variable takenCv_; // a taker begins to wait
     std::deque<std::shared_ptr<Event>> recent_;
     unsigned long nextEvent_ = 1;
@@ -596,6 +624,7 @@ private:
     std::atomic<int> uplinkBusy_{0}; // lines with far-end audio to send
     std::thread engine_;
     std::atomic<bool> engineStarted_{false}; // the media thread has set its scheduling class
+    std::atomic<int> engineCpu_{-1}; // the processor the media thread last went to sleep on
     void EngineLoop();
     // Runs the timers, media frames and callers' ticks due by `until` in time
     // order (of the same time a timer first, then a frame, then a tick). mu_

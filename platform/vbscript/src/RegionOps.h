@@ -1,0 +1,183 @@
+// The parts of a region's ops that its threaded code (NumCode.cpp) and its
+// native code (NativeCode.cpp) share: the kinds of operands an operator's
+// code is kept for, the results of Integers, Longs and Doubles, the
+// elements of its arrays, its stores and the begin of its For loops.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "LoopCode.h"
+#include "NumFunc.h"
+#include "NumOps.h"
+
+#include <vbrt/vbrt.h>
+
+namespace vbscript {
+
+// Integer when both operands were Integer and it fits, else Long; false
+// where it fits neither.
+[[gnu::always_inline]] inline bool Fit(FastR& d, int64_t v, bool small) {
+    const FastR f = FitInteger(v, small);
+    if (!f.t) return false;
+    d = f;
+    return true;
+}
+[[gnu::always_inline]] inline bool PutDouble(FastR& d, double r) {
+    if (!std::isfinite(r)) return false;
+    d = DoubleR(r);
+    return true;
+}
+
+// The kinds of two operands an operator's code is chosen for.
+// kIK: two Integers or Longs, the second a literal (whose type stays).
+// kND, kDN: any number with a Double, a Double with any number; taken for
+// a Double's operator once its operands changed kinds (a variable set to
+// an Integer before its loop that holds Doubles after the first pass).
+enum Kinds : uint8_t { kII, kDD, kID, kDI, kIK, kND, kDN };
+[[gnu::always_inline]] inline size_t KindsOf(const FastR& x, const FastR& y) {
+    return x.t == vbDouble ? (y.t == vbDouble ? kDD : kDI) : (y.t == vbDouble ? kID : kII);
+}
+[[gnu::always_inline]] inline bool IntLike(const FastR& x) { return (x.t & ~1) == 2; }
+[[gnu::always_inline]] inline bool IsIntLike(unsigned t) { return (t & ~1u) == 2; }
+
+// Built-in c of the number x (of any type) as the built-in gives it: false
+// where x is no Integer, Long or Double, or the result is one the built-in
+// gives otherwise (an error, a Long out of range: it computes those).
+template <int c>
+[[gnu::always_inline]] inline bool Unary(const FastR& x, FastR& d) {
+    if (!IsNumberType(x.t)) return false;
+    const bool isInt = IntLike(x);
+    switch (c) {
+    case NumOp::Sqr: {
+        double v = AsDouble(x);
+        if (v < 0) return false; // 5
+        d = DoubleR(std::sqrt(v));
+        return true;
+    }
+    case NumOp::Abs:
+        if (isInt) return Fit(d, x.v < 0 ? -x.v : x.v, x.t == vbInteger);
+        d = DoubleR(std::fabs(DoubleOf(x)));
+        return true;
+    case NumOp::Int:
+    case NumOp::Fix:
+    case NumOp::Round:
+        if (isInt) {
+            d = x;
+            return true;
+        }
+        d = DoubleR(c == NumOp::Int       ? std::floor(DoubleOf(x))
+                        : c == NumOp::Fix ? std::trunc(DoubleOf(x))
+                                          : vbrt::Round(DoubleOf(x), 0));
+        return true;
+    case NumOp::Sgn: {
+        double v = AsDouble(x);
+        d = {v > 0 ? 1 : v < 0 ? -1 : 0, vbInteger};
+        return true;
+    }
+    case NumOp::CDbl: d = DoubleR(AsDouble(x)); return true;
+    default: { // CLng
+        if (isInt) {
+            d = {x.v, vbLong};
+            return true;
+        }
+        double v = DoubleOf(x);
+        if (!(v > -2147483648.0 && v < 2147483647.0)) return false; // 6 beyond
+        d = {ToLong(Variant::Double(v)), vbLong};
+        return true;
+    }
+    }
+}
+
+// The offset of element i (and j, of an array of two indexes) of the array
+// of c, false where an index is no Integer or Long within its bounds (which
+// the statement run as usual takes);
+// within the first index's bounds for a store in place where store.
+template <bool Two, bool Store = false>
+[[gnu::always_inline]] inline bool RegionOffset(RegionArray& c, const FastR& i, const FastR* j, size_t& off) {
+    if (!IntLike(i) || (Two && !IntLike(*j))) return false;
+    const auto at = static_cast<uint64_t>(i.v - c.lb);
+    if (at >= (Store ? c.stores : c.size)) return false;
+    if (!Two) {
+        off = static_cast<size_t>(at);
+        return true;
+    }
+    const auto at1 = static_cast<uint64_t>(j->v - c.lb1);
+    if (at1 >= c.size1) return false;
+    off = static_cast<size_t>(at + at1 * c.size);
+    return true;
+}
+
+// An element's word and type (of any type), as a load gives them.
+template <bool Two>
+[[gnu::always_inline]] inline bool RegionElement(RegionArray& c, const FastR& i, const FastR* j, FastR& d) {
+    size_t off;
+    if (!RegionOffset<Two>(c, i, j, off)) return false;
+    const Variant& e = c.data[off];
+    d = {e.currencyScaled(), static_cast<int32_t>(e.type())};
+    return true;
+}
+
+// A variable's word and type (of any type), as a load gives them.
+[[gnu::always_inline]] inline FastR Loaded(const Variant& v) {
+    return {v.currencyScaled(), static_cast<int32_t>(v.type())};
+}
+
+// A call's argument x copied into a: whether it is a number.
+[[gnu::always_inline]] inline bool CallArg(FastR& a, const FastR& x) {
+    a = x;
+    return IsNumberType(static_cast<unsigned>(x.t));
+}
+
+// Whether a variable holds a value whose end may run code or free storage.
+// (The types below vbString, the numbers, Empty and Null, are the common
+// case and take one comparison.)
+[[gnu::always_inline]] inline bool Held(const Variant& v) {
+    static_assert(vbEmpty < vbString && vbDate < vbString && vbObject > vbString && vbArray > vbString);
+    return v.type() >= vbString && (v.IsString() || v.IsObject() || v.IsArray());
+}
+
+[[gnu::always_inline]] inline Variant ValueOf(const FastR& f) {
+    return Variant::OfWord(static_cast<VarType>(f.t), f.v);
+}
+
+// A ForInit op's loop begun as the usual one begins a loop of Integers
+// and Longs, counter var: false where a bound is of another type, var
+// holds a value whose end is not plain, or the usual start may run the
+// loop as compiled code (the statement then runs as usual).
+[[gnu::always_inline]] inline bool BeginLoop(const NumProg& p, LoopState& s, Variant& var, const char* R,
+                                             const NumOp& op) {
+    const FastR& from = *reinterpret_cast<const FastR*>(R + op.a);
+    const FastR& to = *reinterpret_cast<const FastR*>(R + op.b);
+    const FastR& step = *reinterpret_cast<const FastR*>(R + op.jump);
+    if (!IntLike(from) || !IntLike(to) || !IntLike(step) || Held(var)) return false;
+    if (CompiledMayRun(*p.fors[static_cast<size_t>(op.at)], from.v, to.v, step.v)) return false;
+    s.end = ValueOf(to);
+    s.inc = ValueOf(step);
+    s.var = &var;
+    var = ValueOf(from);
+    s.isInt = true;
+    s.hi = to.v;
+    s.st = step.v;
+    s.wide = from.t == vbLong || to.t == vbLong || step.t == vbLong;
+    return true;
+}
+
+// Whether register reg (a byte offset) of p is a literal's: those come
+// first, then one for each op's result.
+[[gnu::always_inline]] inline bool LiteralRegister(const NumProg& p, uint16_t reg) {
+    return reg / sizeof(FastR) < p.literals;
+}
+
+// Whether register reg (a byte offset) of region p holds a number however
+// the run goes: a literal's, or the result of an operator (which gives
+// none but numbers, or a comparison's or a logic operator's Boolean, stored
+// as plainly) or of a call (a number or a Boolean), as against a load's (of
+// any type).
+bool NumberRegister(const NumProg& p, uint16_t reg);
+
+// The kinds of operands (Kinds) op's current code is kept for, -1 where it
+// is its general code or op is no operator nor comparison (NumCode.cpp).
+int RegionOpKinds(const NumOp& op);
+
+} // namespace vbscript
