@@ -199,9 +199,11 @@ struct alignas(64) CodeExpr {
     // while its name means a script procedure or the built-in, by reference
     // (its array pinned while the call runs) while it is an element of an
     // array variable; anything else it means makes the call the tree's.
+    // A Member node's: an argument is a Call or Builtin node, whose name
+    // makes the call the tree's where it no longer means a script procedure
+    // or the built-in.
     bool procArgs = false;
-    // A Member node's of a MemberCall op: a call among its arguments comes
-    // after a name, whose variable is bound (or copied, to a ByVal
+    // A Member node's: a call among its arguments comes after a name, whose variable is bound (or copied, to a ByVal
     // parameter) only once all the arguments are evaluated, as the tree
     // binds them.
     bool lateBind = false;
@@ -238,9 +240,9 @@ struct CodeOp {
         // instance, of that count of parameters; else the statement run by
         // the tree.
         ProcCall,
-        // A MemberCall whose arguments call built-ins: the tree's statement
-        // where the name of one no longer means the built-in.
-        MemberCallBuiltins,
+        // A MemberCall whose arguments call names (procedures, built-ins):
+        // the tree's statement where one no longer calls what its node calls.
+        MemberCallNames,
         // Select Case: the value of x compared with the Cases of
         // ProcCode::selects[c], to the block of the first that matches, else
         // to target (Case Else's block or the end).
@@ -449,12 +451,13 @@ void BindProg(ProcCode& code, CodeExpr& n);
 // Member calls, member assignments and built-in calls (RunMembers.cpp). A
 // Member node's tree is its MemberExpr, its a the object's node, or -1 with
 // slot kWithTarget (the With object) or kMeTarget (Me), and its b, in a MemberStore,
-// the value's node.
+// the value's node, and in a value among whose arguments are calls, the call
+// as the tree evaluates it.
 constexpr int32_t kWithTarget = 0, kMeTarget = 1;
 void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
-// A MemberCallBuiltins op run.
-void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op);
+// A MemberCallNames op run.
+void RunMemberCallNames(CodeRunner& r, const CodeOp& op);
 // Object statements and expressions (RunObjects.cpp): an Is or New node
 // bound, a SetVar op run.
 void BindObjectNode(CodeExpr& n);

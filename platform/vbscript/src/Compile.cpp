@@ -505,17 +505,32 @@ private:
     }
 
     // o.Item(x) or o.Exists(x), x an element or a call, o no With object
-    // nor Me (else the tree's).
+    // nor Me (else MemberCallsOf).
     int32_t KeyedOf(CallExpr& ce, MemberExpr& m) {
         if (ce.args.size() != 1 || ce.args[0]->kind != ExprKind::Call || !m.obj || dynamic_cast<MeExpr*>(m.obj.get()) ||
             (m.lower != "item" && m.lower != "exists"))
-            return TreeNode(ce);
+            return MemberCallsOf(ce, m);
         CodeExpr n;
         n.kind = CodeExpr::Keyed;
         n.tree = &ce;
         n.a = ExprOf(*m.obj);
         ArgsOf(n, ce.args, true);
         return Node(n);
+    }
+
+    // o.Name(args) as a value, among whose arguments are calls: a Member
+    // node where they are values (MemberCallArgs), with b the call as the
+    // tree evaluates it, which the node runs instead where a name among them
+    // means something else when it runs (CodeExpr::procArgs); else the
+    // tree's.
+    int32_t MemberCallsOf(CallExpr& ce, MemberExpr& m) {
+        if (!MemberCallArgs(ce.args)) return TreeNode(ce);
+        int32_t whole = TreeNode(ce);
+        int32_t x = MemberOf(m, &ce.args);
+        CodeExpr& n = c_.exprs[static_cast<size_t>(x)];
+        n.b = whole;
+        MarkCallArgs(n, ce.args);
+        return x;
     }
 
     // What a call statement calls and its arguments: Name(args) as well as
@@ -536,29 +551,39 @@ private:
         Expr* callee = CalleeOf(s, args);
         auto* m = AsMember(callee);
         if (!m || !MemberCallArgs(*args)) return false;
-        bool builtins = false;
-        for (const ExprP& a : *args) builtins = builtins || (a->kind == ExprKind::Call && !MemberCallOf(*a));
-        int32_t at = Emit(builtins ? CodeOp::MemberCallBuiltins : CodeOp::MemberCall, &s);
+        int32_t at = Emit(CodeOp::MemberCall, &s);
         int32_t x = MemberOf(*m, args);
+        CodeExpr& n = c_.exprs[static_cast<size_t>(x)];
+        MarkCallArgs(n, *args);
+        if (n.procArgs) c_.ops[static_cast<size_t>(at)].kind = CodeOp::MemberCallNames;
         c_.ops[static_cast<size_t>(at)].x = x;
-        bool named = false;
-        for (const ExprP& a : *args) {
-            c_.exprs[static_cast<size_t>(x)].lateBind |= named && a->kind == ExprKind::Call;
-            named = named || a->kind == ExprKind::Ident;
+        return true;
+    }
+
+    // Arguments of a member call bound straight into a frame: DirectArgs,
+    // or calls among them of script procedures or built-ins (their values,
+    // where their names mean them when the call runs), of the function
+    // itself or of members (values).
+    bool MemberCallArgs(const std::vector<ExprP>& args) const {
+        if (args.size() > kCallArgs) return false;
+        for (const ExprP& a : args) {
+            if (a->kind != ExprKind::Call) continue;
+            auto& c = static_cast<CallExpr&>(*a);
+            if (!BuiltinCallOf(c) && !NameCallOf(c) && !SelfCallOf(c) && !MemberCallOf(*a)) return false;
         }
         return true;
     }
 
-    // Arguments of a member called as a statement bound straight into a
-    // frame: DirectArgs, or calls of built-ins (their values, where their
-    // names mean the built-ins when the call runs) or member calls (values)
-    // among them.
-    bool MemberCallArgs(const std::vector<ExprP>& args) const {
-        if (args.size() > kCallArgs) return false;
-        for (const ExprP& a : args)
-            if (a->kind == ExprKind::Call && !BuiltinCallOf(static_cast<CallExpr&>(*a)) && !MemberCallOf(*a))
-                return false;
-        return true;
+    // A member call n's marks for its arguments: procArgs where one is a
+    // call of a name (a procedure's or a built-in's, which the call checks
+    // when it runs), lateBind where a call comes after a name.
+    void MarkCallArgs(CodeExpr& n, const std::vector<ExprP>& args) const {
+        bool named = false;
+        for (const ExprP& a : args) {
+            n.procArgs |= a->kind == ExprKind::Call && !MemberCallOf(*a) && !SelfCallOf(static_cast<CallExpr&>(*a));
+            n.lateBind |= named && a->kind == ExprKind::Call;
+            named = named || a->kind == ExprKind::Ident;
+        }
     }
 
     // o.Name(args) as an argument: a value (never a variable passed by

@@ -252,7 +252,7 @@ public:
             // functions slower)
             case CodeOp::Region:
             case CodeOp::ProcCall:
-            case CodeOp::MemberCallBuiltins: at = Region(op); break;
+            case CodeOp::MemberCallNames: at = Region(op); break;
             case CodeOp::Select: at = ops + RunSelect(*this, op, *body_, slots_); break;
             case CodeOp::ForEachInit:
             case CodeOp::ForEachNext:
@@ -270,7 +270,7 @@ public:
         }
     }
 
-    // op run, a Region, ProcCall or MemberCallBuiltins one; the op to go on
+    // op run, a Region, ProcCall or MemberCallNames one; the op to go on
     // with (a statement's op is found from its address only for a region).
     [[gnu::noinline]] const CodeOp* Region(const CodeOp& op) {
         if (op.kind != CodeOp::Region) return CallStatement(op);
@@ -2018,12 +2018,12 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
         Called(in, cf.f, code, out);
 }
 
-// A ProcCall or MemberCallBuiltins op run; the op after it.
+// A ProcCall or MemberCallNames op run; the op after it.
 [[gnu::noinline]] const CodeOp* CodeRunner::CallStatement(const CodeOp& op) {
     if (op.kind == CodeOp::ProcCall)
         ProcCall(op);
     else
-        RunMemberCallBuiltins(*this, op);
+        RunMemberCallNames(*this, op);
     return &op + 1;
 }
 

@@ -373,6 +373,22 @@ using InlineBody = MemberFound::InlineBody;
 // The inline body of d, a procedure of a class, as a call site computes it.
 [[gnu::always_inline]] inline const InlineBody& BoundBody(Proc* d) { return OwnInline(*CodeOf(*d), *d); }
 
+// The field that n (o.Name without arguments) names, of the object a
+// variable read in place holds (in *held where asked), where a call from
+// here reaches it (the site bound to it, else found and bound); else null.
+[[gnu::always_inline]] inline Variant* FieldOf(CodeRunner& r, Interp& in, const CodeExpr& n,
+                                               const Variant** held = nullptr) {
+    const Variant* var = ObjectVar(r, in, n);
+    if (!var) return nullptr;
+    if (held) *held = var;
+    Object* p = var->object();
+    if (Bound(in, n, p)) return n.proc ? nullptr : &BoundField(n, p);
+    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+    Variant* f = c && c->cls ? FieldFound(in, *c, p) : nullptr;
+    if (f) BindIf(in, n, *c, nullptr);
+    return f;
+}
+
 // The variable a member read m (o.Name, o.Name(args)) gives where reading
 // it runs no code: a public field, or the field or field's element a
 // Property Get or Function whose body is one Set of it returns, with the
@@ -599,6 +615,45 @@ const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return tmp;
 }
 
+// o.Name read without arguments: where it is a field of a script class's
+// instance that a call from here reaches, the field itself, read where it
+// is (no copy); the site meeting anything else (a method, a property,
+// another kind of object, Nothing) reads its members by MemberValue from
+// then on.
+const Variant& FieldValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    Interp& in = RunnerInterp(r);
+    if (const Variant* f = FieldOf(r, in, n)) return *f;
+    // (the node is the body's own)
+    const_cast<CodeExpr&>(n).fn = MemberValue;
+    return MemberValue(r, n, tmp);
+}
+
+// Whether the arguments of n that call names still call what their nodes
+// call as values: a built-in (its name meaning it), a script procedure or
+// a member of the running call's instance's class (an element of an
+// array, passed by reference, or an object's default member is the
+// tree's call).
+[[gnu::noinline]] bool NamesStillCall(Interp& in, const CodeExpr& n) {
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = ArgOf(n, i);
+        if (a.kind == CodeExpr::Builtin && !StillBuiltin(in, a)) return false;
+        if (a.kind != CodeExpr::Call) continue;
+        if (!in.Holds(a.stamp)) NameNodeVar(in, a);
+        if (a.nameKind != NameKind::GlobalProc && a.nameKind != NameKind::Member) return false;
+    }
+    return true;
+}
+
+// A member call among whose arguments are calls of names
+// (CodeExpr::procArgs): the call as the tree makes it (node b) where one
+// no longer calls what its node calls.
+const Variant& MemberCallsValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    if (!NamesStillCall(RunnerInterp(r), n)) [[unlikely]]
+        return n.pb->fn(r, *n.pb, tmp);
+    tmp = Invoke(r, n, InvokeKind::Get);
+    return tmp;
+}
+
 // A member read as a number where reading it runs no code: a dictionary's
 // Exists, a public field, an inline Property Get or Function, each with
 // the object and the arguments read in place; none (nothing done) for
@@ -801,6 +856,26 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         InvokeFound(m, found, p, kind, ptrs);
 }
 
+// Set o.Name = x of a field of a script class's instance that a call from
+// here reaches, x an object evaluated already (where it is, or in v): the
+// field written, the instance held while the field's old value ends where
+// that may run code (as Store writes a field); false, with nothing done,
+// for any other member.
+[[gnu::always_inline]] inline bool SetField(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant& x,
+                                            Variant& v) {
+    const Variant* var = nullptr;
+    Variant* f = FieldOf(r, in, n, &var);
+    if (!f) return false;
+    Variant keep;
+    if ((f->IsObject() && f->object()) || f->IsArray()) [[unlikely]]
+        keep = *var;
+    if (&x == &v)
+        *f = std::move(v);
+    else
+        *f = x;
+    return true;
+}
+
 // v stored into f, a field of the object var holds (null: one held
 // already), where that is a plain store: false, nothing done, where v is an
 // object whose default value a Let stores (which may run code). The
@@ -835,11 +910,16 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     bool isSet = static_cast<AssignStmt&>(*op.stmt).isSet;
     Variant v;
-    if (FastR f = ValueNumber(r, *n.pb); f.t)
+    if (isSet) {
+        const Variant& x = n.pb->fn(r, *n.pb, v);
+        if (!x.IsObject()) Raise(424);
+        if (n.argCount == 0 && SetField(r, in, n, x, v)) return;
+        if (&x != &v) v = x;
+    } else if (FastR f = ValueNumber(r, *n.pb); f.t) {
         v = Variant::OfWord(static_cast<VarType>(f.t), f.v);
-    else if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v)
+    } else if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v) {
         v = x;
-    if (isSet && !v.IsObject()) Raise(424);
+    }
     Variant keep;
     const Variant* var = ObjectVar(r, in, n);
     Object* p = var ? var->object() : Target(r, in, n, keep);
@@ -1070,7 +1150,7 @@ bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v) {
 
 void BindMemberNode(const ProcCode& code, CodeExpr& n) {
     if (n.kind == CodeExpr::Member) {
-        n.fn = MemberValue;
+        n.fn = n.procArgs ? MemberCallsValue : n.argCount == 0 ? FieldValue : MemberValue;
         // Not for a store's target, whose value only the store reads.
         n.ifn = n.b < 0 ? MemberNumber : nullptr;
         return;
@@ -1099,20 +1179,14 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
 
 namespace {
 
-// A MemberCallBuiltins op run as the tree runs its statement where a
-// built-in's name no longer means it (an array's element is passed by
-// reference ...); false, with nothing done, where all still do.
+// A MemberCallNames op run as the tree runs its statement where a name
+// called among its arguments no longer calls what its node calls
+// (NamesStillCall); false, with nothing done, where all still do.
 [[gnu::noinline]] bool TreeCall(CodeRunner& r, const CodeOp& op) {
     Interp& in = RunnerInterp(r);
-    const CodeExpr& n = *op.px;
-    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
-        const CodeExpr& a = ArgOf(n, i);
-        if (a.kind == CodeExpr::Builtin && !StillBuiltin(in, a)) {
-            op.stmt->Exec(in);
-            return true;
-        }
-    }
-    return false;
+    if (NamesStillCall(in, *op.px)) return false;
+    op.stmt->Exec(in);
+    return true;
 }
 
 } // namespace
@@ -1136,7 +1210,7 @@ void RunMemberOp(CodeRunner& r, const CodeOp& op) {
         Store(r, op);
 }
 
-void RunMemberCallBuiltins(CodeRunner& r, const CodeOp& op) {
+void RunMemberCallNames(CodeRunner& r, const CodeOp& op) {
     if (!TreeCall(r, op)) Invoke(r, *op.px, InvokeKind::Method);
 }
 

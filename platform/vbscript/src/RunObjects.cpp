@@ -145,9 +145,18 @@ void RunSetOp(CodeRunner& r, const CodeOp& op) {
         }
     }
     Variant v;
-    if (const Variant& got = x.fn(r, x, v); &got != &v) v = got;
-    if (!v.IsObject()) Raise(424);
-    if (Variant* dst = op.slot >= 0 ? RunnerSlots(r)[op.slot] : StoreNameTarget(r, op)) {
+    const Variant& got = x.fn(r, x, v);
+    if (!got.IsObject()) Raise(424);
+    if (op.slot >= 0) {
+        // (what the value's node read in place, a field, say, copied)
+        if (&got == &v)
+            *RunnerSlots(r)[op.slot] = std::move(v);
+        else
+            *RunnerSlots(r)[op.slot] = got;
+        return;
+    }
+    if (&got != &v) v = got;
+    if (Variant* dst = StoreNameTarget(r, op)) {
         *dst = std::move(v);
         return;
     }
