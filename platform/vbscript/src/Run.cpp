@@ -460,6 +460,7 @@ public:
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
     bool StoreElemNumber(const CodeOp& op);
+    bool StoreElemObject(const CodeOp& op);
     [[gnu::noinline]] void StoreElemUpdate(const CodeOp& op) {
         if (!UpdateElement(*this, op)) StoreElemUsual(op);
     }
@@ -2172,6 +2173,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 [[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
     if (op.quickElem == 2) return StoreElemNamed(op);
     if (op.quickElem == 3) return StoreElemNumber(op);
+    if (op.quickElem == 4) return StoreElemObject(op);
     const CodeExpr& x = *op.px;
     const Variant* src;
     int32_t at;
@@ -2265,6 +2267,30 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
     if (dst.IsObject() || dst.IsArray()) return false;
     dst = IntVariant(v);
+    return true;
+}
+
+// A Set of an object read where it is (a slot's, a literal's Nothing, a
+// name's variable) into an element of one index (CodeOp::quickElem 4): the
+// element found as the general way finds it (an index out of bounds 9) and
+// the object copied into it, its old value ending after the new one is in;
+// false, with nothing done, where the value is no object (424 the general
+// way), the array is shared with another variable or the index is of
+// another kind.
+[[gnu::noinline]] bool CodeRunner::StoreElemObject(const CodeOp& op) {
+    const Variant* src = PlainOperand(*interp_, slots_, *op.px);
+    if (!src || !src->IsObject()) return false;
+    Variant* var = QuickElemArray(*interp_, slots_, op);
+    int32_t at;
+    if (!var || !QuickElemIndex(*this, *op.pb->argp[0], at)) return false;
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    // (the object taken first: the value may be a by-reference parameter
+    // bound to this very element)
+    Variant v = Variant::ObjectOf(*src);
+    Variant old(std::move(dst));
+    dst = std::move(v);
     return true;
 }
 
