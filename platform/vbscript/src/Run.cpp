@@ -508,17 +508,23 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     const CodeExpr& to = ex[static_cast<size_t>(op.b)];
     // Bounds that are Integers or Longs by their number paths, which run
     // no code where they give none: read without Variants.
+    // A literal's number (the commonest bound) is read at once.
     auto whole = [](FastR f) { return IntLike(static_cast<VarType>(f.t)); };
-    FastR a = TryNumber(*this, from), b{0, 0}, c{0, 0};
-    if (whole(a)) b = TryNumber(*this, to);
-    if (whole(b)) c = op.c >= 0 ? TryNumber(*this, ex[static_cast<size_t>(op.c)]) : FastR{1, vbInteger};
+    auto number = [this](const CodeExpr& n) {
+        return n.kind == CodeExpr::Lit ? FastR{n.iv, n.it} : TryNumber(*this, n);
+    };
+    FastR a = number(from), b{0, 0}, c{0, 0};
+    if (whole(a)) b = number(to);
+    if (whole(b)) c = op.c >= 0 ? number(ex[static_cast<size_t>(op.c)]) : FastR{1, vbInteger};
     if (!whole(c)) return ForInitValues(op, pc, a, b, c);
     Variant* var = op.slot >= 0 ? slots_[op.slot] : CounterOf(op);
     if (!var) Raise(1040);
     s.var = var;
     *var = IntVariant(a);
-    s.end = IntVariant(b);
     s.inc = IntVariant(c);
+    // (the end of a loop of whole numbers is its number alone: only a loop
+    // of other numbers compares with end's value)
+    s.hi = b.v;
     return ForInitWhole(op, pc, s, a.t == vbLong || b.t == vbLong || c.t == vbLong);
 }
 
@@ -542,14 +548,15 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
         s.down = ToDouble(s.inc) < 0;
         return pc + 1;
     }
+    s.hi = IntValue(s.end);
     return ForInitWhole(op, pc, s, start.type() == vbLong || s.end.type() == vbLong || s.inc.type() == vbLong);
 }
 
-// A loop of Integers and Longs begun (its counter set): run as compiled
+// A loop of Integers and Longs begun (its counter, step and end's number
+// set): run as compiled
 // code where that may run it, else on to its check.
 [[gnu::always_inline]] inline size_t CodeRunner::ForInitWhole(const CodeOp& op, size_t pc, LoopState& s, bool wide) {
     s.isInt = true;
-    s.hi = IntValue(s.end);
     s.st = IntValue(s.inc);
     s.wide = wide;
     const auto& f = *static_cast<ForStmt*>(op.stmt);
