@@ -487,7 +487,8 @@ const Case kCases[] = {
     // Set of an object into an element: from a local, a global, Nothing; at a
     // global's index, a Double's and a text's; into an array shared with a copy,
     // out of bounds (9), of a value that is no object (424, the element kept),
-    // of a by-reference parameter bound to the element itself, into a field's
+    // of a by-reference parameter bound to the element itself (its object
+    // held by the element alone) and to another, into a field's
     // array; the old object's Class_Terminate seeing the element's new value
     // and storing into it.
     {"SetOfObjectsIntoElements",
@@ -507,6 +508,9 @@ const Case kCases[] = {
      "End Class\n"
      "Sub PutRef(x)\n"
      "  Set slots(0) = x\n"
+     "End Sub\n"
+     "Sub PutSame(x)\n"
+     "  Set slots(1) = x\n"
      "End Sub\n"
      "Sub Run()\n"
      "  Dim a, i, qq\n"
@@ -529,6 +533,8 @@ const Case kCases[] = {
      "    Err.Clear: Set slots(2) = 5: log = log & \" e\" & Err.Number & TypeName(slots(2))\n"
      "    Err.Clear: Set slots(k) = k: log = log & \" e\" & Err.Number & slots(1).N\n"
      "    On Error GoTo 0\n"
+     "    PutSame slots(1)\n"
+     "    log = log & \" p\" & slots(1).N\n"
      "    PutRef slots(1)\n"
      "    log = log & \" r\" & slots(0).N & \"/\" & slots(1).N\n"
      "    Set slots(0.6) = Nothing\n"
@@ -549,9 +555,9 @@ const Case kCases[] = {
      "End Sub\n"
      "Run\n"
      "Out.Echo log\n",
-     " [1 end1:Nothing] c11/21 end11:Nothing e9 e424Empty e42421 r21/21 end21:Nothing dNothing end7:Nothing s70 "
-     "end70:Nothing q31 end31:Nothing | [2 end2:Nothing] c12/22 end12:Nothing e9 e424Empty e42422 r22/22 end22:Nothing "
-     "dNothing end7:Nothing s70 end70:Nothing q32 end32:Nothing |\n"},
+     " [1 end1:Nothing] c11/21 end11:Nothing e9 e424Empty e42421 p21 r21/21 end21:Nothing dNothing end7:Nothing s70 "
+     "end70:Nothing q31 end31:Nothing | [2 end2:Nothing] c12/22 end12:Nothing e9 e424Empty e42422 p22 r22/22 "
+     "end22:Nothing dNothing end7:Nothing s70 end70:Nothing q32 end32:Nothing |\n"},
     // A class defined again by ExecuteGlobal: an instance made before keeps
     // the name and members it was made with.
     {"InstancesOutliveTheirClassRedefined",
