@@ -16,6 +16,7 @@ namespace vbscript {
 class Interp;
 struct Proc;
 struct ClassDef;
+struct ClassShared;
 struct Builtin;
 struct Unit;
 
@@ -539,6 +540,11 @@ struct ClassDef {
     Proc* init = nullptr;
     Proc* term = nullptr;
     std::string defaultMember; // lower-case name or empty
+    // What its instances keep of it (Interp::Load makes it; the interpreter
+    // holds it while the class is loaded), and whether a field is declared
+    // as an array (made with each instance).
+    ClassShared* shared = nullptr;
+    bool arrayFields = false;
 };
 
 // One parsed block of code: its procedures and classes, and the statements

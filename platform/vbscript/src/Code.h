@@ -321,7 +321,7 @@ static_assert(offsetof(CodeOp, update) < 64, "what the common ops read is in an 
 // object enumerated them), inc that object, st the next element's index.
 struct LoopState {
     Variant* var = nullptr; // the counter
-    Variant end, inc;
+    Variant end, inc; // (end read only where the bounds are not all whole numbers, hi then)
     int64_t hi = 0, st = 0;
     bool isInt = false, wide = false, down = false;
     bool locked = false; // a For Each's: end is the array it locked

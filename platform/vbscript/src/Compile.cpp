@@ -703,17 +703,20 @@ bool QuickIndex(const CodeExpr& n) {
 // running code (CodeOp::quickElem): 1 where all it reads are slots and
 // literals, 2 where names too, 3 where its value is a number (a literal's,
 // or one its number path computes, not an update of the element) stored
-// into a name's array or at a computed index.
+// into a name's array or at a computed index, 4 for a Set of a slot's, a
+// literal's or a name's value.
 uint8_t QuickElemStore(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
-    if (t.argCount != 1 || static_cast<AssignStmt&>(*op.stmt).isSet) return 0;
+    if (t.argCount != 1) return 0;
     const CodeExpr& i = *t.argp[0];
     if (op.slot < 0 && t.kind != CodeExpr::Call) return 0;
     // (an index of another kind computed by its number path, which reads
     // variables and literals only)
     const bool computed = !QuickIndex(i) && i.kind != CodeExpr::Name;
     if (computed && !i.ifn) return 0;
+    if (static_cast<AssignStmt&>(*op.stmt).isSet)
+        return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit || x.kind == CodeExpr::Name ? 4 : 0;
     const bool elem = x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa);
     const bool number = x.kind == CodeExpr::Lit
         ? x.it != 0

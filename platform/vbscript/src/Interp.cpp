@@ -145,9 +145,12 @@ void Interp::ClearState() {
     global.with.clear();
     global.key = &global;
     life = std::make_shared<int>(0);
+    for (ClassShared* c : classShared_) c->alive = false;
     procs_.clear();
     classes_.clear();
     units_.clear();
+    for (ClassShared* c : classShared_) c->Release();
+    classShared_.clear();
     err->Clear();
     ++epoch;
     NamesChanged();
@@ -226,7 +229,13 @@ ClassDef* Interp::FindClass(const std::string& lower) const {
 }
 
 void Interp::Load(std::unique_ptr<Unit> unit) {
-    for (auto& c : unit->classes) classes_[c->lower] = c.get();
+    for (auto& c : unit->classes) {
+        classes_[c->lower] = c.get();
+        classShared_.reserve(classShared_.size() + 1);
+        c->shared = new ClassShared{c->name, this};
+        classShared_.push_back(c->shared);
+        for (const FieldDef& f : c->fields) c->arrayFields |= f.isArray;
+    }
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
     ++epoch;
     NamesChanged();
@@ -948,7 +957,7 @@ Variant NewExpr::Eval(Interp& in) {
     if (lower == "regexp") return Variant::Obj(NewRegExp());
     ClassDef* d = ClassIn(in);
     if (!d) RaiseNamed(506, name);
-    Ref<ClassInstance> inst(ClassInstance::Make(&in, d));
+    Ref<ClassInstance> inst(ClassInstance::Make(d));
     if (d->init) {
         ArgList none;
         in.CallProc(d->init, inst.get(), none);

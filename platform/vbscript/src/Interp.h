@@ -308,22 +308,37 @@ private:
     size_t size_ = 0;
 };
 
-class ClassInstance : public Object {
+// What the instances of a script class keep of it, which outlives the
+// class (Reset, the interpreter ended): its name as declared, the
+// interpreter that runs its code and whether it still does. Held by the
+// interpreter while the class is loaded and by each instance; the last
+// holder frees it.
+struct ClassShared {
+    std::string name;
+    Interp* in;
+    bool alive = true;
+    int refs = 1;
+    void Release() {
+        if (--refs == 0) delete this;
+    }
+};
+
+class ClassInstance final : public Object {
 public:
     // A new instance of def, its fields (Empty, an array for a field
     // declared as one) in the same block; the caller holds it.
-    static ClassInstance* Make(Interp* in, ClassDef* def);
+    static ClassInstance* Make(ClassDef* def);
     // (the block Make took, fields and all)
     static void operator delete(void* p) { ::operator delete(p); }
     ~ClassInstance() override;
-    std::string TypeName() const override { return name_; }
+    std::string TypeName() const override { return shared_->name; }
     Variant Invoke(const MemberName& name, InvokeKind kind, ArgList& args) override;
     // What a name is in def, and the call of it as Invoke makes it (text:
     // the name as written).
     static ClassSlot FindSlot(const ClassDef& def, std::string_view lower);
     Variant InvokeSlot(const ClassSlot& s, std::string_view text, InvokeKind kind, ArgList& args);
     // Whether the interpreter that made it still runs its code (not Reset).
-    bool Alive() const { return !alive_.expired(); }
+    bool Alive() const { return shared_->alive; }
     InstanceFields fields;
     ClassDef* def;
     FreeStamp freeStamp;
@@ -332,10 +347,11 @@ protected:
     void OnFinalRelease() override;
 
 private:
-    ClassInstance(Interp* in, ClassDef* def, Variant* fields);
-    Interp* in_;
-    std::weak_ptr<int> alive_;
-    std::string name_;
+    ClassInstance(ClassDef* def, Variant* fields);
+    // Ends it and gives its block back for the next instance of as many
+    // fields.
+    void Destroy();
+    ClassShared* shared_;
     bool terminated_ = false;
 };
 
@@ -542,6 +558,7 @@ private:
     std::unordered_map<std::string, Proc*> procs_;
     std::unordered_map<std::string, ClassDef*> classes_;
     std::vector<std::unique_ptr<Unit>> units_;
+    std::vector<ClassShared*> classShared_; // of the classes loaded, one reference each
     std::vector<std::pair<std::string, Ref<Object>>> named_;
     std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
     int depth_ = 0;

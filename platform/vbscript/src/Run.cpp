@@ -462,6 +462,7 @@ public:
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
     bool StoreElemNumber(const CodeOp& op);
+    bool StoreElemObject(const CodeOp& op);
     [[gnu::noinline]] void StoreElemUpdate(const CodeOp& op) {
         if (!UpdateElement(*this, op)) StoreElemUsual(op);
     }
@@ -512,17 +513,23 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     const CodeExpr& to = ex[static_cast<size_t>(op.b)];
     // Bounds that are Integers or Longs by their number paths, which run
     // no code where they give none: read without Variants.
+    // A literal's number (the commonest bound) is read at once.
     auto whole = [](FastR f) { return IntLike(static_cast<VarType>(f.t)); };
-    FastR a = TryNumber(*this, from), b{0, 0}, c{0, 0};
-    if (whole(a)) b = TryNumber(*this, to);
-    if (whole(b)) c = op.c >= 0 ? TryNumber(*this, ex[static_cast<size_t>(op.c)]) : FastR{1, vbInteger};
+    auto number = [this](const CodeExpr& n) {
+        return n.kind == CodeExpr::Lit ? FastR{n.iv, n.it} : TryNumber(*this, n);
+    };
+    FastR a = number(from), b{0, 0}, c{0, 0};
+    if (whole(a)) b = number(to);
+    if (whole(b)) c = op.c >= 0 ? number(ex[static_cast<size_t>(op.c)]) : FastR{1, vbInteger};
     if (!whole(c)) return ForInitValues(op, pc, a, b, c);
     Variant* var = op.slot >= 0 ? slots_[op.slot] : CounterOf(op);
     if (!var) Raise(1040);
     s.var = var;
     *var = IntVariant(a);
-    s.end = IntVariant(b);
     s.inc = IntVariant(c);
+    // (the end of a loop of whole numbers is its number alone: only a loop
+    // of other numbers compares with end's value)
+    s.hi = b.v;
     return ForInitWhole(op, pc, s, a.t == vbLong || b.t == vbLong || c.t == vbLong);
 }
 
@@ -546,14 +553,15 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
         s.down = ToDouble(s.inc) < 0;
         return pc + 1;
     }
+    s.hi = IntValue(s.end);
     return ForInitWhole(op, pc, s, start.type() == vbLong || s.end.type() == vbLong || s.inc.type() == vbLong);
 }
 
-// A loop of Integers and Longs begun (its counter set): run as compiled
+// A loop of Integers and Longs begun (its counter, step and end's number
+// set): run as compiled
 // code where that may run it, else on to its check.
 [[gnu::always_inline]] inline size_t CodeRunner::ForInitWhole(const CodeOp& op, size_t pc, LoopState& s, bool wide) {
     s.isInt = true;
-    s.hi = IntValue(s.end);
     s.st = IntValue(s.inc);
     s.wide = wide;
     const auto& f = *static_cast<ForStmt*>(op.stmt);
@@ -2240,6 +2248,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 [[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
     if (op.quickElem == 2) return StoreElemNamed(op);
     if (op.quickElem == 3) return StoreElemNumber(op);
+    if (op.quickElem == 4) return StoreElemObject(op);
     const CodeExpr& x = *op.px;
     const Variant* src;
     int32_t at;
@@ -2333,6 +2342,30 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
     if (dst.IsObject() || dst.IsArray()) return false;
     dst = IntVariant(v);
+    return true;
+}
+
+// A Set of an object read where it is (a slot's, a literal's Nothing, a
+// name's variable) into an element of one index (CodeOp::quickElem 4): the
+// element found as the general way finds it (an index out of bounds 9) and
+// the object copied into it, its old value ending after the new one is in;
+// false, with nothing done, where the value is no object (424 the general
+// way), the array is shared with another variable or the index is of
+// another kind.
+[[gnu::noinline]] bool CodeRunner::StoreElemObject(const CodeOp& op) {
+    const Variant* src = PlainOperand(*interp_, slots_, *op.px);
+    if (!src || !src->IsObject()) return false;
+    Variant* var = QuickElemArray(*interp_, slots_, op);
+    int32_t at;
+    if (!var || !QuickElemIndex(*this, *op.pb->argp[0], at)) return false;
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return false;
+    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    // (the object taken first: the value may be a by-reference parameter
+    // bound to this very element)
+    Variant v = Variant::ObjectOf(*src);
+    Variant old(std::move(dst));
+    dst = std::move(v);
     return true;
 }
 

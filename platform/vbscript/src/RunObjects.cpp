@@ -61,7 +61,7 @@ const Variant& NewValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
         tmp = e.Eval(in);
         return tmp;
     }
-    Ref<ClassInstance> inst(ClassInstance::Make(&in, d));
+    Ref<ClassInstance> inst(ClassInstance::Make(d));
     if (Proc* p = d->init) {
         ProcCode& code = *CodeOf(*p);
         CallFrame cf(in, p, inst.get(), code.slots, code.firstImplicit);
@@ -136,11 +136,11 @@ void RunSetOp(CodeRunner& r, const CodeOp& op) {
     if (const Variant* src = InPlace(r, RunnerInterp(r), x)) {
         if (!src->IsObject()) Raise(424);
         if (op.slot >= 0) {
-            *RunnerSlots(r)[op.slot] = *src;
+            RunnerSlots(r)[op.slot]->AssignObject(*src);
             return;
         }
         if (RunnerInterp(r).Holds(op.stamp) && op.var) {
-            *op.var = *src;
+            op.var->AssignObject(*src);
             return;
         }
     }

@@ -187,28 +187,76 @@ Variant ErrObject::Invoke(const MemberName& name, InvokeKind kind, ArgList& args
 
 // ------------------------------------------------------------ classes
 
-ClassInstance* ClassInstance::Make(Interp* in, ClassDef* d) {
-    const size_t n = d->fields.size();
-    void* block = ::operator new(sizeof(ClassInstance) + n * sizeof(Variant));
-    auto* store = reinterpret_cast<Variant*>(static_cast<char*>(block) + sizeof(ClassInstance));
-    for (size_t i = 0; i < n; ++i) new (&store[i]) Variant();
-    try {
-        return ::new (block) ClassInstance(in, d, store);
-    } catch (...) {
-        // (an array field too large: its error raised, the block freed)
-        for (size_t i = 0; i < n; ++i) store[i].~Variant();
-        ::operator delete(block);
-        throw;
+namespace {
+
+// Blocks of ended instances of this thread, by their count of fields, taken
+// by the next instances of as many fields (an instance made and ended in a
+// loop allocates nothing); freed as the thread ends. Made at the thread's
+// first instance (its thread-local part a pointer: a thread's stack holds
+// its thread-local storage).
+struct InstancePool {
+    static constexpr size_t kFields = 16; // blocks of instances of more fields are freed
+    static constexpr size_t kKeep = 32; // of each count
+    void* items[kFields + 1][kKeep];
+    uint32_t n[kFields + 1] = {};
+    ~InstancePool() {
+        for (size_t f = 0; f <= kFields; ++f)
+            while (n[f] > 0) ::operator delete(items[f][--n[f]]);
     }
+};
+struct InstancePoolHolder {
+    InstancePool* pool = nullptr;
+    bool ended = false;
+    ~InstancePoolHolder() {
+        delete pool;
+        pool = nullptr;
+        ended = true;
+    }
+};
+thread_local InstancePoolHolder tInstances;
+
+void* InstanceBlock(size_t fields) {
+    if (InstancePool* p = tInstances.pool; p && fields <= InstancePool::kFields && p->n[fields] > 0)
+        return p->items[fields][--p->n[fields]];
+    return ::operator new(sizeof(ClassInstance) + fields * sizeof(Variant));
 }
 
-ClassInstance::ClassInstance(Interp* in, ClassDef* d, Variant* store)
-    : def(d), in_(in), alive_(in->life), name_(d->name) {
-    SetMemberKind(d); // an instance is of the kind of its class
-    for (size_t i = 0; i < d->fields.size(); ++i) {
-        const FieldDef& f = d->fields[i];
-        if (f.isArray) store[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
+void GiveInstanceBlock(void* block, size_t fields) {
+    InstancePool* p = tInstances.pool;
+    if (!p && !tInstances.ended) [[unlikely]]
+        p = tInstances.pool = new InstancePool;
+    if (p && fields <= InstancePool::kFields && p->n[fields] < InstancePool::kKeep) {
+        p->items[fields][p->n[fields]++] = block;
+        return;
     }
+    ::operator delete(block);
+}
+
+} // namespace
+
+ClassInstance* ClassInstance::Make(ClassDef* d) {
+    const size_t n = d->fields.size();
+    void* block = InstanceBlock(n);
+    auto* store = reinterpret_cast<Variant*>(static_cast<char*>(block) + sizeof(ClassInstance));
+    for (size_t i = 0; i < n; ++i) new (&store[i]) Variant();
+    auto* ci = ::new (block) ClassInstance(d, store);
+    if (d->arrayFields) {
+        try {
+            for (size_t i = 0; i < n; ++i)
+                if (const FieldDef& f = d->fields[i]; f.isArray)
+                    store[i] = Variant::MakeArray(NewArray(f.bounds, !f.bounds.empty()));
+        } catch (...) {
+            // (an array field too large: its error raised, the instance ended)
+            ci->Destroy();
+            throw;
+        }
+    }
+    return ci;
+}
+
+ClassInstance::ClassInstance(ClassDef* d, Variant* store) : def(d), shared_(d->shared) {
+    SetMemberKind(d); // an instance is of the kind of its class
+    ++shared_->refs;
     fields.data_ = store;
     fields.size_ = d->fields.size();
 }
@@ -217,21 +265,28 @@ ClassInstance::~ClassInstance() {
     // First to last (a Class_Terminate of an object a field held last runs
     // in that order).
     for (size_t i = 0; i < fields.size_; ++i) fields.data_[i].~Variant();
+    shared_->Release();
+}
+
+void ClassInstance::Destroy() {
+    const size_t n = fields.size_;
+    this->~ClassInstance();
+    GiveInstanceBlock(this, n);
 }
 
 void ClassInstance::OnFinalRelease() {
-    if (!terminated_ && !alive_.expired() && def->term) {
+    if (!terminated_ && shared_->alive && def->term) {
         terminated_ = true;
         refs_ = 1;
         try {
             ArgList none;
-            in_->CallProc(def->term, this, none);
+            shared_->in->CallProc(def->term, this, none);
         } catch (...) {
             // An error in Class_Terminate cannot reach anyone.
         }
         if (--refs_ > 0) return;
     }
-    delete this;
+    Destroy();
 }
 
 ClassSlot ClassInstance::FindSlot(const ClassDef& def, std::string_view lower) {
@@ -252,7 +307,7 @@ ClassSlot ClassInstance::FindSlot(const ClassDef& def, std::string_view lower) {
 }
 
 Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& args) {
-    if (alive_.expired()) Raise(424);
+    if (!shared_->alive) Raise(424);
     std::string_view lower = name.lower;
     if (lower.empty()) {
         if (def->defaultMember.empty()) Raise(438);
@@ -262,8 +317,8 @@ Variant ClassInstance::Invoke(const MemberName& name, InvokeKind kind, ArgList& 
 }
 
 Variant ClassInstance::InvokeSlot(const ClassSlot& s, std::string_view text, InvokeKind kind, ArgList& args) {
-    if (alive_.expired()) Raise(424);
-    bool inside = in_->frame && in_->frame->me == this;
+    if (!shared_->alive) Raise(424);
+    bool inside = shared_->in->frame && shared_->in->frame->me == this;
     Ref<Object> keep(this);
     if (s.field >= 0 && (inside || s.fieldPublic)) {
         Variant& f = fields[static_cast<size_t>(s.field)];
@@ -298,14 +353,14 @@ Variant ClassInstance::InvokeSlot(const ClassSlot& s, std::string_view text, Inv
         switch (kind) {
         case InvokeKind::Get:
         case InvokeKind::Method:
-            if (m.method) return in_->CallProc(m.method, this, args);
-            if (m.get) return in_->CallProc(m.get, this, args);
+            if (m.method) return shared_->in->CallProc(m.method, this, args);
+            if (m.get) return shared_->in->CallProc(m.get, this, args);
             Raise(450);
         case InvokeKind::Let:
-            if (m.let) return in_->CallProc(m.let, this, args);
+            if (m.let) return shared_->in->CallProc(m.let, this, args);
             Raise(450);
         case InvokeKind::Set:
-            if (m.set) return in_->CallProc(m.set, this, args);
+            if (m.set) return shared_->in->CallProc(m.set, this, args);
             Raise(450);
         }
     }

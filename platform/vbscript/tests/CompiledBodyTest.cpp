@@ -843,6 +843,57 @@ const Case kCounters[] = {
      "1(1(1)1)2(1(1)1)1 1(1)1\n"
      "11 -\n"
      "1(1(1(1)1)2(1(1)1)1)2(1(1(1)1)2(1(1)1)1)3(1(1(1)1)2(1(1)1)1)1\n"},
+    // Loops whose bounds are literals of each kind (Integers, Longs, a step
+    // into a Long, down, a Double end or start, texts, an Empty name), their
+    // counters made a Double or a text by the body, a local and a field.
+    {"LoopsOfLiteralBounds",
+     "Dim s, i, j, e, arr(3)\n"
+     "Class Box\n"
+     "  Public K\n"
+     "  Sub Count()\n"
+     "    For K = 2 To 4: s = s & K: Next\n"
+     "    s = s & TypeName(K) & K\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Sub Run()\n"
+     "  Dim b, n\n"
+     "  Set b = New Box\n"
+     "  For j = 1 To 2\n"
+     "    For i = 1 To 3: s = s & TypeName(i) & i: Next\n"
+     "    s = s & \" \"\n"
+     "    For i = 40000 To 40001: s = s & TypeName(i) & i: Next\n"
+     "    s = s & \" \"\n"
+     "    For i = 1 To 32768 Step 32767: s = s & TypeName(i) & i: Next\n"
+     "    s = s & \" \"\n"
+     "    For i = 3 To 1 Step -1: s = s & i: Next\n"
+     "    s = s & \" \"\n"
+     "    For i = 1 To 2.5: s = s & TypeName(i) & i: Next\n"
+     "    s = s & \" \"\n"
+     "    For i = 0.5 To 2: s = s & TypeName(i) & i: Next\n"
+     "    s = s & \" \"\n"
+     "    For i = \"1\" To \"3\": s = s & TypeName(i) & i: Next\n"
+     "    s = s & \" \"\n"
+     "    For i = e To 1: s = s & TypeName(i) & i: Next\n"
+     "    s = s & \" \"\n"
+     "    For i = 1 To 5: s = s & i: If i = 2 Then i = 3.5\n"
+     "    Next\n"
+     "    s = s & \" \" & TypeName(i) & i & \" \"\n"
+     "    For i = 1 To 4: s = s & i: i = CStr(i + 1): Next\n"
+     "    s = s & \" \" & TypeName(i) & i & \" \"\n"
+     "    For n = 1 To 3: Next\n"
+     "    s = s & n & \" \"\n"
+     "    b.Count\n"
+     "    s = s & \";\"\n"
+     "  Next\n"
+     "End Sub\n"
+     "On Error Resume Next\n"
+     "Run\n"
+     "s = s & \" err\" & Err.Number\n"
+     "Out.Echo s\n",
+     "Integer1Integer2Integer3 Long40000Long40001 Integer1Long32768 321 Integer1Integer2 Double0.5Double1.5 "
+     "Double1Double2Double3 Integer0Integer1 124.5 Double5.5 13 Double5 4 234Integer5;Integer1Integer2Integer3 "
+     "Long40000Long40001 Integer1Long32768 321 Integer1Integer2 Double0.5Double1.5 Double1Double2Double3 "
+     "Integer0Integer1 124.5 Double5.5 13 Double5 4 234Integer5; err0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, CompiledBody, ::testing::ValuesIn(kCounters),
                          [](const auto& i) { return std::string(i.param.name); });

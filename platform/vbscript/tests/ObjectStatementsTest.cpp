@@ -457,6 +457,160 @@ const Case kCases[] = {
      "Null 94\n"
      "b1\n"
      "b2\n"},
+    // Instances made and ended in turn, of classes of as many fields (the
+    // block of one ended taken by the next): every field Empty, an array field
+    // made anew, an instance still held keeping its own.
+    {"InstancesStartEmptyWhereBlocksAreReused",
+     "Class A\n"
+     "  Public p, q, r\n"
+     "  Public arr(2)\n"
+     "  Public Sub Fill(n): p = n: q = \"t\" & n: Set r = Me: arr(1) = n: End Sub\n"
+     "End Class\n"
+     "Class B\n"
+     "  Public x, y, z, w\n"
+     "End Class\n"
+     "Dim s, i, o, b, keep(2)\n"
+     "For i = 1 To 3\n"
+     "  Set o = New A\n"
+     "  s = s & TypeName(o.p) & TypeName(o.q) & TypeName(o.r) & UBound(o.arr) & TypeName(o.arr(1)) & \" \"\n"
+     "  o.Fill i\n"
+     "  If i = 2 Then Set keep(0) = o\n"
+     "  Set o.r = Nothing\n"
+     "  Set o = Nothing\n"
+     "  Set b = New B\n"
+     "  s = s & TypeName(b.x) & TypeName(b.w) & \";\"\n"
+     "  b.x = i: b.w = Array(i)\n"
+     "  Set b = Nothing\n"
+     "Next\n"
+     "Out.Echo s & \" \" & keep(0).p & keep(0).q & keep(0).arr(1)\n",
+     "EmptyEmptyEmpty2Empty EmptyEmpty;EmptyEmptyEmpty2Empty EmptyEmpty;EmptyEmptyEmpty2Empty EmptyEmpty; 2t22\n"},
+    // Set of an object into an element: from a local, a global, Nothing; at a
+    // global's index, a Double's and a text's; into an array shared with a copy,
+    // out of bounds (9), of a value that is no object (424, the element kept),
+    // of a by-reference parameter bound to the element itself (its object
+    // held by the element alone) and to another, into a field's
+    // array; the old object's Class_Terminate seeing the element's new value
+    // and storing into it.
+    {"SetOfObjectsIntoElements",
+     "Dim log, slots(3), copy, g, k\n"
+     "Class T\n"
+     "  Public N\n"
+     "  Private Sub Class_Terminate\n"
+     "    log = log & \" end\" & N & \":\" & TypeName(slots(0))\n"
+     "    If N = 7 Then Set slots(0) = New T: slots(0).N = 70\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Class Q\n"
+     "  Private items(2)\n"
+     "  Public Sub Put(i, o): Set items(i) = o: End Sub\n"
+     "  Public Sub Drop(i): Set items(i) = Nothing: End Sub\n"
+     "  Public Function At(i): Set At = items(i): End Function\n"
+     "End Class\n"
+     "Sub PutRef(x)\n"
+     "  Set slots(0) = x\n"
+     "End Sub\n"
+     "Sub PutSame(x)\n"
+     "  Set slots(1) = x\n"
+     "End Sub\n"
+     "Sub Run()\n"
+     "  Dim a, i, qq\n"
+     "  For i = 1 To 2\n"
+     "    Set a = New T: a.N = i\n"
+     "    Set slots(0) = a\n"
+     "    Set a = Nothing\n"
+     "    log = log & \" [\" & slots(0).N\n"
+     "    Set slots(0) = Nothing\n"
+     "    log = log & \"]\"\n"
+     "    Set g = New T: g.N = 10 + i: k = 1\n"
+     "    Set slots(k) = g\n"
+     "    Set g = Nothing\n"
+     "    copy = slots\n"
+     "    Set slots(1) = New T: slots(1).N = 20 + i\n"
+     "    log = log & \" c\" & copy(1).N & \"/\" & slots(1).N\n"
+     "    copy = Empty\n"
+     "    On Error Resume Next\n"
+     "    Err.Clear: Set slots(5) = slots(1): log = log & \" e\" & Err.Number\n"
+     "    Err.Clear: Set slots(2) = 5: log = log & \" e\" & Err.Number & TypeName(slots(2))\n"
+     "    Err.Clear: Set slots(k) = k: log = log & \" e\" & Err.Number & slots(1).N\n"
+     "    On Error GoTo 0\n"
+     "    PutSame slots(1)\n"
+     "    log = log & \" p\" & slots(1).N\n"
+     "    PutRef slots(1)\n"
+     "    log = log & \" r\" & slots(0).N & \"/\" & slots(1).N\n"
+     "    Set slots(0.6) = Nothing\n"
+     "    Set slots(\"0\") = Nothing\n"
+     "    log = log & \" d\" & TypeName(slots(1))\n"
+     "    Set a = New T: a.N = 7\n"
+     "    Set slots(0) = a: Set a = Nothing\n"
+     "    Set slots(0) = Nothing\n"
+     "    log = log & \" s\" & slots(0).N\n"
+     "    Set slots(0) = Nothing\n"
+     "    Set qq = New Q\n"
+     "    Set a = New T: a.N = 30 + i\n"
+     "    qq.Put 2, a: Set a = Nothing\n"
+     "    log = log & \" q\" & qq.At(2).N\n"
+     "    qq.Drop 2\n"
+     "    log = log & \" |\"\n"
+     "  Next\n"
+     "End Sub\n"
+     "Run\n"
+     "Out.Echo log\n",
+     " [1 end1:Nothing] c11/21 end11:Nothing e9 e424Empty e42421 p21 r21/21 end21:Nothing dNothing end7:Nothing s70 "
+     "end70:Nothing q31 end31:Nothing | [2 end2:Nothing] c12/22 end12:Nothing e9 e424Empty e42422 p22 r22/22 "
+     "end22:Nothing dNothing end7:Nothing s70 end70:Nothing q32 end32:Nothing |\n"},
+    // A class defined again by ExecuteGlobal: an instance made before keeps
+    // the name and members it was made with.
+    {"InstancesOutliveTheirClassRedefined",
+     "Class MyRec\n"
+     "  Public v\n"
+     "  Function Who(): Who = \"old\" & v: End Function\n"
+     "End Class\n"
+     "Dim a, b, s, i\n"
+     "Set a = New MyRec: a.v = 1\n"
+     "ExecuteGlobal \"Class MYREC\" & vbCrLf & \"Public v, w\" & vbCrLf & \"Function Who(): Who = \"\"new\"\" & v & w: "
+     "End Function\" & vbCrLf & \"End Class\"\n"
+     "Set b = New MyRec: b.v = 2: b.w = 3\n"
+     "For i = 1 To 2\n"
+     "  s = s & TypeName(a) & a.Who() & \" \" & TypeName(b) & b.Who() & \";\"\n"
+     "  Set a = New MyRec\n"
+     "  a.v = 4\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "MyRecold1 MYRECnew23;MYRECnew4 MYRECnew23;\n"},
+    // An error in Class_Initialize fails the New (the variable kept, the
+    // instance ended with its Class_Terminate, whose own error reaches no one);
+    // the next instances start Empty.
+    {"ErrorsInClassInitializeAndTerminate",
+     "Dim log, x, i\n"
+     "Class Bad\n"
+     "  Public f, g\n"
+     "  Private Sub Class_Initialize\n"
+     "    f = \"set\"\n"
+     "    If log = \"\" Then Err.Raise 5\n"
+     "    g = 1 / 0\n"
+     "  End Sub\n"
+     "  Private Sub Class_Terminate\n"
+     "    log = log & \" term\" & f\n"
+     "    Err.Raise 6\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Class Good\n"
+     "  Public f, g\n"
+     "End Class\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  Set x = New Good: x.f = \"kept\"\n"
+     "  Err.Clear\n"
+     "  Set x = New Bad\n"
+     "  log = log & \" e\" & Err.Number & TypeName(x) & x.f\n"
+     "  Err.Clear\n"
+     "  Set x = New Good\n"
+     "  log = log & \" n\" & Err.Number & TypeName(x) & TypeName(x.f)\n"
+     "  Set x = Nothing\n"
+     "  log = log & \" z\" & Err.Number\n"
+     "Next\n"
+     "Out.Echo log\n",
+     " termset e5Goodkept n0GoodEmpty z0 termset e11Goodkept n0GoodEmpty z0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),

@@ -194,6 +194,48 @@ TEST(ScriptControl, StateSurvivesUntilReset) {
     EXPECT_EQ(sc.Error().Number, 506);
 }
 
+// Instances of script classes held by the host past Reset and past the
+// control's end: named as their class was declared, their members refused
+// (424) and their Class_Terminate not run once the code that made them is
+// gone; a class of the same name defined after Reset is a class of its own.
+TEST(ScriptControl, InstancesHeldOutliveResetAndTheControl) {
+    Variant held, other;
+    {
+        vbscript::ScriptControl sc;
+        ASSERT_TRUE(sc.AddCode("Dim log\nClass CallRec\nPublic V\nSub Class_Terminate: log = log & \"t\": End Sub\n"
+                               "End Class\nSet a = New CallRec: a.V = 5"));
+        held = sc.Eval("a");
+        ASSERT_TRUE(held.IsObject() && held.object());
+        EXPECT_EQ(held.object()->TypeName(), "CallRec");
+        sc.Reset();
+        EXPECT_EQ(held.object()->TypeName(), "CallRec");
+        vbscript::ArgList none;
+        try {
+            held.object()->Invoke({"V", "v"}, vbscript::InvokeKind::Get, none);
+            ADD_FAILURE() << "a member of an instance Reset ended was called";
+        } catch (const vbscript::ScriptError& e) {
+            EXPECT_EQ(e.number, 424);
+        }
+        ASSERT_TRUE(sc.AddCode("Dim log\nClass CALLREC\nPublic W\nSub Class_Terminate: log = log & \"u\": End Sub\n"
+                               "End Class\nSet b = New CallRec: b.W = 1"));
+        other = sc.Eval("b");
+        ASSERT_TRUE(other.IsObject() && other.object());
+        EXPECT_EQ(other.object()->TypeName(), "CALLREC");
+        held = Variant();
+        EXPECT_EQ(EvalText(sc, "log"), "");
+        EXPECT_TRUE(sc.ExecuteStatement("Set b = Nothing"));
+        EXPECT_EQ(EvalText(sc, "log"), "");
+        EXPECT_TRUE(sc.ExecuteStatement("Set b = New CallRec: Set b = Nothing"));
+        EXPECT_EQ(EvalText(sc, "log"), "u");
+        held = sc.Eval("New CallRec");
+        ASSERT_TRUE(held.IsObject() && held.object());
+    }
+    EXPECT_EQ(held.object()->TypeName(), "CALLREC");
+    EXPECT_EQ(other.object()->TypeName(), "CALLREC");
+    held = Variant();
+    other = Variant();
+}
+
 TEST(ScriptControl, SafeSubsetRefusesObjectCreation) {
     vbscript::ScriptControl sc;
     int made = 0;

@@ -399,6 +399,25 @@ public:
         if (v.n_.o) v.n_.o->AddRef();
         return v;
     }
+    // A copy of o, an object variant (Nothing among them), made without
+    // looking at its type again.
+    [[gnu::always_inline]] static Variant ObjectOf(const Variant& o) {
+        Variant v;
+        v.t_ = vbObject;
+        v.n_.o = o.n_.o;
+        if (v.n_.o) v.n_.o->AddRef();
+        return v;
+    }
+    // o, an object variant, assigned as operator= assigns it (the old value
+    // dropped before the new one is in), without looking at o's type again.
+    [[gnu::always_inline]] Variant& AssignObject(const Variant& o) {
+        Object* p = o.n_.o;
+        if (p) p->AddRef();
+        if (Heavy(t_)) DropHeavy();
+        t_ = vbObject;
+        n_.o = p;
+        return *this;
+    }
     static Variant Nothing() {
         Variant v;
         v.t_ = vbObject;
