@@ -2309,6 +2309,18 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     return true;
 }
 
+// The element such a store writes in place (an index out of bounds 9, as
+// the general way raises it); null where the variable holds no array, the
+// array is shared with another variable or the index is of another kind.
+[[gnu::always_inline]] inline Variant* QuickElemTarget(CodeRunner& r, const CodeOp& op) {
+    Variant* var = QuickElemArray(RunnerInterp(r), RunnerSlots(r), op);
+    int32_t at;
+    if (!var || !QuickElemIndex(r, *op.pb->argp[0], at)) return nullptr;
+    Array& arr = *var->array();
+    if (arr.refs - arr.pins > 1) return nullptr;
+    return &arr.data[ElemOffset(arr, &at, 1)];
+}
+
 // The same where the value, the array or the index is a name's variable
 // (CodeOp::quickElem 2), or the index one an operator computes.
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
@@ -2334,14 +2346,9 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const FastR v = x.kind == CodeExpr::Lit ? FastR{x.iv, x.it} : TryNumber(*this, x);
     if (!v.t) return false;
-    Variant* var = QuickElemArray(*interp_, slots_, op);
-    int32_t at;
-    if (!var || !QuickElemIndex(*this, *op.pb->argp[0], at)) return false;
-    Array& arr = *var->array();
-    if (arr.refs - arr.pins > 1) return false;
-    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
-    if (dst.IsObject() || dst.IsArray()) return false;
-    dst = IntVariant(v);
+    Variant* dst = QuickElemTarget(*this, op);
+    if (!dst || dst->IsObject() || dst->IsArray()) return false;
+    *dst = IntVariant(v);
     return true;
 }
 
@@ -2355,17 +2362,13 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 [[gnu::noinline]] bool CodeRunner::StoreElemObject(const CodeOp& op) {
     const Variant* src = PlainOperand(*interp_, slots_, *op.px);
     if (!src || !src->IsObject()) return false;
-    Variant* var = QuickElemArray(*interp_, slots_, op);
-    int32_t at;
-    if (!var || !QuickElemIndex(*this, *op.pb->argp[0], at)) return false;
-    Array& arr = *var->array();
-    if (arr.refs - arr.pins > 1) return false;
-    Variant& dst = arr.data[ElemOffset(arr, &at, 1)];
+    Variant* dst = QuickElemTarget(*this, op);
+    if (!dst) return false;
     // (the object taken first: the value may be a by-reference parameter
     // bound to this very element)
     Variant v = Variant::ObjectOf(*src);
-    Variant old(std::move(dst));
-    dst = std::move(v);
+    Variant old(std::move(*dst));
+    *dst = std::move(v);
     return true;
 }
 
