@@ -396,7 +396,7 @@ public:
             now_ = known_.At(i);
             if (!now_) { // no run reaches it
                 Leave(i);
-                held_ = kNone;
+                held_ = carried_ = kNone;
                 continue;
             }
             if (!Op(i)) return false;
@@ -471,12 +471,13 @@ private:
     struct Cold {
         Label* at;
         const Knowns* now;
+        uint16_t carried;
         std::function<void()> write;
     };
     Label& NewLabel() { return labels_.emplace_back(); }
     Label& Later(std::function<void()> write) {
         Label& l = NewLabel();
-        cold_.push_back({&l, now_, std::move(write)});
+        cold_.push_back({&l, now_, carried_, std::move(write)});
         return l;
     }
     void WriteCold() {
@@ -484,6 +485,7 @@ private:
         for (size_t k = cold_.size(); k-- > 0;) {
             if (cold_[k].at->uses.empty()) continue;
             now_ = cold_[k].now;
+            carried_ = cold_[k].carried;
             w_.Bind(*cold_[k].at);
             cold_[k].write();
         }
@@ -549,7 +551,7 @@ private:
         if (want == 'N' && Exact(K(reg))) want = K(reg) == kReal ? 'D' : 'I';
         if (want == 'D') {
             GuardDouble(reg, fail);
-            w_.MovsdLoad(x, V(reg));
+            DoubleWord(x, reg);
             return;
         }
         Label dbl, done;
@@ -562,9 +564,19 @@ private:
         if (want == 'N') {
             w_.Jmp(done);
             w_.Bind(dbl);
-            w_.MovsdLoad(x, V(reg));
+            DoubleWord(x, reg);
             w_.Bind(done);
         }
+    }
+
+    // x = register reg's word (a Double's): from xmm3 where that holds it
+    // (the op before computed it there), else from the register file, so
+    // that a chain of Doubles does not wait for each result's store.
+    void DoubleWord(Xmm x, uint16_t reg) {
+        if (reg == carried_)
+            w_.Movapd(x, xmm3);
+        else
+            w_.MovsdLoad(x, V(reg));
     }
 
     // Register reg = the word in r, of type t.
@@ -619,6 +631,8 @@ private:
         w_.MovRI(rsi, reinterpret_cast<uint64_t>(&p_.ops[i]));
         w_.MovRI(rax, reinterpret_cast<uint64_t>(h));
         w_.CallR(rax);
+        // (the call keeps no xmm register; rax is its Result)
+        if (carried_ != kNone) w_.MovsdLoad(xmm3, V(carried_));
     }
     // The same, to fail where it gives kFail.
     void CallOrFail(Helper h, size_t i) {
@@ -659,25 +673,29 @@ private:
         Put(o.d, rax, vbLong);
         w_.Bind(done);
     }
-    // d = xmm0 where it is finite, else to fail.
-    void DoubleResult(const NumOp& o, size_t i) {
+    // d = xmm0 where it is finite, else to fail; kept in xmm3 too where
+    // carry (the next op may read it there).
+    void DoubleResult(const NumOp& o, size_t i, bool carry = false) {
         // (x - x is 0 for a finite x, a NaN for an infinity or a NaN)
         w_.Movapd(xmm1, xmm0);
         w_.SseRR(kSubSd, xmm1, xmm1);
         w_.Ucomisd(xmm1, xmm1);
         w_.Jcc(kP, Bail(i));
+        if (carry) w_.Movapd(xmm3, xmm0);
         w_.MovqRX(rax, xmm0);
         Put(o.d, rax, vbDouble);
     }
 
-    // Add, Sub, Mul, Div of two Integers or Longs (guarded before).
-    void IntArith(const NumOp& o, size_t i) {
+    // Add, Sub, Mul, Div of two Integers or Longs (guarded before); the
+    // result's word in xmm3 too where carry.
+    void IntArith(const NumOp& o, size_t i, bool carry) {
         if (o.code == NumOp::Div) {
             w_.AluMI(kCmp, V(o.b), 0);
             w_.Jcc(kE, Bail(i));
             w_.Cvtsi2sd(xmm0, V(o.a));
             w_.Cvtsi2sd(xmm1, V(o.b));
             w_.SseRR(kDivSd, xmm0, xmm1);
+            if (carry) w_.Movapd(xmm3, xmm0);
             w_.MovqRX(rax, xmm0);
             Put(o.d, rax, vbDouble);
             return;
@@ -688,10 +706,11 @@ private:
         else
             w_.AluRM(o.code == NumOp::Add ? kAdd : kSub, rax, V(o.b));
         FitResult(o, i);
+        if (carry) w_.MovqXR(xmm3, rax);
     }
     // The same of Doubles (wa, wb: what DoubleOf wants of each operand),
     // to other where an operand is not of its kind.
-    void DoubleArith(const NumOp& o, size_t i, char wa, char wb, Label& other) {
+    void DoubleArith(const NumOp& o, size_t i, char wa, char wb, Label& other, bool carry) {
         DoubleOf(xmm0, o.a, wa, other);
         DoubleOf(xmm1, o.b, wb, other);
         if (o.code == NumOp::Div) {
@@ -704,7 +723,7 @@ private:
         }
         static const Sse kSse[] = {kAddSd, kSubSd, kMulSd, kDivSd};
         w_.SseRR(kSse[o.code - NumOp::Add], xmm0, xmm1);
-        DoubleResult(o, i);
+        DoubleResult(o, i, carry);
     }
     // The kinds an operator's code is written for: those its operands are
     // known to be of, else those its threaded code was kept for (-1: its
@@ -753,14 +772,24 @@ private:
         w_.Bind(done);
     }
 
-    // Add, Sub, Mul, Div.
+    // Add, Sub, Mul, Div. Where its code is a Double's or the general one,
+    // the result's word is left in xmm3 on every way out (the helper's
+    // reloaded there) for the ops after it (carried_).
     void Arith(const NumOp& o, size_t i) {
         char want[2];
         const int k = KindsFor(o, want);
+        const bool carry = k != kII && k != kIK;
         ByKinds(
-            o, k, want, [this, &o, i] { IntArith(o, i); },
-            [this, &o, i](char wa, char wb, Label& others) { DoubleArith(o, i, wa, wb, others); },
-            [this, &o, i] { CallOrFail(ArithHelper(o.code), i); });
+            o, k, want, [this, &o, i, carry] { IntArith(o, i, carry); },
+            [this, &o, i, carry](char wa, char wb, Label& others) { DoubleArith(o, i, wa, wb, others, carry); },
+            [this, &o, i, carry] {
+                CallOrFail(ArithHelper(o.code), i);
+                if (carry) w_.MovsdLoad(xmm3, V(o.d));
+            });
+        if (carry) {
+            carried_ = o.d;
+            carryBegun_ = true;
+        }
     }
 
     // Mod and \ of Integers and Longs (a Double's go by the general rules).
@@ -914,6 +943,7 @@ private:
         static const Helper kCalls[] = {CallOp<1>, CallOp<2>, CallOp<3>, CallOp<4>};
         const RegionCall& c = p_.calls[static_cast<size_t>(o.jump2)];
         if (c.count < 1 || c.count > 4) return false;
+        carried_ = kNone; // (its call in place keeps no xmm register)
         // The fields the code reads, as offsets in the callee's ProcCode
         // (the one found now; every ProcCode has them there), and the
         // function's NumFn as its shared_ptr's first word where it is.
@@ -1032,6 +1062,16 @@ private:
         // op follows on every way to it) left in rcx and rdx.
         const uint16_t held = i > 0 && !target_[i] ? held_ : kNone;
         held_ = kNone;
+        // (xmm3 holds no register where a jump may come in; an op that
+        // writes the carried register but by an Arith op's carry ends it)
+        if (i == 0 || target_[i]) carried_ = kNone;
+        carryBegun_ = false;
+        if (!Write(o, i, held)) return false;
+        const bool home = o.code == NumOp::ForCheckHome || o.code == NumOp::ForStepHome;
+        if (!carryBegun_ && (o.d == carried_ || (home && o.a == carried_))) carried_ = kNone;
+        return true;
+    }
+    bool Write(const NumOp& o, size_t i, uint16_t held) {
         switch (o.code) {
         case NumOp::Slot:
         case NumOp::Name:
@@ -1147,6 +1187,10 @@ private:
     std::vector<bool> target_; // the ops a jump goes to
     static constexpr uint16_t kNone = UINT16_MAX;
     uint16_t held_ = kNone;
+    // The register whose word xmm3 holds where the op written begins (kNone:
+    // none); every helper's call reloads it.
+    uint16_t carried_ = kNone;
+    bool carryBegun_ = false; // the op written left its own result there
     std::vector<std::pair<uint16_t, Known>> assumed_;
     std::deque<Label> labels_;
     std::vector<Cold> cold_;
