@@ -1,12 +1,12 @@
 // Native code of regions (NativeCode.h): each op of a region written as
 // x86-64 code that does what its threaded code in RunRegion (NumCode.cpp)
-// does. The loads, stores, moves, jumps, the steps of loops whose counters
-// are kept in registers, calls of number functions, and the operators and
+// does. The loads, stores (of elements of one index and of two too),
+// moves, jumps, the steps of loops whose counters are kept in registers,
+// calls of number functions, and the operators and
 // comparisons of the kinds of operands they are known to meet (Inference),
 // else of those their code was kept for, are written in place, no kind
-// checked that is known; an op's other kinds,
-// and the ops with more to do (the For loops' begin, elements of two indexes,
-// the built-ins, calls of number functions), call a function below that does
+// checked that is known; an op's other kinds, and the ops with more to do
+// (the For loops' begin, the built-ins, calls of number functions), call a function below that does
 // what the op's general code does. Where an op cannot go on (its threaded
 // code would leave the region for its statement) or is an Exit, the code
 // returns the op's index, and RunRegion leaves there.
@@ -64,9 +64,6 @@ using Helper = uint32_t (*)(NativeFrame*, const NumOp*);
 
 [[gnu::always_inline]] inline FastR& Reg16(NativeFrame* f, uint16_t off) {
     return *reinterpret_cast<FastR*>(f->R + off);
-}
-[[gnu::always_inline]] inline RegionArray& ArrayOf(NativeFrame* f, const NumOp* op) {
-    return *reinterpret_cast<RegionArray*>(reinterpret_cast<char*>(f->arrays) + op->jump2);
 }
 
 // The general code of the operators (that of their threaded code for
@@ -183,19 +180,6 @@ uint32_t ForStepHomeOp(NativeFrame* f, const NumOp* op) {
         now = nx;
     }
     return (s.st >= 0 ? v > s.hi : v < s.hi) ? kJump : kJump2;
-}
-
-uint32_t ElemTwoOp(NativeFrame* f, const NumOp* op) {
-    return RegionElement<true>(ArrayOf(f, op), Reg16(f, op->a), &Reg16(f, op->b), Reg16(f, op->d));
-}
-uint32_t SetElemTwoOp(NativeFrame* f, const NumOp* op) {
-    size_t off;
-    RegionArray& c = ArrayOf(f, op);
-    if (!RegionOffset<true, true>(c, Reg16(f, op->b), &Reg16(f, op->jump), off)) return kFail;
-    Variant& dst = c.data[off];
-    if (Held(dst) || !IsNumberType(Reg16(f, op->a).t)) return kFail;
-    dst = ValueOf(Reg16(f, op->a));
-    return kNext;
 }
 
 // A call of a number function of N arguments.
@@ -612,17 +596,29 @@ private:
         w_.Store({r, 8}, rdx);
     }
     // rax = the address of the element of the array of op (RegionArray at
-    // the byte offset jump2) at the index in register reg, to fail where the
-    // index is no Integer or Long within the bounds (bound: the field of
-    // them, RegionArray::size or ::stores).
-    void Element(const NumOp& o, uint16_t reg, size_t bound, Label& fail) {
+    // the byte offset jump2) at the index in register reg (and the second
+    // in register reg1, of an array of two indexes, where not kNone), to
+    // fail where an index is no Integer or Long within its bounds (bound:
+    // the field of the first's, RegionArray::size or ::stores), as
+    // RegionOffset finds it (rcx, rdx taken).
+    void Element(const NumOp& o, uint16_t reg, size_t bound, Label& fail, uint16_t reg1 = kNone) {
+        const auto field = [&o](size_t off) { return Mem{kArrays, o.jump2 + static_cast<int32_t>(off)}; };
         GuardInt(reg, fail);
+        if (reg1 != kNone) GuardInt(reg1, fail);
         w_.Load(rax, V(reg));
-        w_.AluRM(kSub, rax, {kArrays, o.jump2 + static_cast<int32_t>(offsetof(RegionArray, lb))});
-        w_.AluRM(kCmp, rax, {kArrays, o.jump2 + static_cast<int32_t>(bound)});
+        w_.AluRM(kSub, rax, field(offsetof(RegionArray, lb)));
+        w_.AluRM(kCmp, rax, field(bound));
         w_.Jcc(kAE, fail);
+        if (reg1 != kNone) {
+            w_.Load(rdx, V(reg1));
+            w_.AluRM(kSub, rdx, field(offsetof(RegionArray, lb1)));
+            w_.AluRM(kCmp, rdx, field(offsetof(RegionArray, size1)));
+            w_.Jcc(kAE, fail);
+            w_.ImulRM(rdx, field(offsetof(RegionArray, size)));
+            w_.AluRR(kAdd, rax, rdx);
+        }
         w_.Shl(rax, 4);
-        w_.AluRM(kAdd, rax, {kArrays, o.jump2 + static_cast<int32_t>(offsetof(RegionArray, data))});
+        w_.AluRM(kAdd, rax, field(offsetof(RegionArray, data)));
     }
 
     // A helper called on op i: eax its Result.
@@ -1081,7 +1077,8 @@ private:
             return true;
         case NumOp::Elem:
         case NumOp::ElemName:
-            Element(o, o.a, offsetof(RegionArray, size), Bail(i));
+        case NumOp::Elem2:
+            Element(o, o.a, offsetof(RegionArray, size), Bail(i), o.code == NumOp::Elem2 ? o.b : kNone);
             PutLoaded(o.d, rax);
             held_ = o.d;
             return true;
@@ -1091,7 +1088,9 @@ private:
             StoreInto(rax, o.a, Bail(i));
             return true;
         case NumOp::SetElem:
-            Element(o, o.b, offsetof(RegionArray, stores), Bail(i));
+        case NumOp::SetElem2:
+            Element(o, o.b, offsetof(RegionArray, stores), Bail(i),
+                    o.code == NumOp::SetElem2 ? static_cast<uint16_t>(o.jump) : kNone);
             StoreInto(rax, o.a, Bail(i));
             return true;
         case NumOp::Add:
@@ -1169,8 +1168,6 @@ private:
         case NumOp::CmpEq:
         case NumOp::CmpNe: CompareValue(o, i); return true;
         case NumOp::Call: return NumberCall(o, i);
-        case NumOp::Elem2: CallOrFail(ElemTwoOp, i); return true;
-        case NumOp::SetElem2: CallOrFail(SetElemTwoOp, i); return true;
         case NumOp::Sure:
             GuardNumber(o.a, Bail(i));
             GuardNumber(o.b, Bail(i));
