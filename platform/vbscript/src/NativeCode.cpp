@@ -1,12 +1,12 @@
 // Native code of regions (NativeCode.h): each op of a region written as
 // x86-64 code that does what its threaded code in RunRegion (NumCode.cpp)
-// does. The loads, stores, moves, jumps, the steps of loops whose counters
-// are kept in registers, calls of number functions, and the operators and
+// does. The loads, stores (of elements of one index and of two too),
+// moves, jumps, the steps of loops whose counters are kept in registers,
+// calls of number functions, and the operators and
 // comparisons of the kinds of operands they are known to meet (Inference),
 // else of those their code was kept for, are written in place, no kind
-// checked that is known; an op's other kinds,
-// and the ops with more to do (the For loops' begin, elements of two indexes,
-// the built-ins, calls of number functions), call a function below that does
+// checked that is known; an op's other kinds, and the ops with more to do
+// (the For loops' begin, the built-ins, calls of number functions), call a function below that does
 // what the op's general code does. Where an op cannot go on (its threaded
 // code would leave the region for its statement) or is an Exit, the code
 // returns the op's index, and RunRegion leaves there.
@@ -64,9 +64,6 @@ using Helper = uint32_t (*)(NativeFrame*, const NumOp*);
 
 [[gnu::always_inline]] inline FastR& Reg16(NativeFrame* f, uint16_t off) {
     return *reinterpret_cast<FastR*>(f->R + off);
-}
-[[gnu::always_inline]] inline RegionArray& ArrayOf(NativeFrame* f, const NumOp* op) {
-    return *reinterpret_cast<RegionArray*>(reinterpret_cast<char*>(f->arrays) + op->jump2);
 }
 
 // The general code of the operators (that of their threaded code for
@@ -183,19 +180,6 @@ uint32_t ForStepHomeOp(NativeFrame* f, const NumOp* op) {
         now = nx;
     }
     return (s.st >= 0 ? v > s.hi : v < s.hi) ? kJump : kJump2;
-}
-
-uint32_t ElemTwoOp(NativeFrame* f, const NumOp* op) {
-    return RegionElement<true>(ArrayOf(f, op), Reg16(f, op->a), &Reg16(f, op->b), Reg16(f, op->d));
-}
-uint32_t SetElemTwoOp(NativeFrame* f, const NumOp* op) {
-    size_t off;
-    RegionArray& c = ArrayOf(f, op);
-    if (!RegionOffset<true, true>(c, Reg16(f, op->b), &Reg16(f, op->jump), off)) return kFail;
-    Variant& dst = c.data[off];
-    if (Held(dst) || !IsNumberType(Reg16(f, op->a).t)) return kFail;
-    dst = ValueOf(Reg16(f, op->a));
-    return kNext;
 }
 
 // A call of a number function of N arguments.
@@ -396,7 +380,7 @@ public:
             now_ = known_.At(i);
             if (!now_) { // no run reaches it
                 Leave(i);
-                held_ = kNone;
+                held_ = carried_ = kNone;
                 continue;
             }
             if (!Op(i)) return false;
@@ -471,12 +455,13 @@ private:
     struct Cold {
         Label* at;
         const Knowns* now;
+        uint16_t carried;
         std::function<void()> write;
     };
     Label& NewLabel() { return labels_.emplace_back(); }
     Label& Later(std::function<void()> write) {
         Label& l = NewLabel();
-        cold_.push_back({&l, now_, std::move(write)});
+        cold_.push_back({&l, now_, carried_, std::move(write)});
         return l;
     }
     void WriteCold() {
@@ -484,6 +469,7 @@ private:
         for (size_t k = cold_.size(); k-- > 0;) {
             if (cold_[k].at->uses.empty()) continue;
             now_ = cold_[k].now;
+            carried_ = cold_[k].carried;
             w_.Bind(*cold_[k].at);
             cold_[k].write();
         }
@@ -549,7 +535,7 @@ private:
         if (want == 'N' && Exact(K(reg))) want = K(reg) == kReal ? 'D' : 'I';
         if (want == 'D') {
             GuardDouble(reg, fail);
-            w_.MovsdLoad(x, V(reg));
+            DoubleWord(x, reg);
             return;
         }
         Label dbl, done;
@@ -562,9 +548,19 @@ private:
         if (want == 'N') {
             w_.Jmp(done);
             w_.Bind(dbl);
-            w_.MovsdLoad(x, V(reg));
+            DoubleWord(x, reg);
             w_.Bind(done);
         }
+    }
+
+    // x = register reg's word (a Double's): from xmm3 where that holds it
+    // (the op before computed it there), else from the register file, so
+    // that a chain of Doubles does not wait for each result's store.
+    void DoubleWord(Xmm x, uint16_t reg) {
+        if (reg == carried_)
+            w_.Movapd(x, xmm3);
+        else
+            w_.MovsdLoad(x, V(reg));
     }
 
     // Register reg = the word in r, of type t.
@@ -600,17 +596,29 @@ private:
         w_.Store({r, 8}, rdx);
     }
     // rax = the address of the element of the array of op (RegionArray at
-    // the byte offset jump2) at the index in register reg, to fail where the
-    // index is no Integer or Long within the bounds (bound: the field of
-    // them, RegionArray::size or ::stores).
-    void Element(const NumOp& o, uint16_t reg, size_t bound, Label& fail) {
+    // the byte offset jump2) at the index in register reg (and the second
+    // in register reg1, of an array of two indexes, where not kNone), to
+    // fail where an index is no Integer or Long within its bounds (bound:
+    // the field of the first's, RegionArray::size or ::stores), as
+    // RegionOffset finds it (rcx, rdx taken).
+    void Element(const NumOp& o, uint16_t reg, size_t bound, Label& fail, uint16_t reg1 = kNone) {
+        const auto field = [&o](size_t off) { return Mem{kArrays, o.jump2 + static_cast<int32_t>(off)}; };
         GuardInt(reg, fail);
+        if (reg1 != kNone) GuardInt(reg1, fail);
         w_.Load(rax, V(reg));
-        w_.AluRM(kSub, rax, {kArrays, o.jump2 + static_cast<int32_t>(offsetof(RegionArray, lb))});
-        w_.AluRM(kCmp, rax, {kArrays, o.jump2 + static_cast<int32_t>(bound)});
+        w_.AluRM(kSub, rax, field(offsetof(RegionArray, lb)));
+        w_.AluRM(kCmp, rax, field(bound));
         w_.Jcc(kAE, fail);
+        if (reg1 != kNone) {
+            w_.Load(rdx, V(reg1));
+            w_.AluRM(kSub, rdx, field(offsetof(RegionArray, lb1)));
+            w_.AluRM(kCmp, rdx, field(offsetof(RegionArray, size1)));
+            w_.Jcc(kAE, fail);
+            w_.ImulRM(rdx, field(offsetof(RegionArray, size)));
+            w_.AluRR(kAdd, rax, rdx);
+        }
         w_.Shl(rax, 4);
-        w_.AluRM(kAdd, rax, {kArrays, o.jump2 + static_cast<int32_t>(offsetof(RegionArray, data))});
+        w_.AluRM(kAdd, rax, field(offsetof(RegionArray, data)));
     }
 
     // A helper called on op i: eax its Result.
@@ -619,6 +627,8 @@ private:
         w_.MovRI(rsi, reinterpret_cast<uint64_t>(&p_.ops[i]));
         w_.MovRI(rax, reinterpret_cast<uint64_t>(h));
         w_.CallR(rax);
+        // (the call keeps no xmm register; rax is its Result)
+        if (carried_ != kNone) w_.MovsdLoad(xmm3, V(carried_));
     }
     // The same, to fail where it gives kFail.
     void CallOrFail(Helper h, size_t i) {
@@ -659,25 +669,29 @@ private:
         Put(o.d, rax, vbLong);
         w_.Bind(done);
     }
-    // d = xmm0 where it is finite, else to fail.
-    void DoubleResult(const NumOp& o, size_t i) {
+    // d = xmm0 where it is finite, else to fail; kept in xmm3 too where
+    // carry (the next op may read it there).
+    void DoubleResult(const NumOp& o, size_t i, bool carry = false) {
         // (x - x is 0 for a finite x, a NaN for an infinity or a NaN)
         w_.Movapd(xmm1, xmm0);
         w_.SseRR(kSubSd, xmm1, xmm1);
         w_.Ucomisd(xmm1, xmm1);
         w_.Jcc(kP, Bail(i));
+        if (carry) w_.Movapd(xmm3, xmm0);
         w_.MovqRX(rax, xmm0);
         Put(o.d, rax, vbDouble);
     }
 
-    // Add, Sub, Mul, Div of two Integers or Longs (guarded before).
-    void IntArith(const NumOp& o, size_t i) {
+    // Add, Sub, Mul, Div of two Integers or Longs (guarded before); the
+    // result's word in xmm3 too where carry.
+    void IntArith(const NumOp& o, size_t i, bool carry) {
         if (o.code == NumOp::Div) {
             w_.AluMI(kCmp, V(o.b), 0);
             w_.Jcc(kE, Bail(i));
             w_.Cvtsi2sd(xmm0, V(o.a));
             w_.Cvtsi2sd(xmm1, V(o.b));
             w_.SseRR(kDivSd, xmm0, xmm1);
+            if (carry) w_.Movapd(xmm3, xmm0);
             w_.MovqRX(rax, xmm0);
             Put(o.d, rax, vbDouble);
             return;
@@ -688,10 +702,11 @@ private:
         else
             w_.AluRM(o.code == NumOp::Add ? kAdd : kSub, rax, V(o.b));
         FitResult(o, i);
+        if (carry) w_.MovqXR(xmm3, rax);
     }
     // The same of Doubles (wa, wb: what DoubleOf wants of each operand),
     // to other where an operand is not of its kind.
-    void DoubleArith(const NumOp& o, size_t i, char wa, char wb, Label& other) {
+    void DoubleArith(const NumOp& o, size_t i, char wa, char wb, Label& other, bool carry) {
         DoubleOf(xmm0, o.a, wa, other);
         DoubleOf(xmm1, o.b, wb, other);
         if (o.code == NumOp::Div) {
@@ -704,7 +719,7 @@ private:
         }
         static const Sse kSse[] = {kAddSd, kSubSd, kMulSd, kDivSd};
         w_.SseRR(kSse[o.code - NumOp::Add], xmm0, xmm1);
-        DoubleResult(o, i);
+        DoubleResult(o, i, carry);
     }
     // The kinds an operator's code is written for: those its operands are
     // known to be of, else those its threaded code was kept for (-1: its
@@ -753,14 +768,24 @@ private:
         w_.Bind(done);
     }
 
-    // Add, Sub, Mul, Div.
+    // Add, Sub, Mul, Div. Where its code is a Double's or the general one,
+    // the result's word is left in xmm3 on every way out (the helper's
+    // reloaded there) for the ops after it (carried_).
     void Arith(const NumOp& o, size_t i) {
         char want[2];
         const int k = KindsFor(o, want);
+        const bool carry = k != kII && k != kIK;
         ByKinds(
-            o, k, want, [this, &o, i] { IntArith(o, i); },
-            [this, &o, i](char wa, char wb, Label& others) { DoubleArith(o, i, wa, wb, others); },
-            [this, &o, i] { CallOrFail(ArithHelper(o.code), i); });
+            o, k, want, [this, &o, i, carry] { IntArith(o, i, carry); },
+            [this, &o, i, carry](char wa, char wb, Label& others) { DoubleArith(o, i, wa, wb, others, carry); },
+            [this, &o, i, carry] {
+                CallOrFail(ArithHelper(o.code), i);
+                if (carry) w_.MovsdLoad(xmm3, V(o.d));
+            });
+        if (carry) {
+            carried_ = o.d;
+            carryBegun_ = true;
+        }
     }
 
     // Mod and \ of Integers and Longs (a Double's go by the general rules).
@@ -914,6 +939,7 @@ private:
         static const Helper kCalls[] = {CallOp<1>, CallOp<2>, CallOp<3>, CallOp<4>};
         const RegionCall& c = p_.calls[static_cast<size_t>(o.jump2)];
         if (c.count < 1 || c.count > 4) return false;
+        carried_ = kNone; // (its call in place keeps no xmm register)
         // The fields the code reads, as offsets in the callee's ProcCode
         // (the one found now; every ProcCode has them there), and the
         // function's NumFn as its shared_ptr's first word where it is.
@@ -1032,6 +1058,16 @@ private:
         // op follows on every way to it) left in rcx and rdx.
         const uint16_t held = i > 0 && !target_[i] ? held_ : kNone;
         held_ = kNone;
+        // (xmm3 holds no register where a jump may come in; an op that
+        // writes the carried register but by an Arith op's carry ends it)
+        if (i == 0 || target_[i]) carried_ = kNone;
+        carryBegun_ = false;
+        if (!Write(o, i, held)) return false;
+        const bool home = o.code == NumOp::ForCheckHome || o.code == NumOp::ForStepHome;
+        if (!carryBegun_ && (o.d == carried_ || (home && o.a == carried_))) carried_ = kNone;
+        return true;
+    }
+    bool Write(const NumOp& o, size_t i, uint16_t held) {
         switch (o.code) {
         case NumOp::Slot:
         case NumOp::Name:
@@ -1041,7 +1077,8 @@ private:
             return true;
         case NumOp::Elem:
         case NumOp::ElemName:
-            Element(o, o.a, offsetof(RegionArray, size), Bail(i));
+        case NumOp::Elem2:
+            Element(o, o.a, offsetof(RegionArray, size), Bail(i), o.code == NumOp::Elem2 ? o.b : kNone);
             PutLoaded(o.d, rax);
             held_ = o.d;
             return true;
@@ -1051,7 +1088,9 @@ private:
             StoreInto(rax, o.a, Bail(i));
             return true;
         case NumOp::SetElem:
-            Element(o, o.b, offsetof(RegionArray, stores), Bail(i));
+        case NumOp::SetElem2:
+            Element(o, o.b, offsetof(RegionArray, stores), Bail(i),
+                    o.code == NumOp::SetElem2 ? static_cast<uint16_t>(o.jump) : kNone);
             StoreInto(rax, o.a, Bail(i));
             return true;
         case NumOp::Add:
@@ -1129,8 +1168,6 @@ private:
         case NumOp::CmpEq:
         case NumOp::CmpNe: CompareValue(o, i); return true;
         case NumOp::Call: return NumberCall(o, i);
-        case NumOp::Elem2: CallOrFail(ElemTwoOp, i); return true;
-        case NumOp::SetElem2: CallOrFail(SetElemTwoOp, i); return true;
         case NumOp::Sure:
             GuardNumber(o.a, Bail(i));
             GuardNumber(o.b, Bail(i));
@@ -1147,6 +1184,10 @@ private:
     std::vector<bool> target_; // the ops a jump goes to
     static constexpr uint16_t kNone = UINT16_MAX;
     uint16_t held_ = kNone;
+    // The register whose word xmm3 holds where the op written begins (kNone:
+    // none); every helper's call reloads it.
+    uint16_t carried_ = kNone;
+    bool carryBegun_ = false; // the op written left its own result there
     std::vector<std::pair<uint16_t, Known>> assumed_;
     std::deque<Label> labels_;
     std::vector<Cold> cold_;

@@ -10,7 +10,7 @@
 namespace vbscript::x64 {
 
 enum Reg : uint8_t { rax, rcx, rdx, rbx, rsp, rbp, rsi, rdi, r8, r9, r10, r11, r12, r13, r14, r15 };
-enum Xmm : uint8_t { xmm0, xmm1, xmm2 };
+enum Xmm : uint8_t { xmm0, xmm1, xmm2, xmm3 };
 
 // A memory operand: a base register and a displacement.
 struct Mem {
@@ -144,6 +144,8 @@ public:
     }
     // movq r64, xmm
     void MovqRX(Reg d, Xmm s) { RR(0x66, true, {0x0F, 0x7E}, static_cast<Reg>(s), d); }
+    // movq xmm, r64
+    void MovqXR(Xmm d, Reg s) { RR(0x66, true, {0x0F, 0x6E}, static_cast<Reg>(d), s); }
 
 private:
     int Pos() const { return static_cast<int>(code_.size()); }
