@@ -53,7 +53,8 @@ void SwitchImpl::PullTaker() {
     if (eventWaiters_ != 1 || !taker_ || taker_->moved || taker_->priority == 0) return;
     Taker& t = *taker_;
     const int cpu = sched_getcpu();
-    if (cpu < 0 || cpu == t.cpu || cpu == engineCpu_.load() || PriorityOf(pthread_self()) >= t.priority) return;
+    const double engineDueIn = (engineWakes_.load() - Now()) * cfg_.timeScale;
+    if (!TakerMovesTo(cpu, t.cpu, engineCpu_.load(), engineDueIn) || PriorityOf(pthread_self()) >= t.priority) return;
     if (sched_getaffinity(t.tid, sizeof t.allowed, &t.allowed) != 0 || !CPU_ISSET(cpu, &t.allowed)) return;
     cpu_set_t here;
     CPU_ZERO(&here);

@@ -438,12 +438,13 @@ void SwitchImpl::EngineLoop() {
         // A stop asked for while the lock was let go has already notified:
         // waiting now would wait for ever.
         if (stopping_) break;
-        double wake = 1e18;
+        double wake = kNothingDue;
         if (!timers_.empty()) wake = timers_.top().t;
         if (MediaActive()) wake = std::min(wake, FrameTime(frameIndex_));
         engineSleepsUntil_ = wake;
+        engineWakes_.store(wake);
         engineCpu_.store(sched_getcpu());
-        if (wake >= 1e17) {
+        if (wake >= kNothingDue) {
             engineCv_.wait(lk);
         } else {
             auto real = start_ +
@@ -452,6 +453,7 @@ void SwitchImpl::EngineLoop() {
             engineCv_.wait_until(lk, real);
         }
         engineSleepsUntil_ = -1;
+        engineWakes_.store(kNothingDue);
     }
 }
 

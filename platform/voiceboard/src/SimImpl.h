@@ -369,6 +369,23 @@ struct Dev {
     std::string lastMsg;
 };
 
+// Whether a poster on processor `cpu` moves the waiting taker, asleep on
+// `takerCpu`, there for its wake-up. Not where it sleeps already. Not onto the
+// processor the media thread sleeps on when that is due to wake within
+// kTakerMoveMargin seconds (`engineDueIn`): woken there while the taker is
+// still held to it (from its wake-up until it has given itself back its
+// processors), the media thread outranks it, and it could not be moved off
+// to another one until the frame is done. Further off, the taker has long
+// been given back its processors by then; woken where it went to sleep
+// instead, it would wait for a processor the host may not run for
+// milliseconds.
+constexpr double kTakerMoveMargin = 0.002;
+constexpr double kNothingDue = 1e18; // a time nothing is due by
+inline bool TakerMovesTo(int cpu, int takerCpu, int engineCpu, double engineDueIn) {
+    if (cpu < 0 || cpu == takerCpu) return false;
+    return cpu != engineCpu || engineDueIn > kTakerMoveMargin;
+}
+
 class SwitchImpl final : public Switch {
 public:
     explicit SwitchImpl(const Config& c);
@@ -560,9 +577,7 @@ private:
     Taker* taker_ = nullptr;
     // Moves the only waiting taker onto the calling thread's processor when
     // it outranks the caller and sleeps on another one (evMu_ held, before
-    // the wake-up). Not onto the processor the media thread went to sleep
-    // on: woken there, it outranks the taker, which could then not be moved
-    // off it to another.
+    // the wake-up), where TakerMovesTo allows.
     void PullTaker();
     mutable std::condition_variable takenCv_; // a taker begins to wait
     std::deque<std::shared_ptr<Event>> recent_;
@@ -625,6 +640,9 @@ private:
     std::thread engine_;
     std::atomic<bool> engineStarted_{false}; // the media thread has set its scheduling class
     std::atomic<int> engineCpu_{-1}; // the processor the media thread last went to sleep on
+    // The simulated time the media thread sleeps until; kNothingDue while it
+    // runs or sleeps with nothing due (then only a call of the switch wakes it).
+    std::atomic<double> engineWakes_{kNothingDue};
     void EngineLoop();
     // Runs the timers, media frames and callers' ticks due by `until` in time
     // order (of the same time a timer first, then a frame, then a tick). mu_

@@ -18,6 +18,7 @@
 
 #include <hvbase/RealTime.h>
 
+#include "../src/SimImpl.h"
 #include "SimTestUtil.h"
 
 using namespace vbtest;
@@ -230,6 +231,37 @@ TEST_F(SwitchTest, AnEventTakerKeepsItsOwnProcessorsWhoeverWakesIt) {
         for (int i = 0; i < kEvents; ++i) expected[static_cast<size_t>(i)] = i;
         EXPECT_EQ(data, expected);
         EXPECT_EQ(narrowed, 0);
+    }
+}
+
+// Where a poster moves the sleeping taker for its wake-up: anywhere but where
+// it sleeps already, and onto the media thread's processor only while that
+// thread is far from due there (a poster that finds itself on it just after
+// a frame must not leave the taker to be woken on another processor).
+TEST(TakerMove, GoesToThePostersProcessorUnlessTheTakerIsThereOrTheMediaThreadIsAboutToWake) {
+    using voiceboard::sim::kTakerMoveMargin;
+    struct Case {
+        const char* what;
+        int posterCpu, takerCpu, engineCpu;
+        double engineDueIn; // seconds
+        bool moves;
+    };
+    const Case cases[] = {
+        {"another processor than the taker's and the media thread's", 3, 5, 7, 0.0, true},
+        {"the processor the taker sleeps on", 5, 5, 7, 0.010, false},
+        {"unknown processor", -1, 5, 7, 0.010, false},
+        {"no media thread yet", 3, 5, -1, voiceboard::sim::kNothingDue, true},
+        {"media thread's, a frame away", 7, 5, 7, 0.018, true},
+        {"media thread's, nothing due", 7, 5, 7, voiceboard::sim::kNothingDue, true},
+        {"media thread's, just past the margin", 7, 5, 7, kTakerMoveMargin * 1.01, true},
+        {"media thread's, at the margin", 7, 5, 7, kTakerMoveMargin, false},
+        {"media thread's, about to wake", 7, 5, 7, 0.0005, false},
+        {"media thread's, overdue", 7, 5, 7, -0.001, false},
+        {"about to wake, but on another processor", 3, 5, 7, 0.0005, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(voiceboard::sim::TakerMovesTo(k.posterCpu, k.takerCpu, k.engineCpu, k.engineDueIn), k.moves);
     }
 }
 
