@@ -1347,9 +1347,20 @@ template <BinOp Op>
 // How an operator reads an operand: through its ifn, or in place where it
 // is a slot, a name or a literal number (Held: a name whose variable is
 // known to be the one its node keeps).
-// (Divisor: a literal that is neither 0 nor -1, the right operand of a
-// division or remainder, which then needs no check of either.)
-enum class Read : uint8_t { Any, Slot, Name, Lit, Held, Divisor };
+// (LitInteger, LitLong: a literal of that type, which the code then knows
+// without reading it. DivInteger, DivLong: such a literal that is neither 0
+// nor -1, the right operand of a division or remainder, which then needs no
+// check of either.)
+enum class Read : uint8_t { Any, Slot, Name, Lit, Held, LitInteger, LitLong, DivInteger, DivLong };
+
+constexpr bool IsDivisor(Read k) { return k == Read::DivInteger || k == Read::DivLong; }
+
+// The type of a literal read as k reads it, 0 where the literal keeps it.
+constexpr int32_t LitType(Read k) {
+    return k == Read::LitInteger || k == Read::DivInteger ? vbInteger
+        : k == Read::LitLong || k == Read::DivLong        ? vbLong
+                                                          : 0;
+}
 
 constexpr Read HeldOf(Read k) { return k == Read::Name ? Read::Held : k; }
 
@@ -1377,7 +1388,8 @@ template <Read K>
         const Variant* v = K == Read::Name ? NodeVar(*r.interp_, n, static_cast<IdentExpr&>(*n.tree)) : n.var;
         return v ? FastR{v->currencyScaled(), static_cast<int32_t>(v->type())} : FastR{0, 0};
     }
-    if constexpr (K == Read::Lit || K == Read::Divisor) return {n.iv, n.it};
+    if constexpr (LitType(K) != 0) return {n.iv, LitType(K)};
+    if constexpr (K == Read::Lit) return {n.iv, n.it};
     return n.ifn(r, n);
 }
 
@@ -1429,15 +1441,15 @@ template <BinOp Op, Read L, Read R>
     case BinOp::Mul: return IntArith<Op>(x.v, y.v, small);
     // (a remainder, and a quotient by anything but -1, fits the operands' width)
     case BinOp::Mod:
-        if (R != Read::Divisor && y.v == 0) return {0, 0};
-        if (R != Read::Divisor && y.v == -1) return {0, small ? vbInteger : vbLong};
+        if (!IsDivisor(R) && y.v == 0) return {0, 0};
+        if (!IsDivisor(R) && y.v == -1) return {0, small ? vbInteger : vbLong};
         return {static_cast<int32_t>(x.v) % static_cast<int32_t>(y.v), small ? vbInteger : vbLong};
     case BinOp::IntDiv:
-        if (R != Read::Divisor && y.v == 0) return {0, 0};
-        if (R != Read::Divisor && y.v == -1) return FitInteger(-x.v, small);
+        if (!IsDivisor(R) && y.v == 0) return {0, 0};
+        if (!IsDivisor(R) && y.v == -1) return FitInteger(-x.v, small);
         return {static_cast<int32_t>(x.v) / static_cast<int32_t>(y.v), small ? vbInteger : vbLong};
     case BinOp::Div:
-        if (R != Read::Divisor && y.v == 0) return {0, 0};
+        if (!IsDivisor(R) && y.v == 0) return {0, 0};
         return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
     default: return {Comparison(Op, x.v, y.v), vbBoolean};
     }
@@ -1493,27 +1505,37 @@ Read ReadOf(const CodeExpr& n) {
     }
 }
 
+template <Read L, Read D>
+CodeExpr::IntFn BinIntDivisor(BinOp op) {
+    return op == BinOp::Mod   ? BinInt<BinOp::Mod, L, D>
+        : op == BinOp::IntDiv ? BinInt<BinOp::IntDiv, L, D>
+                              : BinInt<BinOp::Div, L, D>;
+}
+
 template <Read L>
 CodeExpr::IntFn BinIntRight(BinOp op, Read right) {
     switch (right) {
-    case Read::Divisor:
-        return op == BinOp::Mod   ? BinInt<BinOp::Mod, L, Read::Divisor>
-            : op == BinOp::IntDiv ? BinInt<BinOp::IntDiv, L, Read::Divisor>
-                                  : BinInt<BinOp::Div, L, Read::Divisor>;
+    case Read::DivInteger: return BinIntDivisor<L, Read::DivInteger>(op);
+    case Read::DivLong: return BinIntDivisor<L, Read::DivLong>(op);
     case Read::Slot: return BinIntOf<L, Read::Slot>(op);
     case Read::Name: return BinIntOf<L, Read::Name>(op);
     case Read::Lit: return BinIntOf<L, Read::Lit>(op);
+    case Read::LitInteger: return BinIntOf<L, Read::LitInteger>(op);
+    case Read::LitLong: return BinIntOf<L, Read::LitLong>(op);
     default: return BinIntOf<L, Read::Any>(op);
     }
 }
 
 // The number path of n's operator, the operands read in place where they
-// are slots, names or literals.
+// are slots, names or literals (an Integer or Long literal by its type).
 CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
     Read right = ReadOf(*n.pb);
-    if (right == Read::Lit && (n.op == BinOp::Mod || n.op == BinOp::IntDiv || n.op == BinOp::Div) &&
-        (n.pb->it == vbInteger || n.pb->it == vbLong) && n.pb->iv != 0 && n.pb->iv != -1)
-        right = Read::Divisor;
+    if (right == Read::Lit && (n.pb->it == vbInteger || n.pb->it == vbLong)) {
+        const bool small = n.pb->it == vbInteger;
+        right = small ? Read::LitInteger : Read::LitLong;
+        if ((n.op == BinOp::Mod || n.op == BinOp::IntDiv || n.op == BinOp::Div) && n.pb->iv != 0 && n.pb->iv != -1)
+            right = small ? Read::DivInteger : Read::DivLong;
+    }
     switch (ReadOf(*n.pa)) {
     case Read::Slot: return BinIntRight<Read::Slot>(n.op, right);
     case Read::Name: return BinIntRight<Read::Name>(n.op, right);
