@@ -417,9 +417,7 @@ private:
                 w_.Jcc(kNE, other);
             } else {
                 w_.Load(rcx, T(reg), false);
-                w_.AluRI(kAnd, rcx, -2, false);
-                w_.AluRI(kCmp, rcx, vbInteger, false);
-                w_.Jcc(kNE, other);
+                IntLikeOr(rcx, other);
             }
         }
         if (!other.uses.empty()) {
@@ -493,6 +491,13 @@ private:
 
     // Guards of a register's kind, to fail where it is not of it (a
     // literal's known as the code is written).
+    // To no where the type in r (a register's, loaded) is neither an
+    // Integer nor a Long (their codes differ only in the low bit).
+    void IntLikeOr(Reg r, Label& no) {
+        w_.AluRI(kAnd, r, -2, false);
+        w_.AluRI(kCmp, r, vbInteger, false);
+        w_.Jcc(kNE, no);
+    }
     void GuardInt(uint16_t reg, Label& fail) {
         if (K(reg) == kWhole) return;
         if (Literal(reg)) {
@@ -500,9 +505,7 @@ private:
             return;
         }
         w_.Load(rcx, T(reg), false);
-        w_.AluRI(kAnd, rcx, -2, false);
-        w_.AluRI(kCmp, rcx, vbInteger, false);
-        w_.Jcc(kNE, fail);
+        IntLikeOr(rcx, fail);
     }
     void GuardDouble(uint16_t reg, Label& fail) {
         if (K(reg) == kReal) return;
@@ -523,9 +526,7 @@ private:
         w_.Load(rcx, T(reg), false);
         w_.AluRI(kCmp, rcx, vbDouble, false);
         w_.Jcc(kE, ok);
-        w_.AluRI(kAnd, rcx, -2, false);
-        w_.AluRI(kCmp, rcx, vbInteger, false);
-        w_.Jcc(kNE, fail);
+        IntLikeOr(rcx, fail);
         w_.Bind(ok);
     }
 
@@ -922,9 +923,7 @@ private:
         w_.Load(rcx, T(o.a), false);
         w_.AluRI(kCmp, rcx, vbBoolean, false);
         w_.Jcc(kE, word);
-        w_.AluRI(kAnd, rcx, -2, false);
-        w_.AluRI(kCmp, rcx, vbInteger, false);
-        w_.Jcc(kNE, other);
+        IntLikeOr(rcx, other);
         w_.Bind(word);
         w_.AluMI(kCmp, V(o.a), 0);
         w_.Jcc(sense ? kNE : kE, *to);
