@@ -355,17 +355,34 @@ struct SelectCode {
     // Every expression a literal text: the first Case of each text, chained
     // from the bucket of its TextKey (textHead: one past the index in
     // texts, 0 for none; next likewise), so a text tested is compared with
-    // the one Case that may be the same.
+    // the one Case that may be the same: by its length and its Head, then
+    // (a text of more than eight bytes) the bytes after them.
     struct TextCase {
-        std::string_view text;
+        uint64_t head = 0;
+        uint32_t size = 0;
         int32_t to = -1;
         uint32_t next = 0;
+        std::string_view text;
     };
     std::vector<TextCase> texts;
     std::vector<uint32_t> textHead; // a power of two of buckets
-    [[gnu::always_inline]] static size_t TextKey(std::string_view s) {
-        return s.empty() ? 0
-                         : s.size() * 5 + static_cast<unsigned char>(s[0]) * 3 + static_cast<unsigned char>(s.back());
+    // The first eight bytes of s as a word (the first the lowest), fewer
+    // where s is shorter (the word's high bytes zero), each read within s.
+    [[gnu::always_inline]] static uint64_t Head(std::string_view s) {
+        const char* p = s.data();
+        const size_t n = s.size();
+        auto word = [p](auto w, size_t at) {
+            std::memcpy(&w, p + at, sizeof w);
+            return static_cast<uint64_t>(w);
+        };
+        if (n >= 8) return word(uint64_t{}, 0);
+        // (two reads that overlap where n < 8: the bytes they share are the same)
+        if (n >= 4) return word(uint32_t{}, 0) | word(uint32_t{}, n - 4) << (8 * (n - 4));
+        if (n == 0) return 0;
+        return word(uint8_t{}, 0) | word(uint8_t{}, n / 2) << (8 * (n / 2)) | word(uint8_t{}, n - 1) << (8 * (n - 1));
+    }
+    [[gnu::always_inline]] static size_t TextKey(uint64_t head, size_t n) {
+        return static_cast<size_t>(((head ^ n) * 0x9E3779B97F4A7C15u) >> 40);
     }
     // Every expression an Integer or Long literal or a name: while each name
     // is a constant of such a number (a global's or a built-in's), byWhole

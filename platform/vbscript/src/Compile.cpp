@@ -22,10 +22,11 @@ void TextTable(SelectCode& sel, const std::vector<CodeExpr>& exprs) {
     sel.texts.reserve(sel.items.size()); // (so that at stays where it points)
     for (const CaseCode& k : sel.items) {
         const std::string_view t = exprs[static_cast<size_t>(k.a)].lit->str();
-        uint32_t* at = &sel.textHead[SelectCode::TextKey(t) & (n - 1)];
+        const uint64_t head = SelectCode::Head(t);
+        uint32_t* at = &sel.textHead[SelectCode::TextKey(head, t.size()) & (n - 1)];
         while (*at && sel.texts[*at - 1].text != t) at = &sel.texts[*at - 1].next;
         if (*at) continue; // (an earlier Case of the same text matches first)
-        sel.texts.push_back({t, k.to, 0});
+        sel.texts.push_back({head, static_cast<uint32_t>(t.size()), k.to, 0, t});
         *at = static_cast<uint32_t>(sel.texts.size());
     }
 }

@@ -203,31 +203,27 @@ size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const 
     return static_cast<size_t>(at ? sel.items[at - 1u].to : op.target);
 }
 
-// Whether the n bytes at p and q are the same: those of a text of up to 16
-// compared as two words of each (which overlap for fewer than 16), read
-// within its bytes.
-[[gnu::always_inline]] inline bool SameBytes(const char* p, const char* q, size_t n) {
-    auto same = [&](auto word, size_t at) {
-        decltype(word) a, b;
-        std::memcpy(&a, p + at, sizeof a);
-        std::memcpy(&b, q + at, sizeof b);
-        return a == b;
-    };
-    if (n >= 8 && n <= 16) return same(uint64_t{}, 0) && same(uint64_t{}, n - 8);
-    if (n >= 4 && n < 8) return same(uint32_t{}, 0) && same(uint32_t{}, n - 4);
-    if (n < 4) return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
-    return std::memcmp(p, q, n) == 0;
-}
-
 // The same where every Case is a literal text of any length
-// (SelectCode::texts).
-[[gnu::noinline]] size_t TextCase(const CodeOp& op, const SelectCode& sel, const std::string& s) {
-    for (uint32_t at = sel.textHead[SelectCode::TextKey(s) & (sel.textHead.size() - 1)]; at;) {
+// (SelectCode::texts): the Case a text may equal found by its length and
+// Head, then compared (where Long, past its first eight bytes too).
+template <bool Long>
+[[gnu::always_inline]] inline size_t FindText(const CodeOp& op, const SelectCode& sel, const std::string& s) {
+    const size_t n = s.size();
+    const uint64_t head = SelectCode::Head(s);
+    for (uint32_t at = sel.textHead[SelectCode::TextKey(head, n) & (sel.textHead.size() - 1)]; at;) {
         const SelectCode::TextCase& t = sel.texts[at - 1];
-        if (t.text.size() == s.size() && SameBytes(t.text.data(), s.data(), s.size())) return static_cast<size_t>(t.to);
+        if (t.head == head && t.size == n && (!Long || std::memcmp(t.text.data() + 8, s.data() + 8, n - 8) == 0))
+            return static_cast<size_t>(t.to);
         at = t.next;
     }
     return static_cast<size_t>(op.target);
+}
+[[gnu::noinline]] size_t LongTextCase(const CodeOp& op, const SelectCode& sel, const std::string& s) {
+    return FindText<true>(op, sel, s);
+}
+// (a text of up to eight bytes, the commonest, without a call)
+[[gnu::always_inline]] inline size_t TextCase(const CodeOp& op, const SelectCode& sel, const std::string& s) {
+    return s.size() > 8 ? LongTextCase(op, sel, s) : FindText<false>(op, sel, s);
 }
 
 // A Select op whose test value is not a slot's, or whose Cases are not all

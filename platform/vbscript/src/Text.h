@@ -46,6 +46,26 @@ std::string DateText(double serial);
     return (na > nb) - (na < nb);
 }
 
+// Whether two texts are the same bytes: those that differ in length at
+// once, up to eight bytes as two pieces each (which overlap under eight;
+// under four, the first, middle and last bytes, which then are all of
+// them), more by memcmp.
+[[gnu::always_inline]] inline bool Same(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    auto same = [x, y](auto word, size_t at) {
+        decltype(word) u, v;
+        std::memcpy(&u, x + at, sizeof u);
+        std::memcpy(&v, y + at, sizeof v);
+        return u == v;
+    };
+    if (n > 8) return std::memcmp(x, y, n) == 0;
+    if (n >= 4) return same(uint32_t{}, 0) && same(uint32_t{}, n - 4);
+    return n == 0 || (x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1]);
+}
+
 // The n bytes at p copied to q: up to sixteen by two words (which may
 // overlap), more by memcpy.
 [[gnu::always_inline]] inline void CopyBytes(char* q, const char* p, size_t n) {

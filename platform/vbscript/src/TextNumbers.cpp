@@ -125,8 +125,21 @@ FastR EmptyTextCompareNumber(CodeRunner& r, const CodeExpr& n) {
     return {(n.compareTrue >> order) & 1, vbBoolean};
 }
 
+// A text read in place compared with a literal text by = or <> (Left: the
+// text is the left operand): by their lengths, then their bytes.
+template <bool Left>
+FastR TextEqualsLiteralNumber(CodeRunner& r, const CodeExpr& n) {
+    std::string_view s;
+    if (!TextInPlace(r, RunnerInterp(r), Left ? *n.pa : *n.pb, s)) return kNone;
+    const bool same = text::Same(s, (Left ? n.pb : n.pa)->lit->str());
+    return {same == (n.op == BinOp::Eq), vbBoolean};
+}
+
 // Whether a is the literal empty text.
 bool EmptyLiteral(const CodeExpr& a) { return a.kind == CodeExpr::Lit && a.lit->IsString() && a.lit->str().empty(); }
+
+// Whether a is a literal text.
+bool TextLiteral(const CodeExpr& a) { return a.kind == CodeExpr::Lit && a.lit->IsString(); }
 
 // Whether a is Mid of a text from a number (and of a number of characters).
 bool MidOfNumbers(const CodeExpr& a) {
@@ -147,6 +160,10 @@ CodeExpr::IntFn TextCompareFor(const CodeExpr& n) {
     if (n.kind != CodeExpr::Bin || n.op < BinOp::Eq || n.op > BinOp::Ge) return nullptr;
     if (EmptyLiteral(*n.pb) && ReadsInPlace(*n.pa)) return EmptyTextCompareNumber<true>;
     if (EmptyLiteral(*n.pa) && ReadsInPlace(*n.pb)) return EmptyTextCompareNumber<false>;
+    if (n.op == BinOp::Eq || n.op == BinOp::Ne) {
+        if (TextLiteral(*n.pb) && ReadsInPlace(*n.pa)) return TextEqualsLiteralNumber<true>;
+        if (TextLiteral(*n.pa) && ReadsInPlace(*n.pb)) return TextEqualsLiteralNumber<false>;
+    }
     const bool leftMid = MidOfNumbers(*n.pa), rightMid = MidOfNumbers(*n.pb);
     if ((!leftMid && !ReadsInPlace(*n.pa)) || (!rightMid && !ReadsInPlace(*n.pb))) return nullptr;
     if (leftMid) return rightMid ? TextCompareNumber<true, true> : TextCompareNumber<true, false>;

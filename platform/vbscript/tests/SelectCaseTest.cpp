@@ -718,6 +718,28 @@ const Case kCases[] = {
      "ttth--\n"
      "8 0 0 0 12 0 16 0 17 0 4 0 4 0 \n"
      "1 2 2 3 3 4 4 4 4 5 5 6 6 6 6 0 0 7 0 7 0 0 7 7 7 7 0 4 0 0 0 0 \n"},
+    // The same told apart by each byte: a text of a Case's bytes and a zero
+    // byte more or before them, a byte that differs where the reads of a
+    // short text overlap or just past the first eight, and bytes above 127.
+    {"TextTablesByEveryByte",
+     "Function W(e)\n"
+     "  Select Case e\n"
+     "    Case \"ab\": W = 2\n"
+     "    Case \"xyz\": W = 3\n"
+     "    Case \"abcdefg\": W = 7\n"
+     "    Case \"abcdefghi\": W = 9\n"
+     "    Case \"\xe9t\xe9\": W = 1\n"
+     "    Case Else: W = 0\n"
+     "  End Select\n"
+     "End Function\n"
+     "Dim s, x\n"
+     "For Each x In Array(\"ab\", \"ab\" & Chr(0), Chr(0) & \"ab\", \"a\", \"xyz\", \"xYz\", \"xy\" & Chr(0), "
+     "\"abcdefg\", \"abcXefg\", \"abcdefG\", \"Abcdefg\", \"abcdefgh\", \"abcdefghi\", \"abcdefghX\", "
+     "\"abcdefghi\" & Chr(0), Chr(233) & \"t\" & Chr(233), Chr(233) & \"t\" & Chr(105), \"\xe9t\")\n"
+     "  s = s & W(x) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "2 0 0 0 3 0 0 7 0 0 0 0 9 0 0 1 0 0 \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Compiled, SelectCase, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });

@@ -360,6 +360,32 @@ const Case kCases[] = {
      "203 0 0\n"
      "5:- 5:- 94:- 0:False 94:-\n"
      "0:False 0:False 0:True 0:\n"},
+    // = and <> of a text read in place (a parameter, a global, an element) with a literal text
+    // on either side, as values and as conditions: texts that differ in length, in one byte or
+    // by a zero byte more, bytes above 127, and Empty, Null, numbers and Booleans compared by
+    // the general rules.
+    {"TextsComparedWithLiterals",
+     "Dim g, e(0)\n"
+     "Function L(a)\n"
+     "  Dim j, r\n"
+     "  For j = 1 To 1\n"
+     "    r = -(a = \"ring\") & -(a <> \"ring\") & -(\"ring\" = a) & -(\"rin\" <> a) & -(a = \"10\") & -(a = "
+     "\"abcdefghi\") & -(a = \"\xe9t\")\n"
+     "    g = a: e(0) = a\n"
+     "    r = r & \".\" & -(g = \"ring\") & -(\"abcdefghi\" <> e(0))\n"
+     "    If a = \"ring\" Then r = r & \"!\"\n"
+     "    If a <> \"10\" Then r = r & \"?\"\n"
+     "  Next\n"
+     "  L = r\n"
+     "End Function\n"
+     "Dim x, s\n"
+     "For Each x In Array(\"ring\", \"rings\", \"rin\", \"ring\" & Chr(0), \"rinG\", \"Ring\", \"\", Empty, Null, 10, "
+     "\"10\", 10.0, \"abcdefghi\", \"abcdefghX\", \"abcdefgh\", Chr(233) & \"t\", True)\n"
+     "  s = s & L(x) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "1011000.11!? 0101000.01? 0100000.01? 0101000.01? 0101000.01? 0101000.01? 0101000.01? 0101000.01? . "
+     "0101100.01 0101100.01 0101100.01 0101010.00? 0101000.01? 0101000.01? 0101001.01? 0101000.01? \n"},
     // Mid's parts made from a text read in place, stored and joined, of each kind of text, start
     // and length; then Mid made the script's own function, its sites and comparisons calling it.
     {"MidPartsMade",
