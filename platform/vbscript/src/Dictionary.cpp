@@ -580,6 +580,8 @@ bool DictionaryHasHashed(Object& d, const Variant& key) {
     return static_cast<Dictionary&>(d).FindHashed(key) != KeyIndex::kNone;
 }
 
+size_t DictionaryPlaceHashed(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).FindHashed(key); }
+
 Variant& DictionaryItemHashed(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemHashed(key); }
 
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v) {

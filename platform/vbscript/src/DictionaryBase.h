@@ -72,6 +72,11 @@ public:
         }
         return i;
     }
+    // small_ and the items as they are now (which a look-up that adds no
+    // key leaves where they are): a region's native code reads them in place.
+    const uint32_t* SmallData() const { return small_.data(); }
+    uint64_t SmallSize() const { return small_.size(); }
+    Variant* Items() { return values_.data(); }
     // The position of the whole-number key n where small_ has it, else none.
     [[gnu::always_inline]] size_t SmallPlace(int64_t n) const {
         if (static_cast<uint64_t>(n) >= small_.size()) return kNone;
@@ -117,6 +122,8 @@ private:
 // The look-ups past the key found last and the text index (Dictionary.cpp):
 // the key's text hashed.
 bool DictionaryHasHashed(Object& d, const Variant& key);
+// The same as a position (kNone where d has no such key), nothing added.
+size_t DictionaryPlaceHashed(Object& d, const Variant& key);
 Variant& DictionaryItemHashed(Object& d, const Variant& key);
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v);
 
