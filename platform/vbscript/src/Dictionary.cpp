@@ -115,10 +115,12 @@ public:
     // The same with k's hash h, found before.
     [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h) const {
         if (places_.empty()) return kNone;
+        const uint32_t high = High(h);
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
-            uint32_t at = places_[i];
-            if (at == 0) return kNone;
-            size_t e = at - 1;
+            const Place p = places_[i];
+            if (p.at == 0) return kNone;
+            if (p.high != high) continue;
+            size_t e = p.at - 1;
             if (keys_[e].hash == h && Same(k, keys_[e])) return e;
         }
     }
@@ -132,7 +134,7 @@ public:
         if (keys_.size() * 2 > places_.size())
             Rehash(std::max<size_t>(16, places_.size() * 2));
         else
-            Place(keys_.size() - 1);
+            Put(keys_.size() - 1);
     }
     // Takes out the key at position e, which is left a hole (the positions
     // after it stay as they are): its place freed, the places after it in
@@ -140,9 +142,9 @@ public:
     // never stops short of a key).
     void Erase(size_t e) {
         size_t i = keys_[e].hash & mask_;
-        while (places_[i] != e + 1) i = (i + 1) & mask_;
-        for (size_t j = (i + 1) & mask_; places_[j] != 0; j = (j + 1) & mask_) {
-            size_t home = keys_[places_[j] - 1].hash & mask_;
+        while (places_[i].at != e + 1) i = (i + 1) & mask_;
+        for (size_t j = (i + 1) & mask_; places_[j].at != 0; j = (j + 1) & mask_) {
+            size_t home = keys_[places_[j].at - 1].hash & mask_;
             // The key at j stays where its home is after i, up to j (cyclically).
             bool stays = i < j ? home > i && home <= j : home > i || home <= j;
             if (!stays) {
@@ -150,7 +152,7 @@ public:
                 i = j;
             }
         }
-        places_[i] = 0;
+        places_[i] = Place{};
         keys_[e] = Key{'x', 0, Variant(), 0};
     }
     bool IsHole(size_t e) const { return keys_[e].tag == 'x'; }
@@ -166,19 +168,26 @@ public:
     }
 
 private:
+    // A place: the position + 1 of its key (0 for a free place) and the
+    // high half of the key's hash, so that a look-up passes the places of
+    // other keys without reading their keys.
+    struct Place {
+        uint32_t at = 0, high = 0;
+    };
+    static uint32_t High(size_t h) { return static_cast<uint32_t>(static_cast<uint64_t>(h) >> 32); }
     std::vector<Key> keys_;
-    std::vector<uint32_t> places_; // position + 1, 0 for a free place
+    std::vector<Place> places_;
     size_t mask_ = 0;
-    void Place(size_t e) {
+    void Put(size_t e) {
         size_t i = keys_[e].hash & mask_;
-        while (places_[i] != 0) i = (i + 1) & mask_;
-        places_[i] = static_cast<uint32_t>(e + 1);
+        while (places_[i].at != 0) i = (i + 1) & mask_;
+        places_[i] = Place{static_cast<uint32_t>(e + 1), High(keys_[e].hash)};
     }
     void Rehash(size_t n) {
-        places_.assign(n, 0);
+        places_.assign(n, Place{});
         mask_ = n - 1;
         for (size_t e = 0; e < keys_.size(); ++e)
-            if (keys_[e].tag != 'x') Place(e);
+            if (keys_[e].tag != 'x') Put(e);
     }
 };
 
@@ -327,10 +336,13 @@ private:
     [[gnu::always_inline]] static bool IsWhole(const Variant& key) {
         return key.type() == vbInteger || key.type() == vbLong;
     }
-    // i found or added by key, a whole number.
+    // i found or added by key, a whole number (n).
     [[gnu::always_inline]] size_t FoundWhole(size_t i, const Variant& key) {
+        return FoundNumber(i, key.currencyScaled());
+    }
+    [[gnu::always_inline]] size_t FoundNumber(size_t i, int64_t n) {
         lastText_ = nullptr;
-        lastWhole_ = key.currencyScaled();
+        lastWhole_ = n;
         return last_ = i;
     }
     void Forget() {
@@ -359,14 +371,16 @@ public:
     // A whole number's is found in place, any other key's (which may need a
     // text made) in a call.
     [[gnu::always_inline]] size_t FindHashed(const Variant& key) {
-        if (IsWhole(key)) {
-            if (size_t i = SmallPlace(key.currencyScaled()); i != KeyIndex::kNone) return FoundWhole(i, key);
-            // (its key as View makes it, without a text)
-            const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
-            size_t i = index_.Find(k, NumberHash('n', k.num));
-            return i != KeyIndex::kNone ? FoundWhole(i, key) : i;
-        }
+        if (IsWhole(key)) return FindWhole(key.currencyScaled());
         return FindOther(key);
+    }
+    // The same for the whole number n as a key.
+    [[gnu::always_inline]] size_t FindWhole(int64_t n) {
+        if (size_t i = SmallPlace(n); i != KeyIndex::kNone) return FoundNumber(i, n);
+        // (its key as View makes it, without a text)
+        const KeyView k{'n', static_cast<double>(n), {}};
+        size_t i = index_.Find(k, NumberHash('n', k.num));
+        return i != KeyIndex::kNone ? FoundNumber(i, n) : i;
     }
     [[gnu::noinline]] size_t FindOther(const Variant& key) {
         if (key.IsString() && !textMode_) {
@@ -581,6 +595,8 @@ bool DictionaryHasHashed(Object& d, const Variant& key) {
 }
 
 size_t DictionaryPlaceHashed(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).FindHashed(key); }
+
+size_t DictionaryPlaceWhole(Object& d, int64_t n) { return static_cast<Dictionary&>(d).FindWhole(n); }
 
 Variant& DictionaryItemHashed(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemHashed(key); }
 

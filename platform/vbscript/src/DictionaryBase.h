@@ -27,8 +27,10 @@ public:
     }
     [[gnu::always_inline]] size_t RecentWhole(const Variant& key) const {
         const VarType t = key.type();
-        return (t == vbInteger || t == vbLong) && key.currencyScaled() == lastWhole_ ? Last() : kNone;
+        return t == vbInteger || t == vbLong ? RecentNumber(key.currencyScaled()) : kNone;
     }
+    // The same for the whole number n (an Integer's or a Long's).
+    [[gnu::always_inline]] size_t RecentNumber(int64_t n) const { return n == lastWhole_ ? Last() : kNone; }
     // The item of key where it is the key the last look-up found, else null.
     [[gnu::always_inline]] Variant* RecentItem(const Variant& key) {
         size_t i = RecentPlace(key);
@@ -122,8 +124,10 @@ private:
 // The look-ups past the key found last and the text index (Dictionary.cpp):
 // the key's text hashed.
 bool DictionaryHasHashed(Object& d, const Variant& key);
-// The same as a position (kNone where d has no such key), nothing added.
+// The same as a position (kNone where d has no such key), nothing added;
+// and of the whole number n (an Integer's or a Long's) as a key.
 size_t DictionaryPlaceHashed(Object& d, const Variant& key);
+size_t DictionaryPlaceWhole(Object& d, int64_t n);
 Variant& DictionaryItemHashed(Object& d, const Variant& key);
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v);
 

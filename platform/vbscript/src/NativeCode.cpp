@@ -149,7 +149,9 @@ uint32_t TruthOp(NativeFrame* f, const NumOp* op) {
 // (or, where the code was written for one, an array again), d.Exists and
 // d.Item: the threaded code's.
 uint32_t ElemItemOp(NativeFrame* f, const NumOp* op) {
-    return ElementOrItem(ArrayOf(f, op), Reg16(f, op->a), Reg16(f, op->d));
+    RegionArray& c = ArrayOf(f, op);
+    if (c.dict) return ItemLoaded(c, Reg16(f, op->a), Reg16(f, op->d));
+    return RegionElement<false>(c, Reg16(f, op->a), nullptr, Reg16(f, op->d));
 }
 uint32_t SetElemItemOp(NativeFrame* f, const NumOp* op) {
     RegionArray& c = ArrayOf(f, op);

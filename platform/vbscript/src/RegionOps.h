@@ -144,15 +144,16 @@ template <bool Two>
 
 // The position of the key in register k in dictionary d (kNone where d
 // has no such key): false where k is no Integer, Long or Double, whose key
-// the statement run as usual takes. A whole number d keeps by its number
-// is found in place; any other by its hash, in a call.
+// the statement run as usual takes. A whole number d keeps by its number,
+// or the one found last, is found in place; any other by its hash, in a
+// call.
 [[gnu::always_inline]] inline bool RegionPlace(DictionaryBase& d, const FastR& k, size_t& at) {
     if (IntLike(k)) {
-        at = d.SmallPlace(k.v);
-        if (at != DictionaryBase::kNone) return true;
-    } else if (k.t != vbDouble) {
-        return false;
+        if ((at = d.SmallPlace(k.v)) == DictionaryBase::kNone && (at = d.RecentNumber(k.v)) == DictionaryBase::kNone)
+            at = DictionaryPlaceWhole(d, k.v);
+        return true;
     }
+    if (k.t != vbDouble) return false;
     at = DictionaryPlaceHashed(d, ValueOf(k));
     return true;
 }
