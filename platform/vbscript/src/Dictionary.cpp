@@ -115,12 +115,10 @@ public:
     // The same with k's hash h, found before.
     [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h) const {
         if (places_.empty()) return kNone;
-        const uint32_t high = High(h);
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
-            const Place p = places_[i];
-            if (p.at == 0) return kNone;
-            if (p.high != high) continue;
-            size_t e = p.at - 1;
+            uint32_t at = places_[i];
+            if (at == 0) return kNone;
+            size_t e = at - 1;
             if (keys_[e].hash == h && Same(k, keys_[e])) return e;
         }
     }
@@ -134,7 +132,7 @@ public:
         if (keys_.size() * 2 > places_.size())
             Rehash(std::max<size_t>(16, places_.size() * 2));
         else
-            Put(keys_.size() - 1);
+            Place(keys_.size() - 1);
     }
     // Takes out the key at position e, which is left a hole (the positions
     // after it stay as they are): its place freed, the places after it in
@@ -142,9 +140,9 @@ public:
     // never stops short of a key).
     void Erase(size_t e) {
         size_t i = keys_[e].hash & mask_;
-        while (places_[i].at != e + 1) i = (i + 1) & mask_;
-        for (size_t j = (i + 1) & mask_; places_[j].at != 0; j = (j + 1) & mask_) {
-            size_t home = keys_[places_[j].at - 1].hash & mask_;
+        while (places_[i] != e + 1) i = (i + 1) & mask_;
+        for (size_t j = (i + 1) & mask_; places_[j] != 0; j = (j + 1) & mask_) {
+            size_t home = keys_[places_[j] - 1].hash & mask_;
             // The key at j stays where its home is after i, up to j (cyclically).
             bool stays = i < j ? home > i && home <= j : home > i || home <= j;
             if (!stays) {
@@ -152,7 +150,7 @@ public:
                 i = j;
             }
         }
-        places_[i] = Place{};
+        places_[i] = 0;
         keys_[e] = Key{'x', 0, Variant(), 0};
     }
     bool IsHole(size_t e) const { return keys_[e].tag == 'x'; }
@@ -168,26 +166,19 @@ public:
     }
 
 private:
-    // A place: the position + 1 of its key (0 for a free place) and the
-    // high half of the key's hash, so that a look-up passes the places of
-    // other keys without reading their keys.
-    struct Place {
-        uint32_t at = 0, high = 0;
-    };
-    static uint32_t High(size_t h) { return static_cast<uint32_t>(static_cast<uint64_t>(h) >> 32); }
     std::vector<Key> keys_;
-    std::vector<Place> places_;
+    std::vector<uint32_t> places_; // position + 1, 0 for a free place
     size_t mask_ = 0;
-    void Put(size_t e) {
+    void Place(size_t e) {
         size_t i = keys_[e].hash & mask_;
-        while (places_[i].at != 0) i = (i + 1) & mask_;
-        places_[i] = Place{static_cast<uint32_t>(e + 1), High(keys_[e].hash)};
+        while (places_[i] != 0) i = (i + 1) & mask_;
+        places_[i] = static_cast<uint32_t>(e + 1);
     }
     void Rehash(size_t n) {
-        places_.assign(n, Place{});
+        places_.assign(n, 0);
         mask_ = n - 1;
         for (size_t e = 0; e < keys_.size(); ++e)
-            if (keys_[e].tag != 'x') Put(e);
+            if (keys_[e].tag != 'x') Place(e);
     }
 };
 
