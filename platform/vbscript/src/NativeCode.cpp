@@ -1155,13 +1155,13 @@ private:
             PutLoaded(o.d, rax);
             held_ = o.d;
             return true;
+        case NumOp::Elem:
         case NumOp::ElemName:
             if (ArrayHoldsDictionary(o)) {
                 ItemInPlace(o, i, ElemItemOp, false);
                 return true;
             }
             [[fallthrough]];
-        case NumOp::Elem:
         case NumOp::Elem2:
             Element(o, o.a, offsetof(RegionArray, size), Bail(i), o.code == NumOp::Elem2 ? o.b : kNone);
             PutLoaded(o.d, rax);

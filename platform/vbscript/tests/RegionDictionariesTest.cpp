@@ -151,6 +151,34 @@ const Case kCases[] = {
      "Next\n"
      "Out.Echo d(0), TypeName(d(0)), d(1), TypeName(d(1)), d(2), d.Exists(\"a\"), d.Count, s, TypeName(s)\n",
      "32770 Long 2147483650 Double 11.5 True 4 21475164180 Double\n"},
+    // A local dictionary and one passed in, counted up and missed (Not d.Exists) in loops.
+    {"LocalAndPassedDictionaries",
+     "Function Local(n)\n"
+     "  Dim d, i, s\n"
+     "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "  For i = 0 To 99: d.Add i, i: Next\n"
+     "  s = 0\n"
+     "  For i = 1 To n\n"
+     "    d(i Mod 100) = d(i Mod 100) + 2\n"
+     "    s = s + d(i Mod 100)\n"
+     "  Next\n"
+     "  Local = s & \" \" & d(0) & \" \" & d(99)\n"
+     "End Function\n"
+     "Function Missed(d, n)\n"
+     "  Dim i, m\n"
+     "  m = 0\n"
+     "  For i = 1 To n\n"
+     "    If Not d.Exists(i Mod 150) Then m = m + 1 Else d(i Mod 150) = d(i Mod 150) - 1\n"
+     "  Next\n"
+     "  Missed = m & \" \" & d(1) & \" \" & d(149) & \" \" & d.Count\n"
+     "End Function\n"
+     "Dim g, j\n"
+     "Set g = CreateObject(\"Scripting.Dictionary\")\n"
+     "For j = 0 To 99 Step 3: g.Add j, 0: Next\n"
+     "Out.Echo Local(2000), Local(7)\n"
+     "Out.Echo Missed(g, 3000), Missed(g, 10)\n",
+     "141000 40 139 42 0 99\n"
+     "2320   36 6 -1  36\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, RegionDictionaries, ::testing::ValuesIn(kCases),
