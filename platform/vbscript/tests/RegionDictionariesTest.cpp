@@ -179,6 +179,29 @@ const Case kCases[] = {
      "Out.Echo Missed(g, 3000), Missed(g, 10)\n",
      "141000 40 139 42 0 99\n"
      "2320   36 6 -1  36\n"},
+    // Keys that are Empty, an object, a Boolean or a text of a number met in a loop of whole-number look-ups.
+    {"EmptyObjectBooleanAndTextKeys",
+     "Class Box\n"
+     "  Public v\n"
+     "End Class\n"
+     "Dim d, b, i, k, s, e, keys(5)\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Set b = New Box\n"
+     "d.Add e, 100\n"
+     "d.Add b, 200\n"
+     "d.Add True, 300\n"
+     "d.Add \"7\", 400\n"
+     "For i = 0 To 9: d.Add i, i: Next\n"
+     "keys(0) = 1: keys(1) = e: keys(3) = -1: keys(4) = 7: keys(5) = \"7\"\n"
+     "Set keys(2) = b\n"
+     "s = 0\n"
+     "For i = 0 To 17\n"
+     "  If d.Exists(keys(i Mod 6)) Then s = s + d(keys(i Mod 6))\n"
+     "  k = i Mod 12\n"
+     "  If d.Exists(k) Then s = s + d(k) * 1000\n"
+     "Next\n"
+     "Out.Echo s, d.Count, d.Exists(Empty), d(-1), d(CDbl(7)), d(\"7\")\n",
+     "63024 14 True 300 7 400\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, RegionDictionaries, ::testing::ValuesIn(kCases),
