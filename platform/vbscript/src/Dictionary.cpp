@@ -327,10 +327,13 @@ private:
     [[gnu::always_inline]] static bool IsWhole(const Variant& key) {
         return key.type() == vbInteger || key.type() == vbLong;
     }
-    // i found or added by key, a whole number.
+    // i found or added by key, a whole number (n).
     [[gnu::always_inline]] size_t FoundWhole(size_t i, const Variant& key) {
+        return FoundNumber(i, key.currencyScaled());
+    }
+    [[gnu::always_inline]] size_t FoundNumber(size_t i, int64_t n) {
         lastText_ = nullptr;
-        lastWhole_ = key.currencyScaled();
+        lastWhole_ = n;
         return last_ = i;
     }
     void Forget() {
@@ -359,14 +362,16 @@ public:
     // A whole number's is found in place, any other key's (which may need a
     // text made) in a call.
     [[gnu::always_inline]] size_t FindHashed(const Variant& key) {
-        if (IsWhole(key)) {
-            if (size_t i = SmallPlace(key.currencyScaled()); i != KeyIndex::kNone) return FoundWhole(i, key);
-            // (its key as View makes it, without a text)
-            const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
-            size_t i = index_.Find(k, NumberHash('n', k.num));
-            return i != KeyIndex::kNone ? FoundWhole(i, key) : i;
-        }
+        if (IsWhole(key)) return FindWhole(key.currencyScaled());
         return FindOther(key);
+    }
+    // The same for the whole number n as a key.
+    [[gnu::always_inline]] size_t FindWhole(int64_t n) {
+        if (size_t i = SmallPlace(n); i != KeyIndex::kNone) return FoundNumber(i, n);
+        // (its key as View makes it, without a text)
+        const KeyView k{'n', static_cast<double>(n), {}};
+        size_t i = index_.Find(k, NumberHash('n', k.num));
+        return i != KeyIndex::kNone ? FoundNumber(i, n) : i;
     }
     [[gnu::noinline]] size_t FindOther(const Variant& key) {
         if (key.IsString() && !textMode_) {
@@ -579,6 +584,10 @@ void DictionaryRemove(Object& d, const Variant& key) { static_cast<Dictionary&>(
 bool DictionaryHasHashed(Object& d, const Variant& key) {
     return static_cast<Dictionary&>(d).FindHashed(key) != KeyIndex::kNone;
 }
+
+size_t DictionaryPlaceHashed(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).FindHashed(key); }
+
+size_t DictionaryPlaceWhole(Object& d, int64_t n) { return static_cast<Dictionary&>(d).FindWhole(n); }
 
 Variant& DictionaryItemHashed(Object& d, const Variant& key) { return static_cast<Dictionary&>(d).ItemHashed(key); }
 

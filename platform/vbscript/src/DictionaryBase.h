@@ -27,8 +27,10 @@ public:
     }
     [[gnu::always_inline]] size_t RecentWhole(const Variant& key) const {
         const VarType t = key.type();
-        return (t == vbInteger || t == vbLong) && key.currencyScaled() == lastWhole_ ? Last() : kNone;
+        return t == vbInteger || t == vbLong ? RecentNumber(key.currencyScaled()) : kNone;
     }
+    // The same for the whole number n (an Integer's or a Long's).
+    [[gnu::always_inline]] size_t RecentNumber(int64_t n) const { return n == lastWhole_ ? Last() : kNone; }
     // The item of key where it is the key the last look-up found, else null.
     [[gnu::always_inline]] Variant* RecentItem(const Variant& key) {
         size_t i = RecentPlace(key);
@@ -72,6 +74,11 @@ public:
         }
         return i;
     }
+    // small_ and the items as they are now (which a look-up that adds no
+    // key leaves where they are): a region's native code reads them in place.
+    const uint32_t* SmallData() const { return small_.data(); }
+    uint64_t SmallSize() const { return small_.size(); }
+    Variant* Items() { return values_.data(); }
     // The position of the whole-number key n where small_ has it, else none.
     [[gnu::always_inline]] size_t SmallPlace(int64_t n) const {
         if (static_cast<uint64_t>(n) >= small_.size()) return kNone;
@@ -117,6 +124,10 @@ private:
 // The look-ups past the key found last and the text index (Dictionary.cpp):
 // the key's text hashed.
 bool DictionaryHasHashed(Object& d, const Variant& key);
+// The same as a position (kNone where d has no such key), nothing added;
+// and of the whole number n (an Integer's or a Long's) as a key.
+size_t DictionaryPlaceHashed(Object& d, const Variant& key);
+size_t DictionaryPlaceWhole(Object& d, int64_t n);
 Variant& DictionaryItemHashed(Object& d, const Variant& key);
 void DictionarySetItemLookedUp(Object& d, const Variant& key, Variant&& v);
 

@@ -141,6 +141,43 @@ uint32_t TruthOp(NativeFrame* f, const NumOp* op) {
     return !known ? kFail : c ? kJump : kNext;
 }
 
+// A region's array entry of an element op (its byte offset jump2).
+[[gnu::always_inline]] inline RegionArray& ArrayOf(NativeFrame* f, const NumOp* op) {
+    return *reinterpret_cast<RegionArray*>(reinterpret_cast<char*>(f->arrays) + op->jump2);
+}
+// An element of one index read or stored where its array is a dictionary
+// (or, where the code was written for one, an array again), d.Exists and
+// d.Item: the threaded code's.
+uint32_t ElemItemOp(NativeFrame* f, const NumOp* op) {
+    RegionArray& c = ArrayOf(f, op);
+    if (c.dict) return ItemLoaded(c, Reg16(f, op->a), Reg16(f, op->d));
+    return RegionElement<false>(c, Reg16(f, op->a), nullptr, Reg16(f, op->d));
+}
+uint32_t SetElemItemOp(NativeFrame* f, const NumOp* op) {
+    RegionArray& c = ArrayOf(f, op);
+    const FastR& v = Reg16(f, op->a);
+    if (size_t off; RegionOffset<false, true>(c, Reg16(f, op->b), nullptr, off)) {
+        Variant& dst = c.data[off];
+        if (Held(dst) || !IsNumberType(static_cast<unsigned>(v.t))) return kFail;
+        dst = ValueOf(v);
+        return kNext;
+    }
+    return StoreItem(c, Reg16(f, op->b), v);
+}
+uint32_t HasOp(NativeFrame* f, const NumOp* op) {
+    const RegionArray& c = ArrayOf(f, op);
+    size_t at;
+    if (!c.dict || !RegionPlace(*c.dict, Reg16(f, op->a), at)) return kFail;
+    Reg16(f, op->d) = {at != DictionaryBase::kNone, vbBoolean};
+    return kNext;
+}
+uint32_t ItemOp(NativeFrame* f, const NumOp* op) {
+    const Variant* v = RegionItem(ArrayOf(f, op), Reg16(f, op->a));
+    if (!v) return kFail;
+    Reg16(f, op->d) = Loaded(*v);
+    return kNext;
+}
+
 uint32_t ForInitOp(NativeFrame* f, const NumOp* op) {
     return BeginLoop(*f->p, f->loops[op->at], *f->slots[op->jump2], f->R, *op);
 }
@@ -622,6 +659,50 @@ private:
         w_.AluRM(kAdd, rax, field(offsetof(RegionArray, data)));
     }
 
+    // Whether the array of element op o held a dictionary as the code is
+    // written (as the run found its arrays), whose items a helper reads and
+    // stores (one found otherwise at a later run goes by the helper too).
+    bool ArrayHoldsDictionary(const NumOp& o) const {
+        return reinterpret_cast<const RegionArray*>(reinterpret_cast<const char*>(p_.arrays.data()) + o.jump2)->dict;
+    }
+
+    // rax = the address of the item of the whole-number key in register
+    // key of element op o's dictionary where the dictionary keeps that key
+    // by its number (RegionArray::small), else to other (a key of another
+    // kind, one kept by its hash or none, an array).
+    void SmallItem(const NumOp& o, uint16_t key, Label& other) {
+        const auto field = [&o](size_t off) { return Mem{kArrays, o.jump2 + static_cast<int32_t>(off)}; };
+        GuardInt(key, other);
+        w_.Load(rax, V(key));
+        w_.AluRM(kCmp, rax, field(offsetof(RegionArray, smallSize)));
+        w_.Jcc(kAE, other);
+        w_.Shl(rax, 2);
+        w_.AluRM(kAdd, rax, field(offsetof(RegionArray, small)));
+        w_.Load(rax, {rax, 0}, false); // (its position + 1, 0 for none)
+        w_.AluRR(kOr, rax, rax, false);
+        w_.Jcc(kE, other);
+        w_.Shl(rax, 4);
+        w_.AluRM(kAdd, rax, field(offsetof(RegionArray, items)));
+        w_.AluRI(kSub, rax, sizeof(Variant));
+    }
+    // d = the item (has: True) of the key in register a of element op o's
+    // dictionary where SmallItem finds it, else as helper h gives it.
+    void ItemInPlace(const NumOp& o, size_t i, Helper h, bool has) {
+        Label& back = NewLabel();
+        Label& slow = Later([this, i, h, &back] {
+            CallOrFail(h, i);
+            w_.Jmp(back);
+        });
+        SmallItem(o, o.a, slow);
+        if (has) {
+            w_.StoreImm(V(o.d), 1, true);
+            w_.StoreImm(T(o.d), vbBoolean);
+        } else {
+            PutLoaded(o.d, rax);
+        }
+        w_.Bind(back);
+    }
+
     // A helper called on op i: eax its Result.
     void Call(Helper h, size_t i) {
         w_.MovRR(rdi, kFrame);
@@ -1076,6 +1157,11 @@ private:
             return true;
         case NumOp::Elem:
         case NumOp::ElemName:
+            if (ArrayHoldsDictionary(o)) {
+                ItemInPlace(o, i, ElemItemOp, false);
+                return true;
+            }
+            [[fallthrough]];
         case NumOp::Elem2:
             Element(o, o.a, offsetof(RegionArray, size), Bail(i), o.code == NumOp::Elem2 ? o.b : kNone);
             PutLoaded(o.d, rax);
@@ -1087,6 +1173,18 @@ private:
             StoreInto(rax, o.a, Bail(i));
             return true;
         case NumOp::SetElem:
+            if (ArrayHoldsDictionary(o)) {
+                Label& back = NewLabel();
+                Label& slow = Later([this, i, &back] {
+                    CallOrFail(SetElemItemOp, i);
+                    w_.Jmp(back);
+                });
+                SmallItem(o, o.b, slow);
+                StoreInto(rax, o.a, Bail(i));
+                w_.Bind(back);
+                return true;
+            }
+            [[fallthrough]];
         case NumOp::SetElem2:
             Element(o, o.b, offsetof(RegionArray, stores), Bail(i),
                     o.code == NumOp::SetElem2 ? static_cast<uint16_t>(o.jump) : kNone);
@@ -1171,6 +1269,8 @@ private:
             GuardNumber(o.a, Bail(i));
             GuardNumber(o.b, Bail(i));
             return true;
+        case NumOp::Has: ItemInPlace(o, i, HasOp, true); return true;
+        case NumOp::Item: ItemInPlace(o, i, ItemOp, false); return true;
         default: return false; // an expression's comparisons and Ret
         }
     }

@@ -127,6 +127,7 @@ public:
             const NumOp::Code c = name ? NumOp::ElemName : NumOp::Elem;
             return Computed(c, at, i, [&] { return EmitElem(c, at, i, 0, -1, arr); });
         }
+        case CodeExpr::Member: return DictionaryReg(n);
         case CodeExpr::Builtin: {
             // A built-in of one number (its node's number path the one
             // NumBuiltinFor gave).
@@ -185,6 +186,29 @@ public:
         }
         default: return -1;
         }
+    }
+
+    // The register of a region's d.Exists(k) or d.Item(k), d a local or a
+    // name (taken as one of the region's arrays, of one index, which holds
+    // the dictionary as the run begins) and k a number; -1 for any other
+    // member.
+    int DictionaryReg(const CodeExpr& n) {
+        if (!region_ || !DictionaryMember(n)) return -1;
+        const int k = Reg(*n.argp[0]);
+        if (k < 0) return -1;
+        const CodeExpr& o = *n.pa;
+        const bool name = o.kind == CodeExpr::Name;
+        const int32_t arr = ArrayOf(name, name ? NameIndex(o, true) : o.slot, 1);
+        if (arr < 0) return -1;
+        ++work_;
+        const NumOp::Code c = static_cast<MemberExpr&>(*n.tree).lower == "exists" ? NumOp::Has : NumOp::Item;
+        return Computed(c, arr, k, [&] { return EmitElem(c, 0, k, 0, -1, arr); });
+    }
+    static bool DictionaryMember(const CodeExpr& n) {
+        if (n.kind != CodeExpr::Member || n.argCount != 1 || !n.pa || n.procArgs) return false;
+        if (n.pa->kind != CodeExpr::Name && n.pa->kind != CodeExpr::Slot) return false;
+        const std::string& m = static_cast<MemberExpr&>(*n.tree).lower;
+        return m == "exists" || m == "item";
     }
 
     // Whether n calls a name its unit declares as a function of its count
@@ -603,7 +627,7 @@ private:
     void ElementsStored() {
         std::erase_if(exprRegs_, [](const std::pair<int64_t, int>& e) {
             const auto c = static_cast<NumOp::Code>(e.first >> 56);
-            return c == NumOp::Elem || c == NumOp::ElemName || c == NumOp::Elem2;
+            return c == NumOp::Elem || c == NumOp::ElemName || c == NumOp::Elem2 || c == NumOp::Item;
         });
     }
 
@@ -778,9 +802,9 @@ private:
                 jumpTo(op.target);
                 return true;
             }
-            // (a call's value is a condition as it is: a number's or a
-            // Boolean's truth)
-            if (LogicCondition(n) || (n.kind == CodeExpr::Call && CallsFunction(n))) {
+            // (a call's value, or a dictionary's Exists or item, is a
+            // condition as it is: a number's or a Boolean's truth)
+            if (LogicCondition(n) || (n.kind == CodeExpr::Call && CallsFunction(n)) || DictionaryMember(n)) {
                 int a = Reg(n);
                 if (a < 0) return false;
                 Emit(op.kind == CodeOp::JumpIf ? NumOp::BrTrue : NumOp::BrFalse, 0, a, 0);

@@ -454,13 +454,24 @@ namespace {
 
 // The arrays of region p found as its run begins, with their bounds and
 // elements, kept for the rest of the run; one whose variable holds no array
-// of its number of indexes has no elements (its ops leave the region).
+// of its number of indexes has no elements (its ops leave the region), or
+// is the dictionary the variable holds (its items read and stored by key:
+// nothing a region runs adds a key or takes one out, or stores over the
+// variable).
 [[gnu::noinline]] void FindArrays(const NumProg& p, Variant* const* slots) {
     for (RegionArray& c : p.arrays) {
         const Variant& var = c.name ? *p.vars[static_cast<size_t>(c.at)] : *slots[c.at];
         const Array* a = var.IsArray() ? var.array() : nullptr;
+        c.dict = nullptr;
+        c.smallSize = 0;
         if (!a || a->count.size() != c.dims) {
             c.size = c.stores = 0;
+            if (Object* o = var.IsObject() ? var.object() : nullptr; o && c.dims == 1 && IsDictionary(*o)) {
+                c.dict = static_cast<DictionaryBase*>(o);
+                c.small = c.dict->SmallData();
+                c.smallSize = c.dict->SmallSize();
+                c.items = c.dict->Items();
+            }
             continue;
         }
         c.data = const_cast<Variant*>(a->data.data());
@@ -649,7 +660,7 @@ bool DistinctNames(const NumProg& p) {
 // The array of a region's element op.
 #define VB_NUM_ARRAY (*reinterpret_cast<RegionArray*>(reinterpret_cast<char*>(p.arrays.data()) + op->jump2))
 #define VB_NUM_LOAD_ELEM                                                                                               \
-    if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, xv)) VB_NUM_FAIL
+    if (!ElementOrItem(VB_NUM_ARRAY, VB_NUM_REG(op->a), xv)) VB_NUM_FAIL
 
 // A call of a number function on the numbers in its arguments' registers
 // (N of them), its value (a number or a Boolean) in d.
@@ -686,7 +697,10 @@ constexpr int kCopies = 4;
     setElem##n : {                                                                                                     \
         /* An array shared with another variable is copied first: as usual. */                                         \
         size_t off;                                                                                                    \
-        if (!RegionOffset<false, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), nullptr, off)) VB_NUM_FAIL;                    \
+        if (!RegionOffset<false, true>(VB_NUM_ARRAY, VB_NUM_REG(op->b), nullptr, off)) {                               \
+            if (!StoreItem(VB_NUM_ARRAY, VB_NUM_REG(op->b), VB_NUM_REG(op->a))) VB_NUM_FAIL;                           \
+            VB_NUM_NEXT;                                                                                               \
+        }                                                                                                              \
         Variant& dst = VB_NUM_ARRAY.data[off];                                                                         \
         if (Held(dst) CHECK) VB_NUM_FAIL;                                                                              \
         dst = ValueOf(VB_NUM_REG(op->a));                                                                              \
@@ -712,7 +726,7 @@ constexpr int kCopies = 4;
         VB_NUM_REG(op->d) = {v.currencyScaled(), static_cast<int32_t>(v.type())};                                      \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
-    elem##n : if (!RegionElement<false>(VB_NUM_ARRAY, VB_NUM_REG(op->a), nullptr, VB_NUM_REG(op->d))) VB_NUM_FAIL;     \
+    elem##n : if (!ElementOrItem(VB_NUM_ARRAY, VB_NUM_REG(op->a), VB_NUM_REG(op->d))) VB_NUM_FAIL;                     \
     VB_NUM_NEXT;                                                                                                       \
     VB_NUM_STORE_COPIES(n)
 
@@ -784,7 +798,7 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
     if (k - p.literals >= p.ops.size()) return false; // a variable's (NumProg::homes)
     const NumOp::Code c = p.ops[k - p.literals].code;
     return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
-        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call;
+        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call || c == NumOp::Has;
 }
 
 int RegionOpKinds(const NumOp& op) {
@@ -843,7 +857,9 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&fail, // (a call's own: kCalls)
                                           &&elemTwo,
                                           &&setElemTwo,
-                                          &&sure};
+                                          &&sure,
+                                          &&has,
+                                          &&item};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -894,7 +910,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Sure + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Item + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -989,12 +1005,13 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
     // cannot go on, which leaves as the ops would.
     if (p.native || (NativeDue(p, in.nativeAfter) && (p.native = CompileRegion(p)))) {
         NativeFrame f{R, slots, V, W, p.arrays.data(), loops, &p, &in, nullptr, {}};
-        const size_t at = RunNative(*p.native, f);
-        if (at == p.ops.size()) {
+        size_t at;
+        while ((at = RunNative(*p.native, f)) == p.ops.size()) {
             // (its homes are of other kinds than its code takes: written
-            // again at the next run)
-            p.native = nullptr;
-            goto * op->lbl;
+            // again for them now where it may be, else the threaded ops
+            // run, and the code is written again at the next run)
+            p.native = NativeDue(p, in.nativeAfter) ? CompileRegion(p) : nullptr;
+            if (!p.native) goto * op->lbl;
         }
         op = base + at;
         if (op->code == NumOp::Exit) goto exit;
@@ -1054,6 +1071,18 @@ setElemTwo : {
 sure:
     if (!IsNumberType(VB_NUM_REG(op->a).t) || !IsNumberType(VB_NUM_REG(op->b).t)) VB_NUM_FAIL;
     VB_NUM_NEXT;
+has : {
+    size_t at;
+    if (!VB_NUM_ARRAY.dict || !RegionPlace(*VB_NUM_ARRAY.dict, VB_NUM_REG(op->a), at)) VB_NUM_FAIL;
+    VB_NUM_REG(op->d) = {at != DictionaryBase::kNone, vbBoolean};
+    VB_NUM_NEXT;
+}
+item : {
+    const Variant* v = RegionItem(VB_NUM_ARRAY, VB_NUM_REG(op->a));
+    if (!v) VB_NUM_FAIL;
+    VB_NUM_REG(op->d) = Loaded(*v);
+    VB_NUM_NEXT;
+}
 jmp:
     VB_NUM_GO(op->jump);
 forInit:

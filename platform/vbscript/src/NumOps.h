@@ -14,6 +14,7 @@
 namespace vbscript {
 
 class NativeCode;
+class DictionaryBase;
 
 // One operation: d the register written, a and b the registers read; at a
 // slot (Slot, Elem) or a name's index (Name, ElemName).
@@ -104,7 +105,12 @@ struct NumOp {
         SetElem2,
         // A region's check that registers a and b hold numbers (the operands
         // of a comparison that a branch before it may skip).
-        Sure
+        Sure,
+        // A region's d.Exists(k) and d.Item(k) of the dictionary its
+        // NumProg::arrays entry at the byte offset jump2 holds (RegionArray::
+        // dict), the key in register a: d = the Boolean, the item.
+        Has,
+        Item
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of
@@ -136,6 +142,14 @@ static_assert(sizeof(NumOp) == 32, "an op is half a cache line");
 // does).
 struct RegionArray {
     Variant* data = nullptr;
+    // The dictionary the variable holds instead (one index), else null: its
+    // items read and stored by their keys (RegionOps.h: RegionPlace).
+    DictionaryBase* dict = nullptr;
+    // Its whole-number keys by their numbers and its items (DictionaryBase:
+    // SmallData, Items), none but for a dictionary.
+    const uint32_t* small = nullptr;
+    uint64_t smallSize = 0;
+    Variant* items = nullptr;
     int64_t lb = 0, lb1 = 0;
     uint64_t size = 0, size1 = 0;
     uint64_t stores = 0;

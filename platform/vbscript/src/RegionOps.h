@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "DictionaryBase.h"
 #include "LoopCode.h"
 #include "NumFunc.h"
 #include "NumOps.h"
@@ -139,6 +140,55 @@ template <bool Two>
 
 [[gnu::always_inline]] inline Variant ValueOf(const FastR& f) {
     return Variant::OfWord(static_cast<VarType>(f.t), f.v);
+}
+
+// The position of the key in register k in dictionary d (kNone where d
+// has no such key): false where k is no Integer, Long or Double, whose key
+// the statement run as usual takes. A whole number d keeps by its number,
+// or the one found last, is found in place; any other by its hash, in a
+// call.
+[[gnu::always_inline]] inline bool RegionPlace(DictionaryBase& d, const FastR& k, size_t& at) {
+    if (IntLike(k)) {
+        if ((at = d.SmallPlace(k.v)) == DictionaryBase::kNone && (at = d.RecentNumber(k.v)) == DictionaryBase::kNone)
+            at = DictionaryPlaceWhole(d, k.v);
+        return true;
+    }
+    if (k.t != vbDouble) return false;
+    at = DictionaryPlaceHashed(d, ValueOf(k));
+    return true;
+}
+
+// The item of the key in register k where c's dictionary has that key,
+// else null (no dictionary, a key of another kind, or one it has not: the
+// statement run as usual reads it, adding a key it has not).
+[[gnu::always_inline]] inline Variant* RegionItem(const RegionArray& c, const FastR& k) {
+    size_t at;
+    if (!c.dict || !RegionPlace(*c.dict, k, at) || at == DictionaryBase::kNone) return nullptr;
+    return &c.dict->ItemAt(at);
+}
+
+// An element of one index of c (where c is a dictionary, the item of that
+// key) as a load gives it: false where the statement run as usual is to
+// read it.
+[[gnu::noinline]] inline bool ItemLoaded(const RegionArray& c, const FastR& k, FastR& d) {
+    const Variant* v = RegionItem(c, k);
+    if (!v) return false;
+    d = Loaded(*v);
+    return true;
+}
+[[gnu::always_inline]] inline bool ElementOrItem(RegionArray& c, const FastR& i, FastR& d) {
+    return RegionElement<false>(c, i, nullptr, d) || ItemLoaded(c, i, d);
+}
+
+// The item of key k of c's dictionary set to v, a number or a Boolean:
+// false where c holds no dictionary, it has no such key (the statement run
+// as usual adds it), the item holds a value whose end is not plain or v is
+// of another kind.
+[[gnu::noinline]] inline bool StoreItem(const RegionArray& c, const FastR& k, const FastR& v) {
+    Variant* dst = RegionItem(c, k);
+    if (!dst || Held(*dst) || !(IsNumberType(static_cast<unsigned>(v.t)) || v.t == vbBoolean)) return false;
+    *dst = ValueOf(v);
+    return true;
 }
 
 // A ForInit op's loop begun as the usual one begins a loop of Integers

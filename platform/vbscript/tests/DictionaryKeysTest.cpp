@@ -172,6 +172,21 @@ const Case kKeys[] = {
      "Run\n",
      "True:one True:empty True:obj True:null True:one False: True:f-one False: False: False: True:f-one False: \n"
      "5 5\n"},
+    // Far-apart whole numbers and texts as keys, a third of each removed (the
+    // keys after each in its run of the index moved back) and found again
+    // or missed, the numbers added back.
+    {"FarKeysAndTextsRemovedFromTheIndex",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 2999: d.Add 5551000 + i * 37, i: d.Add \"ext\" & i, -i: Next\n"
+     "For i = 0 To 2999 Step 3: d.Remove 5551000 + i * 37: d.Remove \"ext\" & (i + 1): Next\n"
+     "n = 0: m = 0: s = 0\n"
+     "For i = 0 To 2999\n"
+     "  If d.Exists(5551000 + i * 37) Then n = n + 1: s = s + d(5551000 + i * 37)\n"
+     "  If d.Exists(\"ext\" & i) Then m = m + 1: s = s + d(\"ext\" & i)\n"
+     "Next\n"
+     "For i = 0 To 2999 Step 3: d.Add 5551000 + i * 37, 1: Next\n"
+     "Out.Echo d.Count, n, m, s, d.Exists(5551000), d.Exists(\"ext1\"), d.Exists(\"ext3\"), d(5551000 + 2999 * 37)\n",
+     "5000 2000 2000 1000 True False True 2999\n"},
     // Whole numbers from 0 up as keys with a few others (a Double, a far one, a
     // negative one): removed, renamed, positions moved down, added again as an
     // Integer and a Double, all removed.
