@@ -340,6 +340,23 @@ private:
             return {i + 1};
         }
     }
+    // What built-in c (or Neg) of a number of kind a gives (Unary, NegOp):
+    // Int, Fix and Round keep an Integer or Long and a Double as they are,
+    // Abs the same (an Integer's may widen to a Long), Sqr and CDbl give
+    // Doubles, Sgn and CLng Integers and Longs, Neg a Double of a Double.
+    static Known UnaryKind(NumOp::Code c, Known a) {
+        switch (c) {
+        case NumOp::Int:
+        case NumOp::Fix:
+        case NumOp::Round:
+        case NumOp::Abs: return Exact(a) ? a : kNumber;
+        case NumOp::Sqr:
+        case NumOp::CDbl: return kReal;
+        case NumOp::Sgn:
+        case NumOp::CLng: return kWhole;
+        default: return a == kReal ? kReal : kNumber;
+        }
+    }
     static void Apply(const NumOp& o, Knowns& s) {
         const Known a = R(s, o.a), b = R(s, o.b);
         switch (o.code) {
@@ -373,7 +390,7 @@ private:
         default:
             if (o.code >= NumOp::BrLt && o.code <= NumOp::NotNe) return;
             if (o.code >= NumOp::Sqr && o.code <= NumOp::Neg) {
-                R(s, o.d) = kNumber;
+                R(s, o.d) = UnaryKind(o.code, a);
                 return;
             }
             R(s, o.d) = kAny; // a load, a Boolean, a call's value
@@ -633,22 +650,49 @@ private:
         w_.Store16({r, 0}, rcx);
         w_.Store({r, 8}, rdx);
     }
+    // r = the index in register reg as RegionOffset reads it: an Integer's
+    // or Long's word, a Double's rounded half to even (one beyond 64 bits or
+    // NaN gives INT64_MIN, past every array's bounds); to fail where it is of
+    // another type (rcx taken). The Doubles' conversion is out of line where
+    // the kind is not known.
+    void Index(Reg r, uint16_t reg, Label& fail) {
+        if (K(reg) == kWhole) {
+            w_.Load(r, V(reg));
+            return;
+        }
+        if (K(reg) == kReal) {
+            if (reg == carried_)
+                w_.Cvtsd2si(r, xmm3);
+            else
+                w_.Cvtsd2si(r, V(reg));
+            return;
+        }
+        Label& back = NewLabel();
+        Label& real = Later([this, r, reg, &fail, &back] {
+            w_.AluMI(kCmp, T(reg), vbDouble, false);
+            w_.Jcc(kNE, fail);
+            w_.Cvtsd2si(r, V(reg));
+            w_.Jmp(back);
+        });
+        w_.Load(rcx, T(reg), false);
+        IntLikeOr(rcx, real);
+        w_.Load(r, V(reg));
+        w_.Bind(back);
+    }
     // rax = the address of the element of the array of op (RegionArray at
     // the byte offset jump2) at the index in register reg (and the second
     // in register reg1, of an array of two indexes, where not kNone), to
-    // fail where an index is no Integer or Long within its bounds (bound:
+    // fail where an index is no number (Index) within its bounds (bound:
     // the field of the first's, RegionArray::size or ::stores), as
     // RegionOffset finds it (rcx, rdx taken).
     void Element(const NumOp& o, uint16_t reg, size_t bound, Label& fail, uint16_t reg1 = kNone) {
         const auto field = [&o](size_t off) { return Mem{kArrays, o.jump2 + static_cast<int32_t>(off)}; };
-        GuardInt(reg, fail);
-        if (reg1 != kNone) GuardInt(reg1, fail);
-        w_.Load(rax, V(reg));
+        Index(rax, reg, fail);
         w_.AluRM(kSub, rax, field(offsetof(RegionArray, lb)));
         w_.AluRM(kCmp, rax, field(bound));
         w_.Jcc(kAE, fail);
         if (reg1 != kNone) {
-            w_.Load(rdx, V(reg1));
+            Index(rdx, reg1, fail);
             w_.AluRM(kSub, rdx, field(offsetof(RegionArray, lb1)));
             w_.AluRM(kCmp, rdx, field(offsetof(RegionArray, size1)));
             w_.Jcc(kAE, fail);

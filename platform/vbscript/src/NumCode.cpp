@@ -485,18 +485,31 @@ namespace {
     }
 }
 
+// The count of the elements of c (as FindArrays found it).
+[[gnu::always_inline]] inline uint64_t ElementCount(const RegionArray& c) {
+    return c.dims == 2 ? c.size * c.size1 : c.size;
+}
+
 // Whether the variable of a name p keeps in a register is an element of one
 // of its arrays (as FindArrays found them), bound to it by reference: their
-// ops read and store elements in place.
+// ops read and store elements in place. Not looked for again while the
+// names' variables (found at the bindStamp checked) and the arrays'
+// elements are those of the last run that found none.
 [[gnu::noinline]] bool NamesInArrays(const NumProg& p) {
+    bool same = p.apartAt == p.checked;
+    for (const RegionArray& c : p.arrays) same = same && c.data == c.apartData && ElementCount(c) == c.apartCount;
+    if (same) return false;
     for (const NumHome& h : p.homes) {
         if (!h.name) continue;
         const auto v = reinterpret_cast<uintptr_t>(h.target ? p.wvars[static_cast<size_t>(h.at)]
                                                             : p.vars[static_cast<size_t>(h.at)]);
-        for (const RegionArray& c : p.arrays) {
-            const uint64_t count = c.dims == 2 ? c.size * c.size1 : c.size;
-            if (v - reinterpret_cast<uintptr_t>(c.data) < count * sizeof(Variant)) return true;
-        }
+        for (const RegionArray& c : p.arrays)
+            if (v - reinterpret_cast<uintptr_t>(c.data) < ElementCount(c) * sizeof(Variant)) return true;
+    }
+    p.apartAt = p.checked;
+    for (RegionArray& c : p.arrays) {
+        c.apartData = c.data;
+        c.apartCount = ElementCount(c);
     }
     return false;
 }

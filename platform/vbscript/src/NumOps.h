@@ -156,6 +156,10 @@ struct RegionArray {
     int32_t at = 0;
     bool name = false;
     uint8_t dims = 1;
+    // Its elements and their count at the last run that found none of the
+    // names kept in registers bound to one of them (NamesInArrays).
+    const Variant* apartData = nullptr;
+    uint64_t apartCount = 0;
 };
 
 // A variable a region keeps in a register while it runs: read into it as
@@ -211,6 +215,9 @@ struct NumProg {
     std::vector<RegionCall> calls;
     // A region's arrays, found again as each run begins.
     mutable std::vector<RegionArray> arrays;
+    // The bindStamp (checked) at the last run that found none of the names
+    // kept in registers bound to an element of its arrays.
+    mutable uint64_t apartAt = 0;
     mutable uint8_t misses = 0;
     // An expression's runs that gave its value, up to kProgTrials.
     mutable uint8_t trials = 0;

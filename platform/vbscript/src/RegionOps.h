@@ -90,20 +90,42 @@ template <int c>
     }
 }
 
+// The index in a Double d, rounded half to even as the usual code rounds an
+// index: false where it is NaN or beyond the range of a Long (the usual code
+// raises 6 there). One that rounds to just past that range is left to the
+// bounds, which no array reaches.
+[[gnu::always_inline]] inline bool DoubleIndex(double d, int64_t& k) {
+    if (!(d > -2147483649.0 && d < 2147483648.0)) return false;
+    k = static_cast<int64_t>(d);
+    if (static_cast<double>(k) != d) k = static_cast<int64_t>(vbrt::roundHalfEven(d));
+    return true;
+}
+
+// The index in register i: an Integer's or Long's as it is, a Double's
+// rounded (DoubleIndex); false for any other type.
+[[gnu::always_inline]] inline bool IndexIn(const FastR& i, int64_t& k) {
+    if (IntLike(i)) {
+        k = i.v;
+        return true;
+    }
+    return i.t == vbDouble && DoubleIndex(DoubleOf(i), k);
+}
+
 // The offset of element i (and j, of an array of two indexes) of the array
-// of c, false where an index is no Integer or Long within its bounds (which
+// of c, false where an index is no number (IndexIn) within its bounds (which
 // the statement run as usual takes);
 // within the first index's bounds for a store in place where store.
 template <bool Two, bool Store = false>
 [[gnu::always_inline]] inline bool RegionOffset(RegionArray& c, const FastR& i, const FastR* j, size_t& off) {
-    if (!IntLike(i) || (Two && !IntLike(*j))) return false;
-    const auto at = static_cast<uint64_t>(i.v - c.lb);
+    int64_t k, k1 = 0;
+    if (!IndexIn(i, k) || (Two && !IndexIn(*j, k1))) return false;
+    const auto at = static_cast<uint64_t>(k - c.lb);
     if (at >= (Store ? c.stores : c.size)) return false;
     if (!Two) {
         off = static_cast<size_t>(at);
         return true;
     }
-    const auto at1 = static_cast<uint64_t>(j->v - c.lb1);
+    const auto at1 = static_cast<uint64_t>(k1 - c.lb1);
     if (at1 >= c.size1) return false;
     off = static_cast<size_t>(at + at1 * c.size);
     return true;

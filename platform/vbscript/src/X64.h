@@ -142,6 +142,11 @@ public:
         Xorpd(d, d);
         RM(0xF2, true, {0x0F, 0x2A}, static_cast<Reg>(d), m);
     }
+    // cvtsd2si r64 of a Double in memory or in s: rounded as the rounding
+    // mode gives (to nearest, halves to even, the mode nothing here changes);
+    // INT64_MIN where it is NaN or beyond 64 bits
+    void Cvtsd2si(Reg d, Mem m) { RM(0xF2, true, {0x0F, 0x2D}, d, m); }
+    void Cvtsd2si(Reg d, Xmm s) { RR(0xF2, true, {0x0F, 0x2D}, d, static_cast<Reg>(s)); }
     // movq r64, xmm
     void MovqRX(Reg d, Xmm s) { RR(0x66, true, {0x0F, 0x7E}, static_cast<Reg>(s), d); }
     // movq xmm, r64
