@@ -39,6 +39,12 @@ size_t Array::Offset(const std::vector<int32_t>& idx) const {
     return off;
 }
 
+Array* Variant::PinnedCopy(const Array& a) {
+    Array* copy = new Array(a);
+    copy->AddRef();
+    return copy;
+}
+
 Array& Variant::mutableArray() {
     if (n_.a->refs - n_.a->pins > 1) {
         Array* copy = new Array(*n_.a);

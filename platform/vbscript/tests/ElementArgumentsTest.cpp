@@ -289,6 +289,26 @@ const Case kCases[] = {
      "T d(2), 2\n"
      "Out.Echo Err.Number, UBound(d)\n",
      "4 0,1,2,3,4\n30+20+10+0\n10 2\n"},
+    {"TheArrayCopiedWhileAnElementIsBound",
+     // a copy of the array made during the call is a value of its own: the
+     // parameter stays bound to the element of the array passed, whichever of
+     // the two is stored into next (statement, function, method, the tree's
+     // call by Execute, the array passed ByVal beside its own element)
+     "Dim a, b, c, y\n"
+     "Sub T(p): p = p + 1: a = b: p = p + 1: b(1) = 7: p = p + 1: End Sub\n"
+     "Sub U(p): p = 5: a = b: b(0) = 1: p = p + 1: a(0) = a(0) + 10: End Sub\n"
+     "Function F(x): c = b: x = x * 2: c(2) = -1: F = x: End Function\n"
+     "Sub V(p, ByVal arr): p = 1: arr(1) = 9: p = p + arr(1): Out.Echo Join(arr, \",\"): End Sub\n"
+     "Class K\n"
+     "  Sub M(p): a = b: p = \"m\": b(2) = b(2) & \"!\": End Sub\n"
+     "End Class\n"
+     "b = Array(0, 100, 200): T b(1): Out.Echo a(1), b(1)\n"
+     "b = Array(0, 100, 200): U b(0): Out.Echo a(0), b(0)\n"
+     "b = Array(1, 2, 3): y = F(b(2)): Out.Echo Join(b, \",\"), Join(c, \",\"), y\n"
+     "b = Array(1, 2, 3): V b(0), b: Out.Echo Join(b, \",\")\n"
+     "b = Array(1, 2, 3): Set o = New K: o.M b(2): Out.Echo Join(a, \",\"), Join(b, \",\")\n"
+     "b = Array(0, 100, 200): Execute \"T b(1)\": Out.Echo a(1), b(1)\n",
+     "101 8\n15 2\n1,2,6 1,2,-1 6\n1,9,3\n10,2,3\n1,2,3 1,2,m!\n101 8\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ElementArguments, ::testing::ValuesIn(kCases),

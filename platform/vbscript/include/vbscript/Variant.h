@@ -267,7 +267,7 @@ class Variant {
 public:
     Variant() { n_.cy = 0; }
     Variant(const Variant& o) : t_(o.t_), n_(o.n_) {
-        if (Heavy(t_)) AddRefHeavy();
+        if (Heavy(t_)) ShareHeavy(t_, n_);
     }
     Variant(Variant&& o) noexcept : t_(o.t_), n_(o.n_) { o.t_ = vbEmpty; }
     [[gnu::always_inline]] Variant& operator=(const Variant& o) {
@@ -275,7 +275,7 @@ public:
         // keeps its value.
         VarType t = o.t_;
         auto n = o.n_;
-        if (Heavy(t)) o.AddRefHeavy();
+        if (Heavy(t)) ShareHeavy(t, n);
         if (Heavy(t_)) DropHeavy();
         t_ = t;
         n_ = n;
@@ -466,14 +466,24 @@ private:
     static const std::string& EmptyText();
     // (the types below String, the numbers among them, are told by one compare)
     [[gnu::always_inline]] static bool Heavy(VarType t) { return t >= vbString && (t <= vbObject || t == vbArray); }
-    void AddRefHeavy() const {
-        if (t_ == vbString)
-            ++n_.s->refs;
-        else if (t_ == vbObject) {
-            if (n_.o) n_.o->AddRef();
-        } else
-            n_.a->AddRef();
+    // n, a copy of a heavy value of type t, made a value of its own: one
+    // count more of its text block, object or array. An array with elements
+    // bound by reference to a running call (pinned) is copied at once
+    // instead: shared, the next store into either variable would unshare the
+    // one it stores into and leave the references bound to the other's
+    // elements.
+    template <class N>
+    [[gnu::always_inline]] static void ShareHeavy(VarType t, N& n) {
+        if (t == vbString)
+            ++n.s->refs;
+        else if (t == vbObject) {
+            if (n.o) n.o->AddRef();
+        } else if (n.a->pins == 0) [[likely]]
+            n.a->AddRef();
+        else
+            n.a = PinnedCopy(*n.a);
     }
+    static Array* PinnedCopy(const Array& a); // the copy, its one count taken
     void DropHeavy() {
         VarType t = t_;
         t_ = vbEmpty;
