@@ -2182,7 +2182,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         Proc* let = id.cacheMember->let;
         if (let && let->params.size() == 1 && me->Alive()) {
             ProcCode& code = *CodeOf(*let);
-            // A body of one or two assignments of fields computed in place.
+            // A body of assignments of fields computed in place.
             if (OwnInline(code, *let).kind == MemberFound::InlineBody::Store && in.CallRoom() &&
                 OwnInlineStore(code.ownInline, *me, &v))
                 return;
