@@ -469,6 +469,13 @@ bool OwnInlineValue(const InlineBody& b, const ClassInstance& ci, Variant& out) 
     return b.kind == InlineBody::Value && InlineValue(b.steps[0], ci, nullptr, out);
 }
 
+bool OwnInlineCall(CodeRunner& r, const CodeExpr& n, const InlineBody& b, const ClassInstance& ci, Variant& out) {
+    const Variant* args[kHeld];
+    Interp& in = RunnerInterp(r);
+    return b.kind == InlineBody::Value && static_cast<size_t>(n.argCount) <= kHeld && ArgsInPlace(r, in, n, args) &&
+        in.CallRoom() && InlineValue(b.steps[0], ci, args, out);
+}
+
 bool OwnInlineStore(const InlineBody& b, ClassInstance& ci, const Variant* v) {
     const Variant* args[1] = {v};
     return b.kind == InlineBody::Store && InlineStore(b, ci, args);

@@ -326,6 +326,52 @@ const Case kInlineBodies[] = {
      "Out.Echo s\n",
      "123iNothing 4,5,10,4String 778 522 A2l dropped endA(d0) 100d3 endB(d101) 0d101 endC(u0) b101 DNothing1 endD(b1) "
      "56 nineString 1345Integer 42465 4245Nothing Long65536Long DoubleDouble 0 450 9Nothing\n"},
+    // Functions and a Property Get of one assignment of their value called
+    // by name from a method of the class, with arguments (a parameter, a
+    // literal, a local): computed in place with the language's result types
+    // (Integer into Long into Double, a text, Null, Empty), a zero divisor
+    // (11) and an object (438) the call's, resumed by the caller; the class
+    // defined anew by ExecuteGlobal.
+    {"OwnMembersByName",
+     "Class Meter\n"
+     "  Public base, d\n"
+     "  Private Function Ahead(n): Ahead = n - base: End Function\n"
+     "  Public Property Get Part(k): Part = base \\ k: End Property\n"
+     "  Public Function Sum(a, b): Sum = a + b: End Function\n"
+     "  Public Function Run(now)\n"
+     "    Dim k\n"
+     "    For k = 1 To 1\n"
+     "      Run = Ahead(now) & \",\" & Ahead(7) & \",\" & TypeName(Ahead(now)) & \",\" & Part(d) & \",\" & Sum(now, "
+     "k)\n"
+     "    Next\n"
+     "  End Function\n"
+     "End Class\n"
+     "Dim s, m, v, i\n"
+     "Set m = New Meter\n"
+     "For i = 1 To 1\n"
+     "  m.base = 2: m.d = 2: s = m.Run(10)\n"
+     "  m.base = -32768: m.d = 3: s = s & \" \" & m.Run(32767)\n"
+     "  m.base = 1.5: m.d = 1: s = s & \" \" & m.Run(4)\n"
+     "  m.base = \"3\": m.d = 1: s = s & \" \" & m.Run(\"5\")\n"
+     "  m.base = Null: m.d = 1: s = s & \" \" & m.Run(1)\n"
+     "  m.base = 2147483647: m.d = 1: s = s & \" \" & m.Run(-2)\n"
+     "  m.base = Empty: m.d = 5: s = s & \" \" & m.Run(Empty)\n"
+     "  On Error Resume Next\n"
+     "  m.base = 4: m.d = 0: v = \"e\": v = m.Run(9): s = s & \" \" & Err.Number & v: Err.Clear\n"
+     "  Set m.base = m: v = \"e\": v = m.Run(1): s = s & \" \" & Err.Number & v: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  ExecuteGlobal \"Class Meter\" & vbLf & \"Public base, d\" & vbLf & \"Private Function Ahead(n): Ahead = n * "
+     "base: End Function\" & vbLf & _\n"
+     "    \"Public Property Get Part(k): Part = k: End Property\" & vbLf & \"Public Function Sum(a, b): Sum = a - b: "
+     "End Function\" & vbLf & _\n"
+     "    \"Public Function Run(now)\" & vbLf & \"Dim k\" & vbLf & \"For k = 1 To 1\" & vbLf & _\n"
+     "    \"Run = Ahead(now) & \"\",\"\" & Part(d) & \"\",\"\" & Sum(now, k)\" & vbLf & \"Next\" & vbLf & \"End "
+     "Function\" & vbLf & \"End Class\"\n"
+     "  Set m = New Meter: m.base = 3: m.d = 4: s = s & \" \" & m.Run(5)\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "8,5,Integer,1,11 65535,32775,Long,-10922,32768 2.5,5.5,Double,2,5 2,4,Double,3,6 ,,Null,,2 "
+     "-2147483649,-2147483640,Double,2147483647,-1 0,7,Integer,0,1 11e 438e 15,4,4\n"},
     // \\ and Mod of Integers and Longs with their result types (Integer into Long, a Long
     // beyond its range a Double), a Double rounded, a text, Empty, Null, a Boolean, Bytes,
     // a zero divisor (11, resumed; the field kept), read as a value, as a number, by name from a
