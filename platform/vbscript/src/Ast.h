@@ -202,8 +202,9 @@ struct MemberFound {
     struct InlineBody {
         // Value: the procedure's value is the expression of its one step (a
         // Property Get or Function); Store: each step's expression is
-        // assigned to its field in turn; SetValue, SetStore: the same of
-        // one step that is a Set of an object; None: the call runs.
+        // assigned to its field in turn (a step of two or more may be a Set
+        // of an object, Step::set); SetValue, SetStore: the same of one step
+        // that is a Set of an object; None: the call runs.
         enum Kind : uint8_t { None, Value, Store, SetValue, SetStore };
         // An operand: a field of the instance, a parameter, a literal, or
         // an Element of the array in field index at the index that field or
@@ -212,6 +213,9 @@ struct MemberFound {
             enum From : uint8_t { Field, Param, Literal, Element };
             From from = Literal;
             From subFrom = Field;
+            // A field's in a body of two or more steps: the last step before
+            // its own that stores the field (-1: none).
+            int8_t storedBy = -1;
             int index = -1;
             int sub = -1;
             const Variant* lit = nullptr;
@@ -219,10 +223,14 @@ struct MemberFound {
         struct Step {
             bool binary = false; // a op b, else a
             uint8_t op = 0; // BinOp: Add, Sub or Mul
+            bool set = false; // Set field = a (in a Store body of two or more steps)
+            // The last step before this one that stores field (-1: none; a
+            // body of two or more steps).
+            int8_t storedBy = -1;
             int field = -1;
             Operand a, b;
         };
-        static constexpr size_t kSteps = 2;
+        static constexpr size_t kSteps = 5;
         Kind kind = None;
         uint8_t count = 0;
         Step steps[kSteps];

@@ -454,6 +454,10 @@ const MemberFound::InlineBody& FindOwnInline(ProcCode& code, const Proc& p);
 // Store body run on ci with the one argument v: false, with nothing done,
 // where the call runs (as a call site computes them, RunMembers.cpp).
 bool OwnInlineValue(const MemberFound::InlineBody& b, const ClassInstance& ci, Variant& out);
+// The same for a call of it by name with n's arguments, each read in place
+// (false, nothing done, where one would run code or the call has no room).
+bool OwnInlineCall(CodeRunner& r, const CodeExpr& n, const MemberFound::InlineBody& b, const ClassInstance& ci,
+                   Variant& out);
 bool OwnInlineStore(const MemberFound::InlineBody& b, ClassInstance& ci, const Variant* v);
 
 // Chooses how n runs, once its nodes and arguments are in place.

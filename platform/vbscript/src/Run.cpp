@@ -1143,9 +1143,15 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
             return tmp;
         }
     } else if (n.nameKind == NameKind::Member) {
-        // A method or Property Get of the class of the running call's instance.
+        // A method or Property Get of the class of the running call's
+        // instance (one whose body is one assignment of its value computed
+        // in place, as o.Name(args) computes it).
         if (ClassInstance* me = MemberCallee(*r.interp_, n, n.proc)) {
-            r.CallOf<Count>(n, n.proc, me, *CodeOf(*n.proc), tmp);
+            ProcCode& code = *CodeOf(*n.proc);
+            if (OwnInline(code, *n.proc).kind == MemberFound::InlineBody::Value &&
+                OwnInlineCall(r, n, code.ownInline, *me, tmp))
+                return tmp;
+            r.CallOf<Count>(n, n.proc, me, code, tmp);
             return tmp;
         }
     } else if (const NameKind k = n.nameKind;
@@ -2182,7 +2188,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
         Proc* let = id.cacheMember->let;
         if (let && let->params.size() == 1 && me->Alive()) {
             ProcCode& code = *CodeOf(*let);
-            // A body of one or two assignments of fields computed in place.
+            // A body of assignments of fields computed in place.
             if (OwnInline(code, *let).kind == MemberFound::InlineBody::Store && in.CallRoom() &&
                 OwnInlineStore(code.ownInline, *me, &v))
                 return;

@@ -210,8 +210,7 @@ using InlineBody = MemberFound::InlineBody;
 // Long; a Double with any; \ and Mod of Integers and Longs only); none
 // where they are not such numbers or the result is one the general rules
 // give (beyond Long, not finite, a zero divisor's error).
-[[gnu::always_inline]] inline FastR Arith(uint8_t op, const Variant& a, const Variant& b) {
-    FastR x = NumberOf(a), y = NumberOf(b);
+[[gnu::always_inline]] inline FastR Arith(uint8_t op, FastR x, FastR y) {
     if (!x.t || !y.t) return {0, 0};
     if (x.t != vbDouble && y.t != vbDouble) {
         // (both within 32 bits: no quotient or remainder here overflows)
@@ -249,6 +248,9 @@ using InlineBody = MemberFound::InlineBody;
     std::memcpy(&f.v, &d, sizeof d);
     return f;
 }
+[[gnu::always_inline]] inline FastR Arith(uint8_t op, const Variant& a, const Variant& b) {
+    return Arith(op, NumberOf(a), NumberOf(b));
+}
 
 // The value an inline body's step computes from the instance's fields and
 // the arguments, in out; false where it takes the call (an object, operands
@@ -267,39 +269,71 @@ using InlineBody = MemberFound::InlineBody;
     return true;
 }
 
-// A body of two steps: the first's value, then the second's, which reads
-// the first's where it reads the first's field (a parameter that is that
-// field by reference takes the call); both stored where no value they end
-// runs code as it does (none is an object or array); false, with nothing
+// A body of two or more steps, each computed in turn before any is
+// stored: a step reads what an earlier one stored where it reads that
+// field (a parameter that is such a field by reference takes the call),
+// a Let's value is no object or array, a Set's an object. Then all are
+// stored in order, where no value they end runs code or ends anything (so
+// that the order of the ends is not seen): an old value is no array, an
+// old object only a Set's, in its field before the body, another
+// reference keeping it (at most one such a body). False, with nothing
 // done, where the call runs.
-[[gnu::noinline]] bool TwoSteps(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
-    const InlineBody::Step& s0 = b.steps[0];
-    const InlineBody::Step& s1 = b.steps[1];
-    Variant& first = ci.fields[static_cast<size_t>(s0.field)];
-    Variant& second = ci.fields[static_cast<size_t>(s1.field)];
-    if (first.IsObject() || first.IsArray() || second.IsObject() || second.IsArray()) return false;
-    Variant v;
-    if (!InlineValue(s0, ci, args, v) || v.IsObject() || v.IsArray()) return false;
-    auto read = [&](const InlineBody::Operand& o) -> const Variant* {
-        if (o.from == InlineBody::Operand::Field && o.index == s0.field) return &v;
-        if (o.from == InlineBody::Operand::Param && args[o.index] == &first) return nullptr;
-        return &OperandOf(o, ci, args);
-    };
-    const Variant* x = read(s1.a);
-    if (!x) return false;
-    Variant w;
-    if (!s1.binary) {
-        if (x->IsObject()) return false;
-        w = *x;
-    } else {
-        const Variant* y = read(s1.b);
-        if (!y) return false;
-        FastR f = Arith(s1.op, *x, *y);
-        if (!f.t) return false;
-        w = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+[[gnu::noinline]] bool ManySteps(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
+    // What each step stores: a copy of the variable at (a parameter, a
+    // literal, or a field no step before it stores, which holds the same
+    // value when the step is stored), else the number num.
+    struct Stored {
+        const Variant* at;
+        FastR num;
+    } stored[InlineBody::kSteps];
+    bool released = false;
+    for (size_t i = 0; i < b.count; ++i) {
+        const InlineBody::Step& st = b.steps[i];
+        // An operand's value when step i runs (false where the call runs).
+        auto read = [&](const InlineBody::Operand& o, Stored& v) {
+            if (const int j = o.storedBy; j >= 0) {
+                v = stored[j];
+                // (a variable copied that a step between stores: its value
+                // then no longer there)
+                for (size_t k = static_cast<size_t>(j) + 1; k < i && v.at; ++k)
+                    if (v.at == &ci.fields[static_cast<size_t>(b.steps[k].field)]) return false;
+                return true;
+            }
+            if (o.from == InlineBody::Operand::Param)
+                for (size_t k = 0; k < i; ++k)
+                    if (args[o.index] == &ci.fields[static_cast<size_t>(b.steps[k].field)]) return false;
+            v = {&OperandOf(o, ci, args), {0, 0}};
+            return true;
+        };
+        if (st.storedBy < 0) {
+            const Variant& old = ci.fields[static_cast<size_t>(st.field)];
+            if (old.IsArray()) return false;
+            if (Object* o = old.object()) {
+                if (!st.set || released || o->RefCount() == 1) return false;
+                released = true;
+            }
+        } else if (const Variant* at = stored[st.storedBy].at; at && (at->IsObject() || at->IsArray())) {
+            return false;
+        }
+        Stored& x = stored[i];
+        if (!read(st.a, x)) return false;
+        if (st.binary) {
+            Stored y;
+            if (!read(st.b, y)) return false;
+            x.num = Arith(st.op, x.at ? NumberOf(*x.at) : x.num, y.at ? NumberOf(*y.at) : y.num);
+            if (!x.num.t) return false;
+            x.at = nullptr;
+        } else if (x.at ? x.at->IsObject() != st.set || x.at->IsArray() : st.set) {
+            return false;
+        }
     }
-    first = std::move(v);
-    second = std::move(w);
+    for (size_t i = 0; i < b.count; ++i) {
+        Variant& f = ci.fields[static_cast<size_t>(b.steps[i].field)];
+        if (const Variant* at = stored[i].at)
+            f = *at;
+        else
+            f = Variant::OfWord(static_cast<VarType>(stored[i].num.t), stored[i].num.v);
+    }
     return true;
 }
 
@@ -327,7 +361,7 @@ using InlineBody = MemberFound::InlineBody;
 // they end run no code as they do (no object or array); false, with nothing
 // done, where the call runs.
 [[gnu::always_inline]] inline bool InlineStore(const InlineBody& b, ClassInstance& ci, const Variant* const* args) {
-    if (b.count > 1) return TwoSteps(b, ci, args);
+    if (b.count > 1) return ManySteps(b, ci, args);
     Variant& dst = ci.fields[static_cast<size_t>(b.steps[0].field)];
     if (dst.IsObject() || dst.IsArray()) return false;
     Variant v;
@@ -433,6 +467,13 @@ const InlineBody& FindOwnInline(ProcCode& code, const Proc& p) {
 
 bool OwnInlineValue(const InlineBody& b, const ClassInstance& ci, Variant& out) {
     return b.kind == InlineBody::Value && InlineValue(b.steps[0], ci, nullptr, out);
+}
+
+bool OwnInlineCall(CodeRunner& r, const CodeExpr& n, const InlineBody& b, const ClassInstance& ci, Variant& out) {
+    const Variant* args[kHeld];
+    Interp& in = RunnerInterp(r);
+    return b.kind == InlineBody::Value && static_cast<size_t>(n.argCount) <= kHeld && ArgsInPlace(r, in, n, args) &&
+        in.CallRoom() && InlineValue(b.steps[0], ci, args, out);
 }
 
 bool OwnInlineStore(const InlineBody& b, ClassInstance& ci, const Variant* v) {

@@ -436,9 +436,11 @@ bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody
     while (e->kind == ExprKind::Paren) e = static_cast<const ParenExpr*>(e)->inner.get();
     if (e->kind == ExprKind::Call) return InlineElement(p, cls, static_cast<const CallExpr&>(*e), o);
     if (e->kind == ExprKind::Literal) {
+        // (Nothing too, which only a Set step stores: a Let or an operator
+        // of it takes the call)
         o.from = InlineBody::Operand::Literal;
         o.lit = &static_cast<const LiteralExpr*>(e)->value;
-        return !o.lit->IsObject();
+        return true;
     }
     if (e->kind != ExprKind::Ident) return false;
     auto& id = static_cast<const IdentExpr&>(*e);
@@ -488,8 +490,8 @@ bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool re
 }
 
 // p's body where a call site computes it in place: one assignment of its
-// value, or one or two assignments of fields (InlineStep each; a Set only
-// alone).
+// value, or up to kSteps assignments of fields (InlineStep each; a Set of
+// a field's element only alone).
 InlineBody FindInlineBody(const Proc& p, const ClassDef& cls) {
     InlineBody b;
     const size_t n = p.body.size();
@@ -499,16 +501,27 @@ InlineBody FindInlineBody(const Proc& p, const ClassDef& cls) {
     auto element = [](const InlineBody::Step& st) {
         return st.a.from == InlineBody::Operand::Element || st.b.from == InlineBody::Operand::Element;
     };
-    const bool set = assign(0) && assign(0)->isSet;
+    bool set = assign(0) && assign(0)->isSet;
     if (n == 1 && InlineStep(p, cls, assign(0), true, b.steps[0]) && (set || !element(b.steps[0]))) {
         b.kind = set ? InlineBody::SetValue : InlineBody::Value;
         b.count = 1;
         return b;
     }
-    for (size_t i = 0; i < n; ++i)
-        if (!InlineStep(p, cls, assign(i), false, b.steps[i]) || (n > 1 && assign(i)->isSet) ||
-            (!set && element(b.steps[i])))
-            return InlineBody{};
+    for (size_t i = 0; i < n; ++i) {
+        InlineBody::Step& st = b.steps[i];
+        if (!InlineStep(p, cls, assign(i), false, st) || ((n > 1 || !set) && element(st))) return InlineBody{};
+        st.set = n > 1 && assign(i)->isSet;
+        // (the last step before this one that stores field)
+        auto from = [&](int field) -> int8_t {
+            for (size_t j = i; j-- > 0;)
+                if (b.steps[j].field == field) return static_cast<int8_t>(j);
+            return -1;
+        };
+        st.storedBy = from(st.field);
+        if (st.a.from == InlineBody::Operand::Field) st.a.storedBy = from(st.a.index);
+        if (st.binary && st.b.from == InlineBody::Operand::Field) st.b.storedBy = from(st.b.index);
+    }
+    if (n > 1) set = false;
     b.kind = set ? InlineBody::SetStore : InlineBody::Store;
     b.count = static_cast<uint8_t>(n);
     return b;

@@ -259,6 +259,119 @@ const Case kInlineBodies[] = {
      "Next\n"
      "Out.Echo s\n",
      "7.5/2Double 8.5,17 8 35 LongLong 432769 4,8 6,12 132x 4382Acc True1\n"},
+    // Bodies of up to five assignments, Sets among them (Init-like): a step
+    // reading what an earlier one stored, a parameter that is a stored field
+    // by reference, a copy of a field a later step changes, old objects
+    // that another reference keeps or that end (their Class_Terminate
+    // seeing and changing the fields as the call would), two objects let go, an
+    // array or a text replaced, a later step that raises (13, 424, a Set of
+    // a number an earlier step stored) after
+    // the earlier ones stored, Integer into Long into Double, a Property Let.
+    {"ManyAssignmentBodies",
+     "Class Obj\n"
+     "  Public name\n"
+     "  Private Sub Class_Terminate: s = s & \" end\" & name & \"(\" & h.tag & h.n & \")\": h.n = 100: End Sub\n"
+     "End Class\n"
+     "Class Rec\n"
+     "  Public n, p, t, tag, nxt, other, arr\n"
+     "  Public Sub Init(a, b, c): n = a: p = b: t = c: tag = \"i\": Set nxt = Nothing: End Sub\n"
+     "  Public Sub Chain(a): n = a: p = n + 1: t = p * 2: tag = n & \"\": End Sub\n"
+     "  Public Sub Fill(v): n = 7: p = v: t = v + 1: End Sub\n"
+     "  Public Sub DoFill()\n"
+     "    Dim k\n"
+     "    For k = 1 To 1: Me.Fill n: Next\n"
+     "  End Sub\n"
+     "  Public Sub Stale(): p = n: n = 5: t = p: End Sub\n"
+     "  Public Sub Link(o): tag = \"l\": Set nxt = o: n = n + 1: End Sub\n"
+     "  Public Sub Drop(): tag = \"d\": Set nxt = Nothing: p = n + 1: n = 0: End Sub\n"
+     "  Public Sub DropBoth(): Set nxt = Nothing: Set other = Nothing: tag = \"b\": t = n + 1: End Sub\n"
+     "  Public Sub Move(): Set other = nxt: Set nxt = Nothing: n = 1: End Sub\n"
+     "  Public Sub Bad(a): n = a: p = a + 1: t = \"x\" + 1: End Sub\n"
+     "  Public Sub BadSet(a): n = a: Set nxt = a: p = 1: End Sub\n"
+     "  Public Sub SetNum(): n = n + 4: Set nxt = n: End Sub\n"
+     "  Public Sub Over(a): n = a: p = a + 1: t = p * 2: End Sub\n"
+     "  Public Property Let Both(v): n = v: Set nxt = Nothing: End Property\n"
+     "End Class\n"
+     "Dim s, h, i, o, q, x\n"
+     "Set h = New Rec\n"
+     "For i = 1 To 1\n"
+     "  h.Init 1, 2, 3: s = s & h.n & h.p & h.t & h.tag & TypeName(h.nxt)\n"
+     "  h.Chain 4: s = s & \" \" & h.n & \",\" & h.p & \",\" & h.t & \",\" & h.tag & TypeName(h.tag)\n"
+     "  h.n = 3: h.DoFill: s = s & \" \" & h.n & h.p & h.t\n"
+     "  h.n = 2: h.Stale: s = s & \" \" & h.n & h.p & h.t\n"
+     "  Set o = New Obj: o.name = \"A\"\n"
+     "  h.n = 1: h.Link o: s = s & \" \" & h.nxt.name & h.n & h.tag\n"
+     "  h.Drop: s = s & \" dropped\"\n"
+     "  Set o = Nothing: s = s & \" \" & h.n & h.tag & h.p\n"
+     "  Set o = New Obj: o.name = \"B\": h.Link o: Set o = Nothing\n"
+     "  h.tag = \"t\": h.Drop: s = s & \" \" & h.n & h.tag & h.p\n"
+     "  Set o = New Obj: o.name = \"C\": Set h.nxt = o: Set h.other = o: Set o = Nothing\n"
+     "  h.tag = \"u\": h.DropBoth: s = s & \" \" & h.tag & h.t\n"
+     "  Set o = New Obj: o.name = \"D\": Set h.nxt = o: Set o = Nothing\n"
+     "  h.Move: s = s & \" \" & h.other.name & TypeName(h.nxt) & h.n\n"
+     "  Set h.other = Nothing\n"
+     "  h.arr = Array(1): h.n = h.arr: h.Init 5, 6, 7: s = s & \" \" & h.n & h.p\n"
+     "  h.p = \"old\": h.Init 8, \"nine\", 10: s = s & \" \" & h.p & TypeName(h.p)\n"
+     "  On Error Resume Next\n"
+     "  h.Bad 4: s = s & \" \" & Err.Number & h.n & h.p & TypeName(h.t): Err.Clear\n"
+     "  h.BadSet 6: s = s & \" \" & Err.Number & h.n & h.p: Err.Clear\n"
+     "  h.n = 1: h.SetNum: s = s & \" \" & Err.Number & h.n & TypeName(h.nxt): Err.Clear\n"
+     "  h.Init 1, 2, 3: h.Over 32767: s = s & \" \" & TypeName(h.p) & h.t & TypeName(h.t)\n"
+     "  h.Over 2147483647: s = s & \" \" & TypeName(h.p) & TypeName(h.t)\n"
+     "  x = h.Init(1, 2, 3): s = s & \" \" & Err.Number: Err.Clear\n"
+     "  h.Init 1, 2: s = s & \" \" & Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  h.Both = 9: s = s & \" \" & h.n & TypeName(h.nxt)\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "123iNothing 4,5,10,4String 778 522 A2l dropped endA(d0) 100d3 endB(d101) 0d101 endC(u0) b101 DNothing1 endD(b1) "
+     "56 nineString 1345Integer 42465 4245Nothing Long65536Long DoubleDouble 0 450 9Nothing\n"},
+    // Functions and a Property Get of one assignment of their value called
+    // by name from a method of the class, with arguments (a parameter, a
+    // literal, a local): computed in place with the language's result types
+    // (Integer into Long into Double, a text, Null, Empty), a zero divisor
+    // (11) and an object (438) the call's, resumed by the caller; the class
+    // defined anew by ExecuteGlobal.
+    {"OwnMembersByName",
+     "Class Meter\n"
+     "  Public base, d\n"
+     "  Private Function Ahead(n): Ahead = n - base: End Function\n"
+     "  Public Property Get Part(k): Part = base \\ k: End Property\n"
+     "  Public Function Sum(a, b): Sum = a + b: End Function\n"
+     "  Public Function Run(now)\n"
+     "    Dim k\n"
+     "    For k = 1 To 1\n"
+     "      Run = Ahead(now) & \",\" & Ahead(7) & \",\" & TypeName(Ahead(now)) & \",\" & Part(d) & \",\" & Sum(now, "
+     "k)\n"
+     "    Next\n"
+     "  End Function\n"
+     "End Class\n"
+     "Dim s, m, v, i\n"
+     "Set m = New Meter\n"
+     "For i = 1 To 1\n"
+     "  m.base = 2: m.d = 2: s = m.Run(10)\n"
+     "  m.base = -32768: m.d = 3: s = s & \" \" & m.Run(32767)\n"
+     "  m.base = 1.5: m.d = 1: s = s & \" \" & m.Run(4)\n"
+     "  m.base = \"3\": m.d = 1: s = s & \" \" & m.Run(\"5\")\n"
+     "  m.base = Null: m.d = 1: s = s & \" \" & m.Run(1)\n"
+     "  m.base = 2147483647: m.d = 1: s = s & \" \" & m.Run(-2)\n"
+     "  m.base = Empty: m.d = 5: s = s & \" \" & m.Run(Empty)\n"
+     "  On Error Resume Next\n"
+     "  m.base = 4: m.d = 0: v = \"e\": v = m.Run(9): s = s & \" \" & Err.Number & v: Err.Clear\n"
+     "  Set m.base = m: v = \"e\": v = m.Run(1): s = s & \" \" & Err.Number & v: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  ExecuteGlobal \"Class Meter\" & vbLf & \"Public base, d\" & vbLf & \"Private Function Ahead(n): Ahead = n * "
+     "base: End Function\" & vbLf & _\n"
+     "    \"Public Property Get Part(k): Part = k: End Property\" & vbLf & \"Public Function Sum(a, b): Sum = a - b: "
+     "End Function\" & vbLf & _\n"
+     "    \"Public Function Run(now)\" & vbLf & \"Dim k\" & vbLf & \"For k = 1 To 1\" & vbLf & _\n"
+     "    \"Run = Ahead(now) & \"\",\"\" & Part(d) & \"\",\"\" & Sum(now, k)\" & vbLf & \"Next\" & vbLf & \"End "
+     "Function\" & vbLf & \"End Class\"\n"
+     "  Set m = New Meter: m.base = 3: m.d = 4: s = s & \" \" & m.Run(5)\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "8,5,Integer,1,11 65535,32775,Long,-10922,32768 2.5,5.5,Double,2,5 2,4,Double,3,6 ,,Null,,2 "
+     "-2147483649,-2147483640,Double,2147483647,-1 0,7,Integer,0,1 11e 438e 15,4,4\n"},
     // \\ and Mod of Integers and Longs with their result types (Integer into Long, a Long
     // beyond its range a Double), a Double rounded, a text, Empty, Null, a Boolean, Bytes,
     // a zero divisor (11, resumed; the field kept), read as a value, as a number, by name from a
