@@ -191,7 +191,9 @@ struct alignas(64) CodeExpr {
         mutable int32_t boundField;
     };
     // What the name meant when var was found, and a Call's how the
-    // procedure it means runs (kept with proc).
+    // procedure it means runs (kept with proc; a ProcCall op's Name node's
+    // FrameCall where it is a script procedure of the op's count of
+    // arguments, else OtherCall).
     mutable NameKind nameKind = NameKind::Undefined;
     mutable CallMode callMode = OtherCall;
     // A Call's or SelfCall's (or a ProcCall op's node's): an argument is a

@@ -820,7 +820,13 @@ void BindCallMode(const CodeExpr& n) {
     n.nameKind = k;
     n.proc = k == NameKind::GlobalProc ? id.cacheProc : k == NameKind::Member ? MemberProc(*id.cacheMember) : nullptr;
     n.global = k == NameKind::Global ? id.cacheGlobal : nullptr;
-    if (n.kind == CodeExpr::Call) BindCallMode(n);
+    if (n.kind == CodeExpr::Call)
+        BindCallMode(n);
+    else if (n.kind == CodeExpr::Name)
+        // (a ProcCall op's name: a script procedure of its count of arguments
+        // is called straight, the name's other meanings looked at then)
+        n.callMode = k == NameKind::GlobalProc && n.proc->Takes(static_cast<size_t>(n.argCount)) ? CodeExpr::FrameCall
+                                                                                                 : CodeExpr::OtherCall;
     return v;
 }
 
@@ -2107,9 +2113,8 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
     } else {
         NodeVar(*interp_, n);
         p = n.proc;
-        direct = n.nameKind == NameKind::GlobalProc
-            ? p->Takes(static_cast<size_t>(n.argCount))
-            : n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr;
+        direct = n.callMode == CodeExpr::FrameCall ||
+            (n.nameKind == NameKind::Member && (me = MemberCallee(*interp_, n, p)) != nullptr);
     }
     if (!direct) {
         op.stmt->Exec(*interp_);

@@ -295,6 +295,30 @@ const Case kStatementCalls[] = {
      "13\n"
      "S 2 2\n"
      "error 450 at 13:17"},
+    {"StatementCallFollowsItsNameRedefined",
+     // the site keeps what its name meant with its count of arguments: a
+     // procedure made anew by ExecuteGlobal with another count is 450 there,
+     // one of its count (a Sub, then a Function, whose value ends unseen)
+     // runs, each in the loop's compiled body and in a Sub's without one
+     "Sub S(a): Out.Echo \"one\", a: End Sub\n"
+     "Sub Make(i)\n"
+     "  If i = 1 Then ExecuteGlobal \"Sub S(a, b): Out.Echo \"\"two\"\", a, b: End Sub\"\n"
+     "  If i = 2 Then ExecuteGlobal \"Function S(a): S = a: Out.Echo \"\"fn\"\", a: End Function\"\n"
+     "  If i = 3 Then ExecuteGlobal \"Sub S(a): Out.Echo \"\"back\"\", a: End Sub\"\n"
+     "End Sub\n"
+     "Sub Once(i): S i, i: S i: End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 4\n"
+     "  S i\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "  Once i\n"
+     "  Out.Echo Err.Number: Err.Clear\n"
+     "  Make i\n"
+     "Next",
+     "one 1\n0\n450\n"
+     "450\ntwo 2 2\n450\n"
+     "fn 3\n0\n450\n"
+     "back 4\n0\n450\n"},
     {"ErrorInCalleeResumedAndRaisedAtItsLine",
      "Sub Fail(n)\n"
      "  Out.Echo \"in\", n\n"
