@@ -218,7 +218,10 @@ struct MemberFound {
         };
         struct Step {
             bool binary = false; // a op b, else a
-            uint8_t op = 0; // BinOp: Add, Sub or Mul
+            uint8_t op = 0; // BinOp: Add, Sub, Mul, IntDiv, Mod or a comparison
+            // A comparison's: which orders of a and b (less, equal, greater:
+            // bits 0, 1, 2) make it true; 0 for any other op.
+            uint8_t truth = 0;
             int field = -1;
             Operand a, b;
         };

@@ -250,9 +250,51 @@ using InlineBody = MemberFound::InlineBody;
     return f;
 }
 
+// The order of x and y (-1, 0, 1) as the general rules compare them
+// (numbers by value, texts by their bytes, Empty as 0 or ""), 2 where
+// either is Null; 3 where comparing them may run code or raise (an
+// object's default value, an array), which the call does.
+[[gnu::always_inline]] inline int OrderOf(const Variant& x, const Variant& y) {
+    if ((x.type() & ~1u) == 2 && (y.type() & ~1u) == 2) { // (vbInteger 2, vbLong 3)
+        const int64_t a = x.currencyScaled(), b = y.currencyScaled();
+        return (a > b) - (a < b);
+    }
+    if (x.IsObject() || x.IsArray() || y.IsObject() || y.IsArray()) return 3;
+    return Compare(x, y);
+}
+
+// Whether a comparison step (Step::truth) holds of operands in order o
+// (-1, 0, 1).
+[[gnu::always_inline]] inline bool Holds(const InlineBody::Step& st, int o) { return ((st.truth >> (o + 1)) & 1) != 0; }
+
+// x op y of a step's operator as a number: an arithmetic operator's as
+// Arith, a comparison's Boolean (none for Null, which the value gives, or
+// operands the call compares).
+[[gnu::always_inline]] inline FastR StepNumber(const InlineBody::Step& st, const Variant& x, const Variant& y) {
+    if (!st.truth) return Arith(st.op, x, y);
+    const int o = OrderOf(x, y);
+    return o < 2 ? FastR{Holds(st, o) ? 1 : 0, vbBoolean} : FastR{0, 0};
+}
+
+// The same as a value in out (a comparison's Null where an operand is
+// Null); false where it takes the call.
+[[gnu::always_inline]] inline bool StepValue(const InlineBody::Step& st, const Variant& x, const Variant& y,
+                                             Variant& out) {
+    if (st.truth) {
+        const int o = OrderOf(x, y);
+        if (o == 3) return false;
+        out = o == 2 ? Variant::Null() : Variant::Bool(Holds(st, o));
+        return true;
+    }
+    FastR f = Arith(st.op, x, y);
+    if (!f.t) return false;
+    out = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    return true;
+}
+
 // The value an inline body's step computes from the instance's fields and
 // the arguments, in out; false where it takes the call (an object, operands
-// that are not two numbers).
+// its operator does not take in place).
 [[gnu::always_inline]] inline bool InlineValue(const InlineBody::Step& st, const ClassInstance& ci,
                                                const Variant* const* args, Variant& out) {
     const Variant& x = OperandOf(st.a, ci, args);
@@ -261,10 +303,7 @@ using InlineBody = MemberFound::InlineBody;
         out = x;
         return true;
     }
-    FastR f = Arith(st.op, x, OperandOf(st.b, ci, args));
-    if (!f.t) return false;
-    out = Variant::OfWord(static_cast<VarType>(f.t), f.v);
-    return true;
+    return StepValue(st, x, OperandOf(st.b, ci, args), out);
 }
 
 // A body of two steps: the first's value, then the second's, which reads
@@ -293,10 +332,7 @@ using InlineBody = MemberFound::InlineBody;
         w = *x;
     } else {
         const Variant* y = read(s1.b);
-        if (!y) return false;
-        FastR f = Arith(s1.op, *x, *y);
-        if (!f.t) return false;
-        w = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+        if (!y || !StepValue(s1, *x, *y, w)) return false;
     }
     first = std::move(v);
     second = std::move(w);
@@ -346,8 +382,11 @@ using InlineBody = MemberFound::InlineBody;
 // where it is, a procedure's inline body (the procedure's own, OwnInline,
 // which is the one a call site finds) computed in place where it has one
 // and can, else the call.
+// (A site of Me.Name runs only in its class's procedures, on the instance
+// running them: there a private member is reached alike too.)
 [[gnu::always_inline]] inline bool Bindable(const CodeExpr& n, const MemberFound& c) {
-    return c.slot.field < 0 ? c.slot.memberPublic : c.slot.fieldPublic && n.argCount == 0;
+    const bool me = n.slot == kMeTarget;
+    return c.slot.field < 0 ? c.slot.memberPublic || me : (c.slot.fieldPublic || me) && n.argCount == 0;
 }
 [[gnu::noinline]] void BindSite(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
     n.boundClass = c.cls;
@@ -431,10 +470,6 @@ const InlineBody& FindOwnInline(ProcCode& code, const Proc& p) {
     return code.ownInline;
 }
 
-bool OwnInlineValue(const InlineBody& b, const ClassInstance& ci, Variant& out) {
-    return b.kind == InlineBody::Value && InlineValue(b.steps[0], ci, nullptr, out);
-}
-
 bool OwnInlineStore(const InlineBody& b, ClassInstance& ci, const Variant* v) {
     const Variant* args[1] = {v};
     return b.kind == InlineBody::Store && InlineStore(b, ci, args);
@@ -466,6 +501,15 @@ namespace {
     default: return SetStore(b, ci, args);
     }
 }
+
+} // namespace
+
+bool OwnCallInPlace(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me, InvokeKind kind, Variant& out) {
+    return static_cast<size_t>(n.argCount) <= kHeld &&
+        CallInPlace(r, RunnerInterp(r), n, OwnInline(*CodeOf(*p), *p), &me, kind, out);
+}
+
+namespace {
 
 // The member c found (null: none kept) of p, which the caller holds, called
 // as kind with n's arguments as the tree passes them to a member.
@@ -548,14 +592,23 @@ namespace {
     }
 }
 
+// The object n's member is called on where finding it runs no code: a
+// variable's read in place (ObjectVar, in var), or for Me the running
+// call's instance (held by that call); else null.
+[[gnu::always_inline]] inline Object* SiteObject(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant*& var) {
+    if ((var = ObjectVar(r, in, n))) return var->object();
+    return n.slot == kMeTarget ? in.frame->me : nullptr;
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
-    const Variant* var = ObjectVar(r, in, n);
-    if (var) [[likely]] {
+    const Variant* var;
+    Object* site = SiteObject(r, in, n, var);
+    if (site) [[likely]] {
         // The site's member (BindSite) where the object is of its class:
         // nothing else to find, the object held while a call runs.
-        Object* p = var->object();
+        Object* p = site;
         if (Bound(in, n, p)) {
             Proc* d = n.proc;
             if (!d) return BoundField(n, p);
@@ -570,7 +623,7 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     }
     auto& m = static_cast<MemberExpr&>(*n.tree);
     Variant keep;
-    Object* p = var ? var->object() : Target(r, in, n, keep);
+    Object* p = site ? site : Target(r, in, n, keep);
     const MemberFound* c = FindMember(in, m, p);
     if (c && c->kind == &kDictionaryKind && n.argCount == 1 && kind == InvokeKind::Get) {
         const CodeExpr& a = ArgOf(n, 0);
@@ -591,11 +644,11 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     if (c && c->cls) {
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) {
-                if (var) BindIf(in, n, *c, nullptr);
+                if (site) BindIf(in, n, *c, nullptr);
                 return *f;
             }
         if (Proc* d = DirectFound(in, *c, p); d && d->Takes(static_cast<size_t>(n.argCount))) {
-            if (var) BindIf(in, n, *c, d);
+            if (site) BindIf(in, n, *c, d);
             if (static_cast<size_t>(n.argCount) <= kHeld) {
                 Variant v;
                 if (CallInPlace(r, in, n, InlinedBody(*c, d), p, kind, v)) return v;
@@ -783,13 +836,26 @@ FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
     return PublicFieldOther(r, n);
 }
 
+// The number an inline Value body b of ci's class computes with n's
+// arguments read in place; none where the call runs.
+[[gnu::always_inline]] inline FastR InlineNumber(CodeRunner& r, Interp& in, const CodeExpr& n, const InlineBody& b,
+                                                 const ClassInstance& ci) {
+    const Variant* args[kHeld];
+    if (b.kind != InlineBody::Value || static_cast<size_t>(n.argCount) > kHeld || !ArgsInPlace(r, in, n, args) ||
+        !in.CallRoom())
+        return {0, 0};
+    const InlineBody::Step& st = b.steps[0];
+    const Variant& x = OperandOf(st.a, ci, args);
+    return st.binary ? StepNumber(st, x, OperandOf(st.b, ci, args)) : NumberOf(x);
+}
+
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     // A script class's member here, the rest apart (so that this part
     // saves fewer registers).
     Interp& in = RunnerInterp(r);
-    const Variant* var = ObjectVar(r, in, n);
-    if (!var) return {0, 0};
-    Object* p = var->object();
+    const Variant* var;
+    Object* p = SiteObject(r, in, n, var);
+    if (!p) return {0, 0};
     const InlineBody* b;
     if (Bound(in, n, p)) {
         if (!n.proc) return NumberOf(BoundField(n, p));
@@ -800,8 +866,9 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) {
-                // The site's number path from here on (the node is the body's own).
-                if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
+                // The site's number path from here on (the node is the
+                // body's own; PublicFieldNumber reads the object's node).
+                if (c->slot.fieldPublic && var) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
                 BindIf(in, n, *c, nullptr);
                 return NumberOf(*f);
             }
@@ -810,15 +877,16 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         b = &InlinedBody(*c, found);
         BindIf(in, n, *c, found);
     }
-    const Variant* args[kHeld];
-    if (b->kind != InlineBody::Value || static_cast<size_t>(n.argCount) > kHeld || !ArgsInPlace(r, in, n, args) ||
-        !in.CallRoom())
-        return {0, 0};
-    auto& ci = *static_cast<const ClassInstance*>(p);
-    const InlineBody::Step& st = b->steps[0];
-    const Variant& x = OperandOf(st.a, ci, args);
-    return st.binary ? Arith(st.op, x, OperandOf(st.b, ci, args)) : NumberOf(x);
+    return InlineNumber(r, in, n, *b, *static_cast<const ClassInstance*>(p));
 }
+
+} // namespace
+
+FastR OwnCallNumber(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me) {
+    return InlineNumber(r, RunnerInterp(r), n, OwnInline(*CodeOf(*p), *p), me);
+}
+
+namespace {
 
 // x's number where its number path gives one (as the body's own
 // operations try it), none otherwise.
