@@ -175,10 +175,14 @@ const Variant* MemberInPlace(CodeRunner& r, Interp& in, const CodeExpr& m);
     return v->IsObject() && v->object() ? v : nullptr;
 }
 
-// n's arguments read where they are, in at; false where one would run code.
+// n's arguments read where they are (a member read MemberInPlace finds
+// among them), in at; false where one would run code.
 [[gnu::always_inline]] inline bool ArgsInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant** at) {
-    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i)
-        if (!(at[i] = PlainInPlace(r, in, ArgOf(n, i)))) return false;
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = ArgOf(n, i);
+        if (!(at[i] = PlainInPlace(r, in, a)) && (a.kind != CodeExpr::Member || !(at[i] = MemberInPlace(r, in, a))))
+            return false;
+    }
     return true;
 }
 
@@ -277,10 +281,12 @@ using InlineBody = MemberFound::InlineBody;
 }
 
 // The same as a value in out (a comparison's Null where an operand is
-// Null); false where it takes the call.
+// Null); false where it takes the call. Compares: the step may be a
+// comparison (a Value body's; a Store body's never is).
+template <bool Compares>
 [[gnu::always_inline]] inline bool StepValue(const InlineBody::Step& st, const Variant& x, const Variant& y,
                                              Variant& out) {
-    if (st.truth) {
+    if (Compares && st.truth) {
         const int o = OrderOf(x, y);
         if (o == 3) return false;
         out = o == 2 ? Variant::Null() : Variant::Bool(Holds(st, o));
@@ -295,6 +301,7 @@ using InlineBody = MemberFound::InlineBody;
 // The value an inline body's step computes from the instance's fields and
 // the arguments, in out; false where it takes the call (an object, operands
 // its operator does not take in place).
+template <bool Compares>
 [[gnu::always_inline]] inline bool InlineValue(const InlineBody::Step& st, const ClassInstance& ci,
                                                const Variant* const* args, Variant& out) {
     const Variant& x = OperandOf(st.a, ci, args);
@@ -303,7 +310,7 @@ using InlineBody = MemberFound::InlineBody;
         out = x;
         return true;
     }
-    return StepValue(st, x, OperandOf(st.b, ci, args), out);
+    return StepValue<Compares>(st, x, OperandOf(st.b, ci, args), out);
 }
 
 // A body of two steps: the first's value, then the second's, which reads
@@ -318,7 +325,7 @@ using InlineBody = MemberFound::InlineBody;
     Variant& second = ci.fields[static_cast<size_t>(s1.field)];
     if (first.IsObject() || first.IsArray() || second.IsObject() || second.IsArray()) return false;
     Variant v;
-    if (!InlineValue(s0, ci, args, v) || v.IsObject() || v.IsArray()) return false;
+    if (!InlineValue<false>(s0, ci, args, v) || v.IsObject() || v.IsArray()) return false;
     auto read = [&](const InlineBody::Operand& o) -> const Variant* {
         if (o.from == InlineBody::Operand::Field && o.index == s0.field) return &v;
         if (o.from == InlineBody::Operand::Param && args[o.index] == &first) return nullptr;
@@ -332,7 +339,7 @@ using InlineBody = MemberFound::InlineBody;
         w = *x;
     } else {
         const Variant* y = read(s1.b);
-        if (!y || !StepValue(s1, *x, *y, w)) return false;
+        if (!y || !StepValue<false>(s1, *x, *y, w)) return false;
     }
     first = std::move(v);
     second = std::move(w);
@@ -367,7 +374,7 @@ using InlineBody = MemberFound::InlineBody;
     Variant& dst = ci.fields[static_cast<size_t>(b.steps[0].field)];
     if (dst.IsObject() || dst.IsArray()) return false;
     Variant v;
-    if (!InlineValue(b.steps[0], ci, args, v)) return false;
+    if (!InlineValue<false>(b.steps[0], ci, args, v)) return false;
     dst = std::move(v);
     return true;
 }
@@ -490,7 +497,7 @@ namespace {
     if (!ArgsInPlace(r, in, n, args) || !in.CallRoom()) return false;
     auto& ci = *static_cast<ClassInstance*>(p);
     switch (b.kind) {
-    case InlineBody::Value: return InlineValue(b.steps[0], ci, args, out);
+    case InlineBody::Value: return InlineValue<true>(b.steps[0], ci, args, out);
     case InlineBody::Store: return InlineStore(b, ci, args);
     case InlineBody::SetValue:
         if (const Variant* x = SetOperand(b, ci, args)) {

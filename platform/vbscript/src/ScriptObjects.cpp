@@ -470,10 +470,10 @@ uint8_t TruthOf(BinOp op) {
     }
 }
 
-// a as a step of an inline body of p in cls: its value (result) or a
-// field set to an operand or to two operands added, subtracted,
-// multiplied, divided by \, taken Mod or compared, or Set to an operand;
-// false where it is no such assignment.
+// a as a step of an inline body of p in cls: its value (result) set to an
+// operand or to two operands added, subtracted, multiplied, divided by \,
+// taken Mod or compared, a field set so but for a comparison, or either
+// Set to an operand; false where it is no such assignment.
 bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool result, InlineBody::Step& st) {
     st = {};
     if (!a || a->target->kind != ExprKind::Ident) return false;
@@ -490,7 +490,8 @@ bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool re
     const Expr* v = a->value.get();
     while (v->kind == ExprKind::Paren) v = static_cast<const ParenExpr*>(v)->inner.get();
     if (auto* bin = dynamic_cast<const BinaryExpr*>(v)) {
-        st.truth = TruthOf(bin->op);
+        // (a comparison only as a value: a store of one takes the call)
+        st.truth = result ? TruthOf(bin->op) : 0;
         if (a->isSet ||
             (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul && bin->op != BinOp::IntDiv &&
              bin->op != BinOp::Mod && !st.truth))

@@ -532,6 +532,54 @@ const Case kInlineBodies[] = {
      "438\n"
      "2\n"
      "600 600 23 10 6 6 33 101010 e13 e13 e13 e438 e450\n"},
+    // Inline bodies whose arguments are members of other objects read where
+    // they are: a public field, a property whose body runs (the call), the
+    // caller's own field through Me (the two-assignment body's first field
+    // itself, by value), a text (13) and Null, Nothing (91, resumed).
+    {"MemberReadsAsArguments",
+     "Class Rec\n"
+     "  Public n, total, count\n"
+     "  Public Property Get Slow: Slow = n * 10: End Property\n"
+     "End Class\n"
+     "Class Acc\n"
+     "  Public total, count\n"
+     "  Public Sub Add(v): total = total + v: End Sub\n"
+     "  Public Sub Both(v): total = total + v: count = count + 1: End Sub\n"
+     "  Public Function Over(v): Over = (total > v): End Function\n"
+     "  Public Function Run(p)\n"
+     "    Dim k, r\n"
+     "    For k = 1 To 1\n"
+     "      Me.Add p.n: Add p.n: r = r & total\n"
+     "      Me.Add p.Slow: Add p.Slow: r = r & \" \" & total\n"
+     "      If Me.Over(p.n) Then r = r & \" over\"\n"
+     "      If Not Over(p.total) Then r = r & \" under\"\n"
+     "      Me.Both Me.total: r = r & \" \" & total & \"/\" & count\n"
+     "      Both Me.count: r = r & \" \" & total & \"/\" & count\n"
+     "    Next\n"
+     "    Run = r\n"
+     "  End Function\n"
+     "End Class\n"
+     "Set a = New Acc: Set p = New Rec\n"
+     "a.total = 0: a.count = 0: p.n = 2: p.total = 1000\n"
+     "For i = 1 To 2\n"
+     "  Out.Echo a.Run(p)\n"
+     "  a.Add p.n: a.Both a.total: a.Both p.count: Out.Echo a.total, a.count, a.Over(p.n), TypeName(p.count)\n"
+     "  p.n = 2.5\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "Set q = Nothing\n"
+     "a.Add q.n: Out.Echo Err.Number: Err.Clear\n"
+     "r = \"-\": r = a.Run(q): Out.Echo r, Err.Number: Err.Clear\n"
+     "p.n = \"x\": a.Add p.n: Out.Echo Err.Number, a.total: Err.Clear\n"
+     "p.n = Null: a.Add p.n: Out.Echo IsNull(a.total): Err.Clear\n",
+     "4 44 over under 88/1 89/2\n"
+     "182 4 True Empty\n"
+     "187 237 over under 474/5 479/6\n"
+     "963 8 True Empty\n"
+     "91\n"
+     "- 91\n"
+     "13 963\n"
+     "True\n"},
 };
 INSTANTIATE_TEST_SUITE_P(InlineBodies, CompiledMembers, ::testing::ValuesIn(kInlineBodies),
                          [](const auto& i) { return std::string(i.param.name); });
