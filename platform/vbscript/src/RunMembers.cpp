@@ -607,26 +607,31 @@ namespace {
     return n.slot == kMeTarget ? in.frame->me : nullptr;
 }
 
+// The member site n is bound to (BindSite) called as kind on p, an object
+// of its class: nothing else to find, the object held while a call runs.
+[[gnu::always_inline]] inline Variant BoundInvoke(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p,
+                                                  InvokeKind kind) {
+    Proc* d = n.proc;
+    if (!d) return BoundField(n, p);
+    if (const InlineBody& b = BoundBody(d); b.kind != InlineBody::None && static_cast<size_t>(n.argCount) <= kHeld)
+        [[unlikely]] {
+        Variant v;
+        if (CallInPlace(r, in, n, b, p, kind, v)) return v;
+    }
+    Ref<Object> hold(p);
+    return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
-    const Variant* var;
-    Object* site = SiteObject(r, in, n, var);
-    if (site) [[likely]] {
-        // The site's member (BindSite) where the object is of its class:
-        // nothing else to find, the object held while a call runs.
-        Object* p = site;
-        if (Bound(in, n, p)) {
-            Proc* d = n.proc;
-            if (!d) return BoundField(n, p);
-            if (const InlineBody& b = BoundBody(d);
-                b.kind != InlineBody::None && static_cast<size_t>(n.argCount) <= kHeld) [[unlikely]] {
-                Variant v;
-                if (CallInPlace(r, in, n, b, p, kind, v)) return v;
-            }
-            Ref<Object> hold(p);
-            return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
-        }
+    const Variant* var = ObjectVar(r, in, n);
+    Object* site;
+    if (var) [[likely]] {
+        site = var->object();
+        if (Bound(in, n, site)) return BoundInvoke(r, in, n, site, kind);
+    } else if ((site = n.slot == kMeTarget ? in.frame->me : nullptr) && Bound(in, n, site)) {
+        return BoundInvoke(r, in, n, site, kind);
     }
     auto& m = static_cast<MemberExpr&>(*n.tree);
     Variant keep;
