@@ -222,11 +222,14 @@ struct MemberFound {
         };
         struct Step {
             bool binary = false; // a op b, else a
-            uint8_t op = 0; // BinOp: Add, Sub or Mul
+            uint8_t op = 0; // BinOp: Add, Sub, Mul, IntDiv, Mod or a comparison
             bool set = false; // Set field = a (in a Store body of two or more steps)
             // The last step before this one that stores field (-1: none; a
             // body of two or more steps).
             int8_t storedBy = -1;
+            // A comparison's: which orders of a and b (less, equal, greater:
+            // bits 0, 1, 2) make it true; 0 for any other op.
+            uint8_t truth = 0;
             int field = -1;
             Operand a, b;
         };

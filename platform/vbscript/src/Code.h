@@ -452,14 +452,16 @@ const MemberFound::InlineBody& FindOwnInline(ProcCode& code, const Proc& p);
 [[gnu::always_inline]] inline const MemberFound::InlineBody& OwnInline(ProcCode& code, const Proc& p) {
     return code.ownInlineFound ? code.ownInline : FindOwnInline(code, p);
 }
-// An inline Value body's value on ci, without arguments, in out; an inline
-// Store body run on ci with the one argument v: false, with nothing done,
-// where the call runs (as a call site computes them, RunMembers.cpp).
-bool OwnInlineValue(const MemberFound::InlineBody& b, const ClassInstance& ci, Variant& out);
-// The same for a call of it by name with n's arguments, each read in place
-// (false, nothing done, where one would run code or the call has no room).
-bool OwnInlineCall(CodeRunner& r, const CodeExpr& n, const MemberFound::InlineBody& b, const ClassInstance& ci,
-                   Variant& out);
+// p, a member of the class of me, the running call's instance, called by
+// its name with n's arguments as kind (Get for a value, Method for a
+// statement): its inline body computed in place, with the arguments read
+// where they are, as a call site of o.Name computes it (its value in out);
+// and an inline Store body run on ci with the one argument v. False, with
+// nothing done, where the call runs (RunMembers.cpp).
+bool OwnCallInPlace(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me, InvokeKind kind, Variant& out);
+// The same called as a value whose number is wanted: the number its inline
+// Value body computes (a comparison's Boolean), none where the call runs.
+FastR OwnCallNumber(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me);
 bool OwnInlineStore(const MemberFound::InlineBody& b, ClassInstance& ci, const Variant* v);
 
 // Chooses how n runs, once its nodes and arguments are in place.

@@ -766,6 +766,7 @@ FastR NameElementInt(Runner& r, const CodeExpr& n);
 bool NameElementRead(const CodeExpr& n);
 template <size_t Count>
 FastR NumberCallInt(Runner& r, const CodeExpr& n);
+FastR OwnCallInt(Runner& r, const CodeExpr& n);
 
 // How a call site runs the procedure its name was just found to mean (a
 // member of the instance's class is called as CallValue finds it). A site
@@ -789,6 +790,13 @@ void BindCallMode(const CodeExpr& n) {
             const_cast<CodeExpr&>(n).ifn = f;
             n.misses = 0;
         }
+    }
+    // A member of the instance's class whose body a call computes in place
+    // (OwnCallInPlace) gives its number so.
+    if (Proc* p = n.proc; p && n.nameKind == NameKind::Member && NameElementRead(n) &&
+        OwnInline(*CodeOf(*p), *p).kind == MemberFound::InlineBody::Value) {
+        const_cast<CodeExpr&>(n).ifn = OwnCallInt;
+        n.misses = 0;
     }
 }
 
@@ -1150,12 +1158,11 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         }
     } else if (n.nameKind == NameKind::Member) {
         // A method or Property Get of the class of the running call's
-        // instance (one whose body is one assignment of its value computed
-        // in place, as o.Name(args) computes it).
+        // instance (its body computed in place where o.Name computes it).
         if (ClassInstance* me = MemberCallee(*r.interp_, n, n.proc)) {
             ProcCode& code = *CodeOf(*n.proc);
-            if (OwnInline(code, *n.proc).kind == MemberFound::InlineBody::Value &&
-                OwnInlineCall(r, n, code.ownInline, *me, tmp))
+            if (OwnInline(code, *n.proc).kind != MemberFound::InlineBody::None &&
+                OwnCallInPlace(r, n, n.proc, *me, InvokeKind::Get, tmp))
                 return tmp;
             r.CallOf<Count>(n, n.proc, me, code, tmp);
             return tmp;
@@ -1195,8 +1202,8 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
         // A Property Get or Function of the class whose body is one
         // assignment of its value is computed in place, as a call site of
         // o.Name computes it.
-        if (me && OwnInline(code, *p).kind == MemberFound::InlineBody::Value && r.interp_->CallRoom() &&
-            OwnInlineValue(code.ownInline, *me, tmp))
+        if (me && OwnInline(code, *p).kind != MemberFound::InlineBody::None &&
+            OwnCallInPlace(r, n, p, *me, InvokeKind::Get, tmp))
             return tmp;
         r.CallOf<0>(n, p, me, code, tmp);
         return tmp;
@@ -1292,6 +1299,17 @@ FastR NumberCallInt(Runner& r, const CodeExpr& n) {
     FastR v;
     if (NumberRunOf<Count>(r, n, *n.proc->code, v) == NumberRun::Ran) return v;
     return {0, 0};
+}
+
+// A call of a member of the running call's instance's class by its name
+// as a number (BindCallMode): where its body is computed in place, the
+// number that gives; none where the call is made. While the name means
+// something else, the element of the name's array.
+FastR OwnCallInt(Runner& r, const CodeExpr& n) {
+    if (!r.interp_->Holds(n.stamp)) BindVar(*r.interp_, n, NameOf(n));
+    if (n.nameKind != NameKind::Member) return NameElementInt(r, n);
+    ClassInstance* me = MemberCallee(*r.interp_, n, n.proc);
+    return me ? OwnCallNumber(r, n, n.proc, *me) : FastR{0, 0};
 }
 
 // Whether each index of n has a number path, and there are a few (none of
@@ -2131,6 +2149,11 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
     // run in one place: one copy of it in this function, not one a count)
     Variant out;
     ProcCode& code = *CodeOf(*p);
+    // A Sub of the class whose body is one or two assignments of fields
+    // computed in place, as a call statement of o.Name computes it.
+    if (me && OwnInline(code, *p).kind != MemberFound::InlineBody::None &&
+        OwnCallInPlace(*this, n, p, *me, InvokeKind::Method, out))
+        return;
     Interp& in = *interp_;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     switch (n.argCount) {

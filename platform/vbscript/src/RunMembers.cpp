@@ -175,10 +175,14 @@ const Variant* MemberInPlace(CodeRunner& r, Interp& in, const CodeExpr& m);
     return v->IsObject() && v->object() ? v : nullptr;
 }
 
-// n's arguments read where they are, in at; false where one would run code.
+// n's arguments read where they are (a member read MemberInPlace finds
+// among them), in at; false where one would run code.
 [[gnu::always_inline]] inline bool ArgsInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant** at) {
-    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i)
-        if (!(at[i] = PlainInPlace(r, in, ArgOf(n, i)))) return false;
+    for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
+        const CodeExpr& a = ArgOf(n, i);
+        if (!(at[i] = PlainInPlace(r, in, a)) && (a.kind != CodeExpr::Member || !(at[i] = MemberInPlace(r, in, a))))
+            return false;
+    }
     return true;
 }
 
@@ -252,9 +256,54 @@ using InlineBody = MemberFound::InlineBody;
     return Arith(op, NumberOf(a), NumberOf(b));
 }
 
+// The order of x and y (-1, 0, 1) as the general rules compare them
+// (numbers by value, texts by their bytes, Empty as 0 or ""), 2 where
+// either is Null; 3 where comparing them may run code or raise (an
+// object's default value, an array), which the call does.
+[[gnu::always_inline]] inline int OrderOf(const Variant& x, const Variant& y) {
+    if ((x.type() & ~1u) == 2 && (y.type() & ~1u) == 2) { // (vbInteger 2, vbLong 3)
+        const int64_t a = x.currencyScaled(), b = y.currencyScaled();
+        return (a > b) - (a < b);
+    }
+    if (x.IsObject() || x.IsArray() || y.IsObject() || y.IsArray()) return 3;
+    return Compare(x, y);
+}
+
+// Whether a comparison step (Step::truth) holds of operands in order o
+// (-1, 0, 1).
+[[gnu::always_inline]] inline bool Holds(const InlineBody::Step& st, int o) { return ((st.truth >> (o + 1)) & 1) != 0; }
+
+// x op y of a step's operator as a number: an arithmetic operator's as
+// Arith, a comparison's Boolean (none for Null, which the value gives, or
+// operands the call compares).
+[[gnu::always_inline]] inline FastR StepNumber(const InlineBody::Step& st, const Variant& x, const Variant& y) {
+    if (!st.truth) return Arith(st.op, x, y);
+    const int o = OrderOf(x, y);
+    return o < 2 ? FastR{Holds(st, o) ? 1 : 0, vbBoolean} : FastR{0, 0};
+}
+
+// The same as a value in out (a comparison's Null where an operand is
+// Null); false where it takes the call. Compares: the step may be a
+// comparison (a Value body's; a Store body's never is).
+template <bool Compares>
+[[gnu::always_inline]] inline bool StepValue(const InlineBody::Step& st, const Variant& x, const Variant& y,
+                                             Variant& out) {
+    if (Compares && st.truth) {
+        const int o = OrderOf(x, y);
+        if (o == 3) return false;
+        out = o == 2 ? Variant::Null() : Variant::Bool(Holds(st, o));
+        return true;
+    }
+    FastR f = Arith(st.op, x, y);
+    if (!f.t) return false;
+    out = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    return true;
+}
+
 // The value an inline body's step computes from the instance's fields and
 // the arguments, in out; false where it takes the call (an object, operands
-// that are not two numbers).
+// its operator does not take in place).
+template <bool Compares>
 [[gnu::always_inline]] inline bool InlineValue(const InlineBody::Step& st, const ClassInstance& ci,
                                                const Variant* const* args, Variant& out) {
     const Variant& x = OperandOf(st.a, ci, args);
@@ -263,10 +312,7 @@ using InlineBody = MemberFound::InlineBody;
         out = x;
         return true;
     }
-    FastR f = Arith(st.op, x, OperandOf(st.b, ci, args));
-    if (!f.t) return false;
-    out = Variant::OfWord(static_cast<VarType>(f.t), f.v);
-    return true;
+    return StepValue<Compares>(st, x, OperandOf(st.b, ci, args), out);
 }
 
 // A body of two or more steps, each computed in turn before any is
@@ -365,7 +411,7 @@ using InlineBody = MemberFound::InlineBody;
     Variant& dst = ci.fields[static_cast<size_t>(b.steps[0].field)];
     if (dst.IsObject() || dst.IsArray()) return false;
     Variant v;
-    if (!InlineValue(b.steps[0], ci, args, v)) return false;
+    if (!InlineValue<false>(b.steps[0], ci, args, v)) return false;
     dst = std::move(v);
     return true;
 }
@@ -380,8 +426,11 @@ using InlineBody = MemberFound::InlineBody;
 // where it is, a procedure's inline body (the procedure's own, OwnInline,
 // which is the one a call site finds) computed in place where it has one
 // and can, else the call.
+// (A site of Me.Name runs only in its class's procedures, on the instance
+// running them: there a private member is reached alike too.)
 [[gnu::always_inline]] inline bool Bindable(const CodeExpr& n, const MemberFound& c) {
-    return c.slot.field < 0 ? c.slot.memberPublic : c.slot.fieldPublic && n.argCount == 0;
+    const bool me = n.slot == kMeTarget;
+    return c.slot.field < 0 ? c.slot.memberPublic || me : (c.slot.fieldPublic || me) && n.argCount == 0;
 }
 [[gnu::noinline]] void BindSite(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
     n.boundClass = c.cls;
@@ -465,17 +514,6 @@ const InlineBody& FindOwnInline(ProcCode& code, const Proc& p) {
     return code.ownInline;
 }
 
-bool OwnInlineValue(const InlineBody& b, const ClassInstance& ci, Variant& out) {
-    return b.kind == InlineBody::Value && InlineValue(b.steps[0], ci, nullptr, out);
-}
-
-bool OwnInlineCall(CodeRunner& r, const CodeExpr& n, const InlineBody& b, const ClassInstance& ci, Variant& out) {
-    const Variant* args[kHeld];
-    Interp& in = RunnerInterp(r);
-    return b.kind == InlineBody::Value && static_cast<size_t>(n.argCount) <= kHeld && ArgsInPlace(r, in, n, args) &&
-        in.CallRoom() && InlineValue(b.steps[0], ci, args, out);
-}
-
 bool OwnInlineStore(const InlineBody& b, ClassInstance& ci, const Variant* v) {
     const Variant* args[1] = {v};
     return b.kind == InlineBody::Store && InlineStore(b, ci, args);
@@ -496,7 +534,7 @@ namespace {
     if (!ArgsInPlace(r, in, n, args) || !in.CallRoom()) return false;
     auto& ci = *static_cast<ClassInstance*>(p);
     switch (b.kind) {
-    case InlineBody::Value: return InlineValue(b.steps[0], ci, args, out);
+    case InlineBody::Value: return InlineValue<true>(b.steps[0], ci, args, out);
     case InlineBody::Store: return InlineStore(b, ci, args);
     case InlineBody::SetValue:
         if (const Variant* x = SetOperand(b, ci, args)) {
@@ -507,6 +545,15 @@ namespace {
     default: return SetStore(b, ci, args);
     }
 }
+
+} // namespace
+
+bool OwnCallInPlace(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me, InvokeKind kind, Variant& out) {
+    return static_cast<size_t>(n.argCount) <= kHeld &&
+        CallInPlace(r, RunnerInterp(r), n, OwnInline(*CodeOf(*p), *p), &me, kind, out);
+}
+
+namespace {
 
 // The member c found (null: none kept) of p, which the caller holds, called
 // as kind with n's arguments as the tree passes them to a member.
@@ -589,29 +636,43 @@ namespace {
     }
 }
 
+// The object n's member is called on where finding it runs no code: a
+// variable's read in place (ObjectVar, in var), or for Me the running
+// call's instance (held by that call); else null.
+[[gnu::always_inline]] inline Object* SiteObject(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant*& var) {
+    if ((var = ObjectVar(r, in, n))) return var->object();
+    return n.slot == kMeTarget ? in.frame->me : nullptr;
+}
+
+// The member site n is bound to (BindSite) called as kind on p, an object
+// of its class: nothing else to find, the object held while a call runs.
+[[gnu::always_inline]] inline Variant BoundInvoke(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p,
+                                                  InvokeKind kind) {
+    Proc* d = n.proc;
+    if (!d) return BoundField(n, p);
+    if (const InlineBody& b = BoundBody(d); b.kind != InlineBody::None && static_cast<size_t>(n.argCount) <= kHeld)
+        [[unlikely]] {
+        Variant v;
+        if (CallInPlace(r, in, n, b, p, kind, v)) return v;
+    }
+    Ref<Object> hold(p);
+    return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
+}
+
 // The member of n called as kind (Get for a value, Method for a statement).
 Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     Interp& in = RunnerInterp(r);
     const Variant* var = ObjectVar(r, in, n);
+    Object* site;
     if (var) [[likely]] {
-        // The site's member (BindSite) where the object is of its class:
-        // nothing else to find, the object held while a call runs.
-        Object* p = var->object();
-        if (Bound(in, n, p)) {
-            Proc* d = n.proc;
-            if (!d) return BoundField(n, p);
-            if (const InlineBody& b = BoundBody(d);
-                b.kind != InlineBody::None && static_cast<size_t>(n.argCount) <= kHeld) [[unlikely]] {
-                Variant v;
-                if (CallInPlace(r, in, n, b, p, kind, v)) return v;
-            }
-            Ref<Object> hold(p);
-            return CallMethod(r, in, n, d, static_cast<ClassInstance*>(p));
-        }
+        site = var->object();
+        if (Bound(in, n, site)) return BoundInvoke(r, in, n, site, kind);
+    } else if ((site = n.slot == kMeTarget ? in.frame->me : nullptr) && Bound(in, n, site)) {
+        return BoundInvoke(r, in, n, site, kind);
     }
     auto& m = static_cast<MemberExpr&>(*n.tree);
     Variant keep;
-    Object* p = var ? var->object() : Target(r, in, n, keep);
+    Object* p = site ? site : Target(r, in, n, keep);
     const MemberFound* c = FindMember(in, m, p);
     if (c && c->kind == &kDictionaryKind && n.argCount == 1 && kind == InvokeKind::Get) {
         const CodeExpr& a = ArgOf(n, 0);
@@ -632,11 +693,11 @@ Variant Invoke(CodeRunner& r, const CodeExpr& n, InvokeKind kind) {
     if (c && c->cls) {
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) {
-                if (var) BindIf(in, n, *c, nullptr);
+                if (site) BindIf(in, n, *c, nullptr);
                 return *f;
             }
         if (Proc* d = DirectFound(in, *c, p); d && d->Takes(static_cast<size_t>(n.argCount))) {
-            if (var) BindIf(in, n, *c, d);
+            if (site) BindIf(in, n, *c, d);
             if (static_cast<size_t>(n.argCount) <= kHeld) {
                 Variant v;
                 if (CallInPlace(r, in, n, InlinedBody(*c, d), p, kind, v)) return v;
@@ -824,13 +885,26 @@ FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
     return PublicFieldOther(r, n);
 }
 
+// The number an inline Value body b of ci's class computes with n's
+// arguments read in place; none where the call runs.
+[[gnu::always_inline]] inline FastR InlineNumber(CodeRunner& r, Interp& in, const CodeExpr& n, const InlineBody& b,
+                                                 const ClassInstance& ci) {
+    const Variant* args[kHeld];
+    if (b.kind != InlineBody::Value || static_cast<size_t>(n.argCount) > kHeld || !ArgsInPlace(r, in, n, args) ||
+        !in.CallRoom())
+        return {0, 0};
+    const InlineBody::Step& st = b.steps[0];
+    const Variant& x = OperandOf(st.a, ci, args);
+    return st.binary ? StepNumber(st, x, OperandOf(st.b, ci, args)) : NumberOf(x);
+}
+
 FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
     // A script class's member here, the rest apart (so that this part
     // saves fewer registers).
     Interp& in = RunnerInterp(r);
-    const Variant* var = ObjectVar(r, in, n);
-    if (!var) return {0, 0};
-    Object* p = var->object();
+    const Variant* var;
+    Object* p = SiteObject(r, in, n, var);
+    if (!p) return {0, 0};
     const InlineBody* b;
     if (Bound(in, n, p)) {
         if (!n.proc) return NumberOf(BoundField(n, p));
@@ -841,8 +915,9 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         if (static_cast<size_t>(n.argCount) > kHeld) return {0, 0};
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) {
-                // The site's number path from here on (the node is the body's own).
-                if (c->slot.fieldPublic) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
+                // The site's number path from here on (the node is the
+                // body's own; PublicFieldNumber reads the object's node).
+                if (c->slot.fieldPublic && var) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
                 BindIf(in, n, *c, nullptr);
                 return NumberOf(*f);
             }
@@ -851,15 +926,16 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         b = &InlinedBody(*c, found);
         BindIf(in, n, *c, found);
     }
-    const Variant* args[kHeld];
-    if (b->kind != InlineBody::Value || static_cast<size_t>(n.argCount) > kHeld || !ArgsInPlace(r, in, n, args) ||
-        !in.CallRoom())
-        return {0, 0};
-    auto& ci = *static_cast<const ClassInstance*>(p);
-    const InlineBody::Step& st = b->steps[0];
-    const Variant& x = OperandOf(st.a, ci, args);
-    return st.binary ? Arith(st.op, x, OperandOf(st.b, ci, args)) : NumberOf(x);
+    return InlineNumber(r, in, n, *b, *static_cast<const ClassInstance*>(p));
 }
+
+} // namespace
+
+FastR OwnCallNumber(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me) {
+    return InlineNumber(r, RunnerInterp(r), n, OwnInline(*CodeOf(*p), *p), me);
+}
+
+namespace {
 
 // x's number where its number path gives one (as the body's own
 // operations try it), none otherwise.

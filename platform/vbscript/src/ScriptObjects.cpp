@@ -458,11 +458,26 @@ bool InlineOperand(const Proc& p, const ClassDef& cls, const Expr* e, InlineBody
     return true;
 }
 
-// a as a step of an inline body of p in cls: its value (result) or a
-// field set to an operand or to two operands added, subtracted,
-// multiplied, divided by \ or taken Mod, or Set to an operand; false
-// where it is no such assignment.
+// Which orders of its operands (less, equal, greater: bits 0, 1, 2) make
+// the comparison op true; 0 where op is no comparison.
+uint8_t TruthOf(BinOp op) {
+    switch (op) {
+    case BinOp::Eq: return 2;
+    case BinOp::Ne: return 5;
+    case BinOp::Lt: return 1;
+    case BinOp::Le: return 3;
+    case BinOp::Gt: return 4;
+    case BinOp::Ge: return 6;
+    default: return 0;
+    }
+}
+
+// a as a step of an inline body of p in cls: its value (result) set to an
+// operand or to two operands added, subtracted, multiplied, divided by \,
+// taken Mod or compared, a field set so but for a comparison, or either
+// Set to an operand; false where it is no such assignment.
 bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool result, InlineBody::Step& st) {
+    st = {};
     if (!a || a->target->kind != ExprKind::Ident) return false;
     auto& t = static_cast<const IdentExpr&>(*a->target);
     if (t.owner != &p) return false;
@@ -477,9 +492,11 @@ bool InlineStep(const Proc& p, const ClassDef& cls, const AssignStmt* a, bool re
     const Expr* v = a->value.get();
     while (v->kind == ExprKind::Paren) v = static_cast<const ParenExpr*>(v)->inner.get();
     if (auto* bin = dynamic_cast<const BinaryExpr*>(v)) {
+        // (a comparison only as a value: a store of one takes the call)
+        st.truth = result ? TruthOf(bin->op) : 0;
         if (a->isSet ||
             (bin->op != BinOp::Add && bin->op != BinOp::Sub && bin->op != BinOp::Mul && bin->op != BinOp::IntDiv &&
-             bin->op != BinOp::Mod))
+             bin->op != BinOp::Mod && !st.truth))
             return false;
         if (!InlineOperand(p, cls, bin->l.get(), st.a) || !InlineOperand(p, cls, bin->r.get(), st.b)) return false;
         st.binary = true;
