@@ -562,8 +562,12 @@ bool DistinctNames(const NumProg& p) {
         if (!v) return false;
         p.wvars[i] = v;
     }
+    // A call whose name means no number function now takes a body that is
+    // never tried, so that the region leaves at its statement, which runs as
+    // usual (the ops before it still run as the region, loops included).
+    static ProcCode none;
     for (const RegionCall& c : p.calls)
-        if (!(c.code = NumberCallee(in, *c.node))) return false;
+        if (!(c.code = NumberCallee(in, *c.node))) c.code = &none;
     if (!p.targets.empty() && !DistinctNames(p)) return false;
     p.checked = in.bindStamp;
     return true;

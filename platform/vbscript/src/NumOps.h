@@ -157,7 +157,8 @@ struct NumHome {
 
 // A region's call of a number function: the call's node, the registers of
 // its arguments, and the body the name means (found with the names: one
-// whose number function this call may run, NumFunc.h).
+// whose number function this call may run, NumFunc.h; where the name
+// means none, a body never tried, and the region leaves at the call).
 struct RegionCall {
     const CodeExpr* node = nullptr;
     uint16_t args[4] = {};
