@@ -545,13 +545,20 @@ bool DistinctNames(const NumProg& p) {
 }
 
 // The variables a region reads and writes found (false where one is not a
-// plain variable), kept until the bindStamp changes.
+// plain variable), kept as Resolve keeps an expression's: while the
+// curStamp is the one they were found at where every name, target, call and
+// built-in means what it does in every call of the procedure on the
+// instance (so that a call the region leaves for, which switches frames,
+// finds nothing again), else while the bindStamp is.
 [[gnu::noinline]] bool ResolveRegion(CodeRunner& r, Interp& in, const NumProg& p) {
     if (!BuiltinsHold(in, p)) return false;
+    bool free = true;
+    for (IdentExpr* id : p.builtins) free = free && in.BindingStamp(*id, NameKind::Builtin) == in.curStamp;
     for (size_t i = 0; i < p.names.size(); ++i) {
         const Variant* v = NameNodeVar(in, *p.names[i]);
         if (!v) return false;
         p.vars[i] = v;
+        free = free && p.names[i]->stamp == in.curStamp;
     }
     for (size_t i = 0; i < p.targets.size(); ++i) {
         const CodeOp& op = *p.targets[i];
@@ -561,15 +568,18 @@ bool DistinctNames(const NumProg& p) {
         Variant* v = counter ? ForCounterTarget(r, op) : StoreNameTarget(r, op);
         if (!v) return false;
         p.wvars[i] = v;
+        free = free && op.stamp == in.curStamp;
     }
     // A call whose name means no number function now takes a body that is
     // never tried, so that the region leaves at its statement, which runs as
     // usual (the ops before it still run as the region, loops included).
     static ProcCode none;
-    for (const RegionCall& c : p.calls)
+    for (const RegionCall& c : p.calls) {
         if (!(c.code = NumberCallee(in, *c.node))) c.code = &none;
+        free = free && c.node->stamp == in.curStamp;
+    }
     if (!p.targets.empty() && !DistinctNames(p)) return false;
-    p.checked = in.bindStamp;
+    p.checked = free ? in.curStamp : in.bindStamp;
     return true;
 }
 
@@ -953,7 +963,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
         p.threaded = true;
     }
     // (a region that reads and writes only slots has nothing to find)
-    if ((p.hasNames || !p.targets.empty()) && p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
+    if ((p.hasNames || !p.targets.empty()) && !in.Holds(p.checked) && !ResolveRegion(r, in, p)) {
         Ran(p, false);
         return pc;
     }

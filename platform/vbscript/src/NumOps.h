@@ -168,7 +168,8 @@ struct RegionCall {
 
 // The operations, the registers (the literals first, set once), and the
 // names read with the variables they stand for, found again whenever the
-// interpreter's bindStamp is not the one they were found at.
+// stamp they were found at no longer holds (Interp::Holds: the bindStamp,
+// or the curStamp where every name means the same in every frame).
 struct NumProg {
     std::vector<NumOp> ops;
     std::vector<const CodeExpr*> names;
