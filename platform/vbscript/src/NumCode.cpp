@@ -544,6 +544,15 @@ bool DistinctNames(const NumProg& p) {
     return true;
 }
 
+// The body a region's call takes where its name means no number function
+// when the names are found: never tried, so that the region leaves at the
+// call's statement, which runs as usual (the ops before it still run as the
+// region, loops included).
+ProcCode& NoNumberFunction() {
+    static ProcCode none;
+    return none;
+}
+
 // The variables a region reads and writes found (false where one is not a
 // plain variable), kept as Resolve keeps an expression's: while the
 // curStamp is the one they were found at where every name, target, call and
@@ -570,12 +579,8 @@ bool DistinctNames(const NumProg& p) {
         p.wvars[i] = v;
         free = free && op.stamp == in.curStamp;
     }
-    // A call whose name means no number function now takes a body that is
-    // never tried, so that the region leaves at its statement, which runs as
-    // usual (the ops before it still run as the region, loops included).
-    static ProcCode none;
     for (const RegionCall& c : p.calls) {
-        if (!(c.code = NumberCallee(in, *c.node))) c.code = &none;
+        if (!(c.code = NumberCallee(in, *c.node))) c.code = &NoNumberFunction();
         free = free && c.node->stamp == in.curStamp;
     }
     if (!p.targets.empty() && !DistinctNames(p)) return false;
@@ -744,6 +749,25 @@ constexpr uint8_t kRegionRests = 64;
 constexpr uint8_t kRegionGiveUp = 64;
 
 namespace {
+
+// Whether a run that left at op for its statement (which then runs as
+// usual) gained.
+[[gnu::always_inline]] inline bool LeftGaining(const NumProg& p, const NumOp& op, size_t pc, const LoopState* loops,
+                                               bool forLoop) {
+    return forLoop
+        ? op.pc - static_cast<int32_t>(pc) >= kRegionWork || loops[p.ops[0].at].var->currencyScaled() != p.from
+        : static_cast<size_t>(op.pc) != pc;
+}
+// The same for a run that left at a call. One that left for a call of a
+// name that means no number function gains only where it completed a step
+// of its For loop: a loop that makes such a call at every pass costs less
+// as the usual ops, however many statements come before the call.
+[[gnu::noinline]] bool CallLeftGaining(const NumProg& p, const NumOp& op, size_t pc, const LoopState* loops,
+                                       bool forLoop) {
+    if (p.calls[static_cast<size_t>(op.jump2)].code != &NoNumberFunction())
+        return LeftGaining(p, op, pc, loops, forLoop);
+    return forLoop && loops[p.ops[0].at].var->currencyScaled() != p.from;
+}
 
 // A run that gained (its misses and rests begin again) or did not.
 [[gnu::always_inline]] inline void Ran(const NumProg& p, bool gained) {
@@ -1021,8 +1045,8 @@ fail:
     // left them.
     WriteBack(p, slots, R);
     Ran(p,
-        forLoop ? op->pc - static_cast<int32_t>(pc) >= kRegionWork || loops[base->at].var->currencyScaled() != p.from
-                : static_cast<size_t>(op->pc) != pc);
+        op->code == NumOp::Call ? CallLeftGaining(p, *op, pc, loops, forLoop)
+                                : LeftGaining(p, *op, pc, loops, forLoop));
     return static_cast<size_t>(op->pc);
 exit:
     WriteBack(p, slots, R);

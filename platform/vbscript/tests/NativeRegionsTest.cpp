@@ -770,6 +770,40 @@ const Case kCases[] = {
      "60 212\n"
      "6 215\n"
      "8 219\n"},
+    // Loops that call a function that is no number function at every pass, or only at their first passes,
+    // run often enough for their regions to rest, be woken and be given up.
+    {"CallsAtEveryPass",
+     "Dim z\n"
+     "Function G(k)\n"
+     "  z = z + 1\n"
+     "  G = k Mod 7\n"
+     "End Function\n"
+     "Function ForEach(n, upto)\n"
+     "  Dim i, s, t, u\n"
+     "  For i = 1 To n\n"
+     "    t = i * 2: u = t + 1: s = s + u - t\n"
+     "    If i <= upto Then s = s + G(i)\n"
+     "  Next\n"
+     "  ForEach = s\n"
+     "End Function\n"
+     "Function DoEach(n)\n"
+     "  Dim i, s, t, u\n"
+     "  i = 0\n"
+     "  Do While i < n\n"
+     "    i = i + 1\n"
+     "    t = i * 2: u = t + 1: s = s + u - t\n"
+     "    s = s + G(i)\n"
+     "  Loop\n"
+     "  DoEach = s\n"
+     "End Function\n"
+     "Dim j, r, q\n"
+     "r = 0: q = 0\n"
+     "For j = 1 To 80\n"
+     "  r = r + ForEach(100, 100 - j) + ForEach(30, 5)\n"
+     "  q = q + DoEach(20)\n"
+     "Next\n"
+     "Out.Echo r, q, z\n",
+     "25804 6640 6760\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, NativeRegions, ::testing::ValuesIn(kCases),
