@@ -568,14 +568,30 @@ bool DistinctNames(const NumProg& p) {
     return true;
 }
 
+// The body a region's call takes where its name means no number function
+// when the names are found: never tried, so that the region leaves at the
+// call's statement, which runs as usual (the ops before it still run as the
+// region, loops included).
+ProcCode& NoNumberFunction() {
+    static ProcCode none;
+    return none;
+}
+
 // The variables a region reads and writes found (false where one is not a
-// plain variable), kept until the bindStamp changes.
+// plain variable), kept as Resolve keeps an expression's: while the
+// curStamp is the one they were found at where every name, target, call and
+// built-in means what it does in every call of the procedure on the
+// instance (so that a call the region leaves for, which switches frames,
+// finds nothing again), else while the bindStamp is.
 [[gnu::noinline]] bool ResolveRegion(CodeRunner& r, Interp& in, const NumProg& p) {
     if (!BuiltinsHold(in, p)) return false;
+    bool free = true;
+    for (IdentExpr* id : p.builtins) free = free && in.BindingStamp(*id, NameKind::Builtin) == in.curStamp;
     for (size_t i = 0; i < p.names.size(); ++i) {
         const Variant* v = NameNodeVar(in, *p.names[i]);
         if (!v) return false;
         p.vars[i] = v;
+        free = free && p.names[i]->stamp == in.curStamp;
     }
     for (size_t i = 0; i < p.targets.size(); ++i) {
         const CodeOp& op = *p.targets[i];
@@ -585,11 +601,14 @@ bool DistinctNames(const NumProg& p) {
         Variant* v = counter ? ForCounterTarget(r, op) : StoreNameTarget(r, op);
         if (!v) return false;
         p.wvars[i] = v;
+        free = free && op.stamp == in.curStamp;
     }
-    for (const RegionCall& c : p.calls)
-        if (!(c.code = NumberCallee(in, *c.node))) return false;
+    for (const RegionCall& c : p.calls) {
+        if (!(c.code = NumberCallee(in, *c.node))) c.code = &NoNumberFunction();
+        free = free && c.node->stamp == in.curStamp;
+    }
     if (!p.targets.empty() && !DistinctNames(p)) return false;
-    p.checked = in.bindStamp;
+    p.checked = free ? in.curStamp : in.bindStamp;
     return true;
 }
 
@@ -757,6 +776,25 @@ constexpr uint8_t kRegionRests = 64;
 constexpr uint8_t kRegionGiveUp = 64;
 
 namespace {
+
+// Whether a run that left at op for its statement (which then runs as
+// usual) gained.
+[[gnu::always_inline]] inline bool LeftGaining(const NumProg& p, const NumOp& op, size_t pc, const LoopState* loops,
+                                               bool forLoop) {
+    return forLoop
+        ? op.pc - static_cast<int32_t>(pc) >= kRegionWork || loops[p.ops[0].at].var->currencyScaled() != p.from
+        : static_cast<size_t>(op.pc) != pc;
+}
+// The same for a run that left at a call. One that left for a call of a
+// name that means no number function gains only where it completed a step
+// of its For loop: a loop that makes such a call at every pass costs less
+// as the usual ops, however many statements come before the call.
+[[gnu::noinline]] bool CallLeftGaining(const NumProg& p, const NumOp& op, size_t pc, const LoopState* loops,
+                                       bool forLoop) {
+    if (p.calls[static_cast<size_t>(op.jump2)].code != &NoNumberFunction())
+        return LeftGaining(p, op, pc, loops, forLoop);
+    return forLoop && loops[p.ops[0].at].var->currencyScaled() != p.from;
+}
 
 // A run that gained (its misses and rests begin again) or did not.
 [[gnu::always_inline]] inline void Ran(const NumProg& p, bool gained) {
@@ -978,7 +1016,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
         p.threaded = true;
     }
     // (a region that reads and writes only slots has nothing to find)
-    if ((p.hasNames || !p.targets.empty()) && p.checked != in.bindStamp && !ResolveRegion(r, in, p)) {
+    if ((p.hasNames || !p.targets.empty()) && !in.Holds(p.checked) && !ResolveRegion(r, in, p)) {
         Ran(p, false);
         return pc;
     }
@@ -1037,8 +1075,8 @@ fail:
     // left them.
     WriteBack(p, slots, R);
     Ran(p,
-        forLoop ? op->pc - static_cast<int32_t>(pc) >= kRegionWork || loops[base->at].var->currencyScaled() != p.from
-                : static_cast<size_t>(op->pc) != pc);
+        op->code == NumOp::Call ? CallLeftGaining(p, *op, pc, loops, forLoop)
+                                : LeftGaining(p, *op, pc, loops, forLoop));
     return static_cast<size_t>(op->pc);
 exit:
     WriteBack(p, slots, R);

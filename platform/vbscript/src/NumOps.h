@@ -175,7 +175,8 @@ struct NumHome {
 
 // A region's call of a number function: the call's node, the registers of
 // its arguments, and the body the name means (found with the names: one
-// whose number function this call may run, NumFunc.h).
+// whose number function this call may run, NumFunc.h; where the name
+// means none, a body never tried, and the region leaves at the call).
 struct RegionCall {
     const CodeExpr* node = nullptr;
     uint16_t args[4] = {};
@@ -185,7 +186,8 @@ struct RegionCall {
 
 // The operations, the registers (the literals first, set once), and the
 // names read with the variables they stand for, found again whenever the
-// interpreter's bindStamp is not the one they were found at.
+// stamp they were found at no longer holds (Interp::Holds: the bindStamp,
+// or the curStamp where every name means the same in every frame).
 struct NumProg {
     std::vector<NumOp> ops;
     std::vector<const CodeExpr*> names;
