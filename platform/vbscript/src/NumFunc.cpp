@@ -31,6 +31,18 @@ struct CallSite {
     uint32_t byRef = 0;
 };
 
+// An element read in a number function's body: of the global variable of
+// name (lower case), found again whenever the interpreter's freeVersion is
+// not the one it was found at (a global declared or the names cleared
+// change it); null where there is none. Its array is looked at by each read
+// (a run changes no variable, and between runs it may be ReDim'd, erased or
+// assigned anything).
+struct ArraySite {
+    std::string name;
+    const GlobalVar* var = nullptr;
+    uint64_t version = 0;
+};
+
 } // namespace numfn
 
 // One operation: d the register written, a and b those read (byte offsets
@@ -100,6 +112,13 @@ struct NumFnOp {
         // the two as they are.
         ModJumpEq,
         ModJumpNe,
+        // d = the element at index a (Elem2: at indexes a and b) of the
+        // array of the global variable of array: an Integer, Long or Double
+        // (any other element, an index that is no Integer or Long or is out
+        // of bounds, a variable holding no array of that many indexes gives
+        // the run up).
+        Elem,
+        Elem2,
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
@@ -118,7 +137,10 @@ struct NumFnOp {
     // A jump's: its op, while building; then a byte offset from this op.
     int32_t target = 0;
     FastR k{0, 0};
-    numfn::CallSite* site = nullptr;
+    union {
+        numfn::CallSite* site = nullptr; // a call's
+        numfn::ArraySite* array; // an element read's
+    };
 };
 
 // The ops, the call sites, and the window: the slots' registers (its
@@ -137,11 +159,14 @@ struct NumFn {
     // The first op of a run begun in it: of numbers, with Booleans.
     const NumFnOp* first[2] = {};
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
+    std::vector<std::unique_ptr<numfn::ArraySite>> arrays;
     uint32_t params = 0, slots = 0, window = 0;
     // The registers a call makes Empty (byte offsets from, up to), those
     // that may be read before they are written.
     uint32_t emptyFrom = 0, emptyTo = 0;
-    bool calls = false; // it has call sites
+    // It has call sites or element reads (which the runner without calls
+    // leaves to the one with them, so that it keeps fewer registers).
+    bool calls = false;
     // Its only calls are of itself and no register needs an Empty: a run
     // begun in it finds the room of all its calls at once, and its values
     // are never Empty.
@@ -249,7 +274,9 @@ IdentExpr& CallName(const CodeExpr& n) { return static_cast<IdentExpr&>(*static_
 // callee's window starts.
 class Builder {
 public:
-    Builder(const ProcCode& code, NumFn& fn) : code_(code), fn_(fn) {}
+    // unit: the one declaring the function, whose global arrays its
+    // elements are taken to be read from.
+    Builder(const ProcCode& code, NumFn& fn, const Unit* unit) : code_(code), fn_(fn), unit_(unit) {}
 
     bool Body() {
         fn_.params = code_.params;
@@ -340,8 +367,8 @@ public:
         }
         fn_.window = static_cast<uint32_t>(max_);
         ReadBeforeWritten();
-        fn_.calls = !fn_.sites.empty();
-        fn_.ownRoom = fn_.calls && fn_.emptyTo == 0;
+        fn_.calls = !fn_.sites.empty() || !fn_.arrays.empty();
+        fn_.ownRoom = !fn_.sites.empty() && fn_.emptyTo == 0;
         for (size_t i = 0; i < fn_.ops.size(); ++i) {
             Op& op = fn_.ops[i];
             fn_.bools = fn_.bools || op.code == Op::Call || (op.code >= Op::Lt && op.code <= Op::NeK) ||
@@ -378,6 +405,7 @@ public:
 private:
     const ProcCode& code_;
     NumFn& fn_;
+    const Unit* unit_;
     int top_ = 0, max_ = 0;
     int depth_ = 0, deepest_ = 0; // of the expressions' nodes
 
@@ -408,7 +436,7 @@ private:
             read(a);
             if ((op.code >= Op::Add && op.code <= Op::IntDiv) || (op.code >= Op::Lt && op.code <= Op::Ne) ||
                 (op.code >= Op::BrLt && op.code <= Op::BrNe) || (op.code >= Op::BrLtO && op.code <= Op::BrNeO) ||
-                (op.code >= Op::And && op.code <= Op::Xor))
+                (op.code >= Op::And && op.code <= Op::Xor) || op.code == Op::Elem2)
                 read(b);
             if ((op.code >= Op::BrLt && op.code <= Op::BrNeO) || op.code == Op::Test || op.code == Op::Ret) return;
         }
@@ -603,6 +631,8 @@ private:
             return true;
         }
         case CodeExpr::Call:
+            if (GlobalArray(n)) return Element(n, into, out);
+            [[fallthrough]];
         case CodeExpr::SelfCall: {
             auto site = std::make_unique<CallSite>();
             site->args = static_cast<uint32_t>(n.argCount);
@@ -632,6 +662,30 @@ private:
         }
         default: return false;
         }
+    }
+
+    // Whether the call n names a variable its unit declares at its top
+    // level (with one or two arguments): taken as an element of its array.
+    bool GlobalArray(const CodeExpr& n) const {
+        if (!unit_ || n.argCount < 1 || n.argCount > 2) return false;
+        const std::string& name = CallName(n).lower;
+        for (const DimItem* d : unit_->globalDims)
+            if (d->lower == name) return true;
+        return false;
+    }
+
+    // The element n of a global array: its indexes, then the read.
+    bool Element(const CodeExpr& n, int into, int& out) {
+        const int mark = top_;
+        int i, j = 0;
+        if (!Node(*n.argp[0], -1, i) || (n.argCount == 2 && !Node(*n.argp[1], -1, j))) return false;
+        top_ = mark;
+        out = into >= 0 ? into : Push();
+        auto site = std::make_unique<ArraySite>();
+        site->name = CallName(n).lower;
+        Emit(n.argCount == 2 ? Op::Elem2 : Op::Elem, out, i, j).array = site.get();
+        fn_.arrays.push_back(std::move(site));
+        return true;
     }
 
     // Jumps where x is sense (outs: the ops that jump, their target set by
@@ -927,6 +981,38 @@ template <int C, bool Bools>
     return s.fn;
 }
 
+// The global variable an element site names now (null where none is).
+[[gnu::noinline]] const GlobalVar* Refind(Interp& in, ArraySite& s) {
+    s.var = in.FindGlobal(s.name);
+    s.version = in.freeVersion;
+    return s.var;
+}
+
+// d = the element at i (and j, Two) of s's array, an Integer, Long or
+// Double: false for anything else, which the usual call takes (Empty, an
+// index out of bounds, no array of that many indexes).
+template <bool Two>
+[[gnu::always_inline]] inline bool ElementOf(Interp& in, ArraySite& s, const FastR& i, const FastR& j, FastR& d) {
+    const GlobalVar* g = s.var;
+    if (s.version != in.freeVersion) [[unlikely]]
+        g = Refind(in, s);
+    if (!g || !g->value.IsArray() || !IsWhole(i) || (Two && !IsWhole(j))) return false;
+    const Array& a = *g->value.array();
+    if (a.count.size() != (Two ? 2 : 1)) return false;
+    auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
+    if (at >= static_cast<uint64_t>(a.count[0])) return false;
+    if (Two) {
+        const auto at1 = static_cast<uint64_t>(j.v - a.lbound[1]);
+        if (at1 >= static_cast<uint64_t>(a.count[1])) return false;
+        at += at1 * static_cast<uint64_t>(a.count[0]);
+    }
+    const Variant& e = a.data[static_cast<size_t>(at)];
+    const auto t = static_cast<int32_t>(e.type());
+    if (t != vbInteger && t != vbLong && t != vbDouble) return false;
+    d = {e.currencyScaled(), t};
+    return true;
+}
+
 // d = s field by field: the registers are written a field at a time (the
 // value, then the type), and one wide load of a register just written so
 // would wait for both stores to finish instead of taking their values.
@@ -1106,26 +1192,26 @@ const void* const* gIntFalseLabels[4] = {};
         VB_FN_NEXT;                                                                                                    \
     }
 
-// Runs fn's ops; Calls: fn has call sites (without them the run keeps no
+// Runs fn's ops; Calls: fn has call sites or element reads (without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,  &&lit,   &&add,   &&sub,       &&mul,       &&div,   &&mod,      &&idiv,    &&addK,  &&subK,
-        &&mulK,  &&divK,  &&modK,  &&idivK,     &&lt,        &&gt,    &&le,       &&ge,      &&eq,    &&ne,
-        &&ltK,   &&gtK,   &&leK,   &&geK,       &&eqK,       &&neK,   &&brlt,     &&brgt,    &&brle,  &&brge,
-        &&breq,  &&brne,  &&brltK, &&brgtK,     &&brleK,     &&brgeK, &&breqK,    &&brneK,   &&brltO, &&brgtO,
-        &&brleO, &&brgeO, &&breqO, &&brneO,     &&neg,       &&test,  &&forInit,  &&forStep, &&jmp,   &&land,
-        &&lor,   &&lxor,  &&lnot,  &&modJumpEq, &&modJumpNe, &&call,  &&callSelf, &&ret,     &&retK};
+        &&move,  &&lit,   &&add,     &&sub,      &&mul,   &&div,   &&mod,   &&idiv,  &&addK,  &&subK,      &&mulK,
+        &&divK,  &&modK,  &&idivK,   &&lt,       &&gt,    &&le,    &&ge,    &&eq,    &&ne,    &&ltK,       &&gtK,
+        &&leK,   &&geK,   &&eqK,     &&neK,      &&brlt,  &&brgt,  &&brle,  &&brge,  &&breq,  &&brne,      &&brltK,
+        &&brgtK, &&brleK, &&brgeK,   &&breqK,    &&brneK, &&brltO, &&brgtO, &&brleO, &&brgeO, &&breqO,     &&brneO,
+        &&neg,   &&test,  &&forInit, &&forStep,  &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&modJumpEq, &&modJumpNe,
+        &&elem,  &&elem2, &&call,    &&callSelf, &&ret,   &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     &&addKi, &&subKi,
-        &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,     nullptr, nullptr,
-        &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,     nullptr, nullptr,
-        nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi,    nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr, nullptr,
-        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     nullptr};
+        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, &&addKi, &&subKi, &&mulKi,
+        &&divKi,  &&modKi,  &&idivKi, nullptr,     nullptr,  nullptr, nullptr, nullptr, nullptr, &&ltKi,  &&gtKi,
+        &&leKi,   &&geKi,   &&eqKi,   &&neKi,      nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, &&brltKi,
+        &&brgtKi, &&brleKi, &&brgeKi, &&breqKi,    &&brneKi, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
@@ -1268,6 +1354,14 @@ forStep : {
 }
 jmp:
     VB_FN_JUMP;
+elem:
+    if constexpr (!Calls) return false;
+    if (!ElementOf<false>(*in, *op->array, VB_FN_REG(op->a), VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
+elem2:
+    if constexpr (!Calls) return false;
+    if (!ElementOf<true>(*in, *op->array, VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
 call : {
     if constexpr (!Calls) return false;
     CallSite& s = *op->site;
@@ -1344,7 +1438,7 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         code.slots + 2 * static_cast<uint32_t>(code.loops) > numfn::kMaxWindow / 2)
         return;
     auto fn = std::make_shared<NumFn>();
-    numfn::Builder b(code, *fn);
+    numfn::Builder b(code, *fn, p.unit);
     if (!b.Body()) return;
     const uint32_t writes = b.writes & ((uint32_t{1} << code.params) - 1);
     // A call of itself passing a variable of its own to a parameter it

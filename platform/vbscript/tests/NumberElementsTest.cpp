@@ -1,0 +1,302 @@
+// Number functions that read elements of the script's global arrays (of one
+// index and of two): the values, types and errors of the usual calls, whether
+// the loops that call them get native code at their first run, at their
+// second or never; where an element, an index or the variable is not what a
+// run takes, the call is made as usual from its outermost call.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "NativeCode.h"
+#include "ScriptOutput.h"
+
+namespace number_elements {
+
+using script_output::Case;
+
+class NumberElements : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NumberElements, PrintWhatTheUsualCallsPrint) {
+    const Case& c = GetParam();
+    unsigned& runs = vbscript::NativeAfterDefault();
+    const unsigned was = runs;
+    for (unsigned after : {1u, 2u, 0u}) {
+        runs = after;
+        EXPECT_EQ(script_output::PrintedOnLargeStack(c.code), c.out) << "native code at run " << after;
+    }
+    runs = was;
+}
+
+const Case kCases[] = {
+    // A tree in first-child and next-sibling arrays walked by recursion, called from the top level and
+    // from a loop; an element passed straight to a call; elements that are Longs and Doubles, and
+    // Integers at their edge (the sums into Longs, then Doubles), each result's type.
+    {"TreeWalks",
+     "Dim kid(9), sib(9), w(9)\n"
+     "Function Depth(n)\n"
+     "  Dim c, d, best\n"
+     "  best = 0\n"
+     "  c = kid(n)\n"
+     "  Do While c >= 0\n"
+     "    d = Depth(c)\n"
+     "    If d > best Then best = d\n"
+     "    c = sib(c)\n"
+     "  Loop\n"
+     "  Depth = best + 1\n"
+     "End Function\n"
+     "Function Weight(n)\n"
+     "  Dim c, t\n"
+     "  t = w(n)\n"
+     "  c = kid(n)\n"
+     "  Do While c >= 0\n"
+     "    t = t + Weight(c)\n"
+     "    c = sib(c)\n"
+     "  Loop\n"
+     "  Weight = t\n"
+     "End Function\n"
+     "Function FirstDepth(n)\n"
+     "  If kid(n) < 0 Then\n"
+     "    FirstDepth = 1\n"
+     "  Else\n"
+     "    FirstDepth = FirstDepth(kid(n)) + 1\n"
+     "  End If\n"
+     "End Function\n"
+     "Sub Build(p)\n"
+     "  Dim i\n"
+     "  For i = 0 To 9\n"
+     "    kid(i) = -1: sib(i) = -1: w(i) = p\n"
+     "  Next\n"
+     "  For i = 1 To 9\n"
+     "    sib(i) = kid((i - 1) \\ 2)\n"
+     "    kid((i - 1) \\ 2) = i\n"
+     "  Next\n"
+     "End Sub\n"
+     "Build 1\n"
+     "Out.Echo Depth(0), Weight(0), TypeName(Weight(0)), FirstDepth(0)\n"
+     "Build 3277\n"
+     "Out.Echo Weight(4), TypeName(Weight(4)), Weight(0), TypeName(Weight(0))\n"
+     "Build 2147483647\n"
+     "Out.Echo Weight(4), TypeName(Weight(4)), Weight(1), TypeName(Weight(1))\n"
+     "Build 0.25\n"
+     "Out.Echo Weight(0), TypeName(Weight(0))\n"
+     "Build 2\n"
+     "Dim j, s\n"
+     "For j = 0 To 9\n"
+     "  s = s + Depth(j) * 10 + Weight(j)\n"
+     "Next\n"
+     "Out.Echo s\n",
+     "4 10 Integer 3\n"
+     "6554 Integer 32770 Long\n"
+     "4294967294 Double 12884901882 Double\n"
+     "2.5 Double\n"
+     "238\n"},
+    // A grid of two indexes read by a recursion and by a loop's calls; an index out of bounds of
+    // either dimension raises 9 at its line, resumed by the caller's On Error Resume Next with its
+    // variable unchanged; an array of one index read with two and one of two with one raise 9 too.
+    {"TwoIndexes",
+     "Dim g(4, 3), flat(3)\n"
+     "Function Around(x, y)\n"
+     "  Around = g(x - 1, y) + g(x + 1, y) + g(x, y - 1) + g(x, y + 1)\n"
+     "End Function\n"
+     "Function Column(x, y)\n"
+     "  If y < 0 Then\n"
+     "    Column = 0\n"
+     "  Else\n"
+     "    Column = g(x, y) + Column(x, y - 1)\n"
+     "  End If\n"
+     "End Function\n"
+     "Function Wrong(i)\n"
+     "  Wrong = flat(i, 0)\n"
+     "End Function\n"
+     "Function Short(i)\n"
+     "  Short = g(i)\n"
+     "End Function\n"
+     "Dim x, y, t\n"
+     "For x = 0 To 4\n"
+     "  For y = 0 To 3\n"
+     "    g(x, y) = x * 10 + y\n"
+     "  Next\n"
+     "Next\n"
+     "For x = 1 To 3\n"
+     "  For y = 1 To 2\n"
+     "    t = t + Around(x, y)\n"
+     "  Next\n"
+     "Next\n"
+     "Out.Echo t, Column(4, 3), Column(2, 2)\n"
+     "On Error Resume Next\n"
+     "t = 7\n"
+     "t = Column(5, 1)\n"
+     "Out.Echo t, Err.Number\n"
+     "Err.Clear\n"
+     "t = Column(1, 4)\n"
+     "Out.Echo t, Err.Number\n"
+     "Err.Clear\n"
+     "t = Around(0, 1)\n"
+     "Out.Echo t, Err.Number\n"
+     "Err.Clear\n"
+     "t = Wrong(1)\n"
+     "Out.Echo t, Err.Number\n"
+     "Err.Clear\n"
+     "t = Short(1)\n"
+     "Out.Echo t, Err.Number\n"
+     "On Error GoTo 0\n"
+     "t = Column(2, 9)\n",
+     "516 166 63\n"
+     "7 9\n"
+     "7 9\n"
+     "7 9\n"
+     "7 9\n"
+     "7 9\n"
+     "error 9 at 9:5"},
+    // Elements a run does not take, as the usual calls compute them: Empty (0 in arithmetic,
+    // Empty where returned), texts, Booleans, Null, a Currency, an object (438's, resumed), indexes
+    // that are Doubles (rounded), texts and Booleans, negative indexes out of bounds.
+    {"ElementsOfOtherKinds",
+     "Dim a(7)\n"
+     "Class Box\n"
+     "End Class\n"
+     "Function Plus(i)\n"
+     "  Plus = a(i) + 1\n"
+     "End Function\n"
+     "Function Same(i)\n"
+     "  Same = a(i)\n"
+     "End Function\n"
+     "Function Sum(n)\n"
+     "  If n < 0 Then\n"
+     "    Sum = 0\n"
+     "  Else\n"
+     "    Sum = a(n) + Sum(n - 1)\n"
+     "  End If\n"
+     "End Function\n"
+     "a(1) = \"41\": a(2) = True: a(3) = Null: a(4) = CCur(2.5): a(5) = 6: a(6) = CByte(200)\n"
+     "Dim i\n"
+     "For i = 0 To 6\n"
+     "  Out.Echo i, Plus(i), TypeName(Plus(i)), TypeName(Same(i))\n"
+     "Next\n"
+     "Dim e\n"
+     "For i = 0 To 6\n"
+     "  e = Same(i)\n"
+     "  Out.Echo TypeName(e), e & \"\"\n"
+     "Next\n"
+     "Out.Echo Plus(4.5), Plus(5.5), Plus(\"5\"), Plus(False)\n"
+     "a(3) = 0: a(2) = -2: a(1) = 1.5\n"
+     "Out.Echo Sum(6), TypeName(Sum(6))\n"
+     "Set a(7) = New Box\n"
+     "On Error Resume Next\n"
+     "i = 3\n"
+     "i = Plus(7)\n"
+     "Out.Echo i, Err.Number\n"
+     "Err.Clear\n"
+     "i = Plus(-1)\n"
+     "Out.Echo i, Err.Number\n"
+     "Err.Clear\n"
+     "i = Plus(True)\n"
+     "Out.Echo i, Err.Number\n",
+     "0 1 Integer Empty\n"
+     "1 42 Double String\n"
+     "2 0 Integer Boolean\n"
+     "3 Null Null Null\n"
+     "4 3.5 Currency Currency\n"
+     "5 7 Integer Integer\n"
+     "6 201 Integer Byte\n"
+     "Empty \n"
+     "String 41\n"
+     "Boolean True\n"
+     "Null \n"
+     "Currency 2.5\n"
+     "Integer 6\n"
+     "Byte 200\n"
+     "3.5 201 7 1\n"
+     "208 Double\n"
+     "3 438\n"
+     "3 9\n"
+     "3 9\n"},
+    // The array changed between calls: ReDim to other bounds and to two indexes, ReDim Preserve, Erase
+    // (an element then raises 9), the variable assigned a number (13) and another array; the array
+    // copied into another variable and stored into after; ExecuteGlobal declaring another global, and
+    // one giving the array's name a new Dim; a caller whose own variable (a local, a class's field)
+    // has the array's name, the function reading the global all the same.
+    {"ArraysChangedBetweenCalls",
+     "Dim v()\n"
+     "Function At(i)\n"
+     "  At = v(i) * 2\n"
+     "End Function\n"
+     "Function At2(i, j)\n"
+     "  At2 = v(i, j) + 1\n"
+     "End Function\n"
+     "Function Total(n)\n"
+     "  If n < 0 Then Total = 0 Else Total = v(n) + Total(n - 1)\n"
+     "End Function\n"
+     "Sub Shadow()\n"
+     "  Dim v(2)\n"
+     "  v(1) = 1000\n"
+     "  Out.Echo At(1), Total(2)\n"
+     "End Sub\n"
+     "Class Holder\n"
+     "  Public v\n"
+     "  Sub Show()\n"
+     "    v = Array(5, 5, 5)\n"
+     "    Out.Echo At(1), Total(2)\n"
+     "  End Sub\n"
+     "End Class\n"
+     "ReDim v(3)\n"
+     "v(1) = 4: v(2) = 5: v(3) = 6\n"
+     "Out.Echo At(1), Total(3)\n"
+     "Shadow\n"
+     "Dim h\n"
+     "Set h = New Holder\n"
+     "h.Show\n"
+     "ReDim Preserve v(5)\n"
+     "v(5) = 100\n"
+     "Out.Echo At(5), Total(5)\n"
+     "Dim keep\n"
+     "keep = v\n"
+     "v(5) = 7\n"
+     "Out.Echo At(5), keep(5), Total(5)\n"
+     "ExecuteGlobal \"Dim other(3)\"\n"
+     "Out.Echo At(2), Total(5)\n"
+     "ReDim v(2, 2)\n"
+     "v(2, 1) = 8: v(2, 2) = 9: v(1, 1) = 32767\n"
+     "Dim k\n"
+     "For k = 0 To 2\n"
+     "  Out.Echo At2(2, k), At2(k, 1), TypeName(At2(k, 1))\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "Dim r\n"
+     "r = 1\n"
+     "r = At(1)\n"
+     "Out.Echo r, Err.Number\n"
+     "Err.Clear\n"
+     "v = Array(3, 4)\n"
+     "Out.Echo At(1), Total(1), Err.Number\n"
+     "Erase v\n"
+     "r = 1\n"
+     "r = At(0)\n"
+     "Out.Echo r, Err.Number\n"
+     "Err.Clear\n"
+     "v = 12\n"
+     "r = At(0)\n"
+     "Out.Echo r, Err.Number\n"
+     "Err.Clear\n"
+     "ExecuteGlobal \"Dim v(4)\"\n"
+     "v(4) = 21\n"
+     "Out.Echo At(4), Total(4), Err.Number\n",
+     "8 15\n"
+     "8 9\n"
+     "8 9\n"
+     "200 115\n"
+     "14 100 22\n"
+     "10 22\n"
+     "1 1 Integer\n"
+     "9 32768 Long\n"
+     "10 9 Integer\n"
+     "1 9\n"
+     "8 7 0\n"
+     "1 9\n"
+     "1 13\n"
+     "42 21 0\n"},
+};
+INSTANTIATE_TEST_SUITE_P(GlobalArrays, NumberElements, ::testing::ValuesIn(kCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace number_elements
