@@ -99,6 +99,27 @@ const Variant& KeyedValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return ce.EvalRef(in, tmp);
 }
 
+// The item d(k) reads where d, a local or a name, holds a dictionary and
+// the key is read in place (a missing key added, as that read adds it);
+// null, nothing done, for anything else.
+[[gnu::always_inline]] inline const Variant* DictionaryItemInPlace(CodeRunner& r, Interp& in, const CodeExpr& x) {
+    if (x.argCount != 1) return nullptr;
+    const Variant* var;
+    const CodeExpr* key;
+    if (x.kind == CodeExpr::Elem) {
+        var = RunnerSlots(r)[x.slot];
+        key = x.pa; // (its first index, as ElementInPlace reads it)
+    } else if (x.kind == CodeExpr::Call) {
+        var = in.Holds(x.stamp) ? x.var : NameNodeVar(in, x);
+        key = x.argp[0];
+    } else {
+        return nullptr;
+    }
+    if (!var || !var->IsObject() || !var->object() || !IsDictionary(*var->object())) return nullptr;
+    const Variant* k = PlainInPlace(r, in, *key);
+    return k ? &DictionaryItem(*var->object(), *k) : nullptr;
+}
+
 } // namespace
 
 void BindObjectNode(CodeExpr& n) {
@@ -130,16 +151,21 @@ void BindObjectNode(CodeExpr& n) {
 // yet a variable) the tree's way.
 void RunSetOp(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
-    // A value read in place (a variable's, an element's) copied straight
-    // into a variable found already (a slot, a name bound while its meaning
-    // holds: finding one may make it, which may move what was read).
-    if (const Variant* src = InPlace(r, RunnerInterp(r), x)) {
+    // A value read in place (a variable's, an element's, a dictionary's
+    // item) copied straight into a variable found already (a slot, a name
+    // bound while its meaning holds: finding one may make it, which may
+    // move what was read). Where there is none the value's node reads it
+    // again, which finds the same (a key it added is there now).
+    Interp& in = RunnerInterp(r);
+    const Variant* src = InPlace(r, in, x);
+    if (!src) src = DictionaryItemInPlace(r, in, x);
+    if (src) {
         if (!src->IsObject()) Raise(424);
         if (op.slot >= 0) {
             RunnerSlots(r)[op.slot]->AssignObject(*src);
             return;
         }
-        if (RunnerInterp(r).Holds(op.stamp) && op.var) {
+        if (in.Holds(op.stamp) && op.var) {
             op.var->AssignObject(*src);
             return;
         }
@@ -160,7 +186,7 @@ void RunSetOp(CodeRunner& r, const CodeOp& op) {
         *dst = std::move(v);
         return;
     }
-    static_cast<AssignStmt&>(*op.stmt).Store(RunnerInterp(r), std::move(v));
+    static_cast<AssignStmt&>(*op.stmt).Store(in, std::move(v));
 }
 
 } // namespace vbscript

@@ -611,6 +611,72 @@ const Case kCases[] = {
      "Next\n"
      "Out.Echo log\n",
      " termset e5Goodkept n0GoodEmpty z0 termset e11Goodkept n0GoodEmpty z0\n"},
+    // Set of a dictionary's item d(k), into a local and a global, one site meeting in turn items
+    // that are objects, Nothing, a number (424, resumed), a missing key (added, then 424), a key of
+    // another number subtype, a CompareMode 1 dictionary, the dictionary itself as its own item, an
+    // array of objects and a class of the script whose default member takes the key; the old object
+    // ending (its Class_Terminate) after the new one is in.
+    {"SetOfADictionarysItem",
+     "Dim log\n"
+     "Class T\n"
+     "  Public n\n"
+     "  Private Sub Class_Terminate\n"
+     "    log = log & \" ~\" & n\n"
+     "  End Sub\n"
+     "End Class\n"
+     "Class Own\n"
+     "  Public Default Function Pick(k)\n"
+     "    Set Pick = New T: Pick.n = \"own\" & k\n"
+     "  End Function\n"
+     "End Class\n"
+     "Function Made(n)\n"
+     "  Set Made = New T: Made.n = n\n"
+     "End Function\n"
+     "Function Walk(d, keys)\n"
+     "  Dim k, x\n"
+     "  On Error Resume Next\n"
+     "  For Each k In keys\n"
+     "    Err.Clear\n"
+     "    Set x = d(k)\n"
+     "    log = log & \" \" & k & \":\" & Err.Number & TypeName(x)\n"
+     "    If TypeName(x) = \"T\" Then log = log & x.n\n"
+     "  Next\n"
+     "  Walk = log\n"
+     "End Function\n"
+     "Dim d, c, g, i, arr, w\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "d.Add \"a\", Made(\"A\"): d.Add 2, Made(\"B\"): d.Add \"z\", Nothing: d.Add \"n\", 5\n"
+     "d.Add \"me\", d\n"
+     "Set c = CreateObject(\"Scripting.Dictionary\")\n"
+     "c.CompareMode = 1\n"
+     "c.Add \"Up\", Made(\"C\")\n"
+     "arr = Array(Made(\"E0\"), Made(\"E1\"))\n"
+     "On Error Resume Next\n"
+     "Walk d, Array(\"a\", 2, CLng(2), 2.0, \"z\", \"n\", \"gone\", \"a\")\n"
+     "Out.Echo log, d.Count, IsEmpty(d(\"gone\"))\n"
+     "log = \"\"\n"
+     "Walk c, Array(\"UP\", \"up\")\n"
+     "Walk arr, Array(1, 0)\n"
+     "Walk New Own, Array(\"q\")\n"
+     "Out.Echo log\n"
+     "log = \"\"\n"
+     "For i = 1 To 3\n"
+     "  Set g = d(\"a\")\n"
+     "  Set g = d(2)\n"
+     "  log = log & \" \" & g.n\n"
+     "  Set w = d(\"me\")\n"
+     "  Set d = w(\"me\")\n"
+     "Next\n"
+     "Out.Echo log, TypeName(d), d.Count\n"
+     "Set g = c(\"UP\")\n"
+     "c.Remove \"Up\"\n"
+     "log = \"\"\n"
+     "Set g = Nothing\n"
+     "Out.Echo log, c.Count\n",
+     " a:0TA 2:0TB 2:0TB 2:0TB z:0Nothing n:424Nothing gone:424Nothing a:0TA 6 True\n"
+     " UP:0TC up:0TC 1:0TE1 0:0TE0 q:0Townq ~ownq\n"
+     " B B B Dictionary 6\n"
+     " ~C 0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),
