@@ -99,24 +99,26 @@ const Variant& KeyedValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return ce.EvalRef(in, tmp);
 }
 
-// The item d(k) reads where d, a local or a name, holds a dictionary and
-// the key is read in place (a missing key added, as that read adds it);
-// null, nothing done, for anything else.
+// The item d(k) reads where d, a local or a name, holds a dictionary and k
+// is read in place (a missing key added, as that read adds it); null,
+// nothing done, for anything else. (A key that takes evaluating is the
+// node's: it may change what d holds, which the read then looks at.)
 [[gnu::always_inline]] inline const Variant* DictionaryItemInPlace(CodeRunner& r, Interp& in, const CodeExpr& x) {
     if (x.argCount != 1) return nullptr;
     const Variant* var;
-    const CodeExpr* key;
+    const CodeExpr* a;
     if (x.kind == CodeExpr::Elem) {
         var = RunnerSlots(r)[x.slot];
-        key = x.pa; // (its first index, as ElementInPlace reads it)
+        a = x.pa; // (its first index, as ElementInPlace reads it)
     } else if (x.kind == CodeExpr::Call) {
+        a = x.argp[0];
+        if (a->kind != CodeExpr::Slot && a->kind != CodeExpr::Name && a->kind != CodeExpr::Lit) return nullptr;
         var = in.Holds(x.stamp) ? x.var : NameNodeVar(in, x);
-        key = x.argp[0];
     } else {
         return nullptr;
     }
     if (!var || !var->IsObject() || !var->object() || !IsDictionary(*var->object())) return nullptr;
-    const Variant* k = PlainInPlace(r, in, *key);
+    const Variant* k = PlainInPlace(r, in, *a);
     return k ? &DictionaryItem(*var->object(), *k) : nullptr;
 }
 

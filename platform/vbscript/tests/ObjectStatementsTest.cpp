@@ -614,8 +614,9 @@ const Case kCases[] = {
     // Set of a dictionary's item d(k), into a local and a global, one site meeting in turn items
     // that are objects, Nothing, a number (424, resumed), a missing key (added, then 424), a key of
     // another number subtype, a CompareMode 1 dictionary, the dictionary itself as its own item, an
-    // array of objects and a class of the script whose default member takes the key; the old object
-    // ending (its Class_Terminate) after the new one is in.
+    // array of objects and a class of the script whose default member takes the key, a key whose
+    // evaluation changes what the name holds (the dictionary it holds then is the one looked in); the
+    // old object ending (its Class_Terminate) after the new one is in.
     {"SetOfADictionarysItem",
      "Dim log\n"
      "Class T\n"
@@ -632,6 +633,10 @@ const Case kCases[] = {
      "Function Made(n)\n"
      "  Set Made = New T: Made.n = n\n"
      "End Function\n"
+     "Function Swap(i)\n"
+     "  Set d = c\n"
+     "  If i = 1 Then Swap = \"Up\" Else Swap = \"a\"\n"
+     "End Function\n"
      "Function Walk(d, keys)\n"
      "  Dim k, x\n"
      "  On Error Resume Next\n"
@@ -643,7 +648,7 @@ const Case kCases[] = {
      "  Next\n"
      "  Walk = log\n"
      "End Function\n"
-     "Dim d, c, g, i, arr, w\n"
+     "Dim d, c, g, i, arr, w, keep\n"
      "Set d = CreateObject(\"Scripting.Dictionary\")\n"
      "d.Add \"a\", Made(\"A\"): d.Add 2, Made(\"B\"): d.Add \"z\", Nothing: d.Add \"n\", 5\n"
      "d.Add \"me\", d\n"
@@ -668,6 +673,18 @@ const Case kCases[] = {
      "  Set d = w(\"me\")\n"
      "Next\n"
      "Out.Echo log, TypeName(d), d.Count\n"
+     "Set keep = d\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 2\n"
+     "  Err.Clear\n"
+     "  Set g = Nothing\n"
+     "  Set g = d(Swap(i))\n"
+     "  Out.Echo i, Err.Number, TypeName(g), keep.Count, c.Count, keep.Exists(\"Up\"), keep.Exists(\"a\")\n"
+     "  Set g = arr(Swap(i) = \"a\")\n"
+     "  Out.Echo Err.Number, g.n\n"
+     "  Set d = keep\n"
+     "Next\n"
+     "On Error GoTo 0\n"
      "Set g = c(\"UP\")\n"
      "c.Remove \"Up\"\n"
      "log = \"\"\n"
@@ -676,7 +693,10 @@ const Case kCases[] = {
      " a:0TA 2:0TB 2:0TB 2:0TB z:0Nothing n:424Nothing gone:424Nothing a:0TA 6 True\n"
      " UP:0TC up:0TC 1:0TE1 0:0TE0 q:0Townq ~ownq\n"
      " B B B Dictionary 6\n"
-     " ~C 0\n"},
+     "1 0 T 6 1 False True\n"
+     "0 E0\n"
+     "2 424 Nothing 6 2 False True\n"
+     " ~C 1\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),
