@@ -114,23 +114,37 @@ public:
     size_t Find(const KeyView& k) const { return Find(k, HashOf(k)); }
     // The same with k's hash h, found before.
     [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h) const {
+        size_t free;
+        return Find(k, h, free);
+    }
+    // The same, and where k is not there the free place its look-up ended
+    // at (none where there are no places yet), which is where Add puts it.
+    [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h, size_t& free) const {
+        free = kNone;
         if (places_.empty()) return kNone;
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             uint32_t at = places_[i];
-            if (at == 0) return kNone;
+            if (at == 0) {
+                free = i;
+                return kNone;
+            }
             size_t e = at - 1;
             if (keys_[e].hash == h && Same(k, keys_[e])) return e;
         }
     }
     // Adds k, whose hash is h, as the next position (not there yet): key
-    // its value, whose text k's is where it is not a copy.
-    void Add(const KeyView& k, const Variant& key) { Add(k, HashOf(k), key); }
-    void Add(const KeyView& k, size_t h, const Variant& key) {
+    // its value, whose text k's is where it is not a copy; free the place
+    // Find gave for it where nothing has changed the places since (none:
+    // the place looked for).
+    void Add(const KeyView& k, const Variant& key) { Add(k, HashOf(k), key, kNone); }
+    void Add(const KeyView& k, size_t h, const Variant& key, size_t free) {
         Variant text;
         if (k.tag == 's') text = key.IsString() && key.str().data() == k.text.data() ? key : Variant::String(k.text);
         keys_.push_back(Key{k.tag, k.num, std::move(text), h});
         if (keys_.size() * 2 > places_.size())
             Rehash(std::max<size_t>(16, places_.size() * 2));
+        else if (free != kNone)
+            places_[free] = static_cast<uint32_t>(keys_.size());
         else
             Place(keys_.size() - 1);
     }
@@ -277,9 +291,9 @@ public:
     void Add(const Variant& key, const Variant& item) {
         std::string buf;
         KeyView k = View(key, buf);
-        size_t h = HashOf(k);
-        if (index_.Find(k, h) != KeyIndex::kNone) Raise(457);
-        Append(k, h, key, item);
+        size_t h = HashOf(k), free;
+        if (index_.Find(k, h, free) != KeyIndex::kNone) Raise(457);
+        Append(k, h, key, item, free);
     }
     // d.Remove key: a key not there raises 32811.
     void RemoveKey(const Variant& key) {
@@ -426,28 +440,31 @@ private:
             if (size_t i = SmallPlace(key.currencyScaled()); i != KeyIndex::kNone) return FoundWhole(i, key);
             const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
             const size_t h = NumberHash('n', k.num);
-            size_t i = index_.Find(k, h);
+            size_t free;
+            size_t i = index_.Find(k, h, free);
             if (i != KeyIndex::kNone) return FoundWhole(i, key);
-            return AddWhole(k, h, key);
+            return AddWhole(k, h, key, free);
         }
         return FindOrAddOther(key);
     }
-    [[gnu::noinline]] size_t AddWhole(const KeyView& k, size_t h, const Variant& key) {
-        Append(k, h, key, Variant());
+    [[gnu::noinline]] size_t AddWhole(const KeyView& k, size_t h, const Variant& key, size_t free) {
+        Append(k, h, key, Variant(), free);
         return FoundWhole(keys_.size() - 1, key);
     }
     [[gnu::noinline]] size_t FindOrAddOther(const Variant& key) {
         std::string buf;
         KeyView k = View(key, buf);
-        size_t h = HashOf(k);
-        size_t i = index_.Find(k, h);
+        size_t h = HashOf(k), free;
+        size_t i = index_.Find(k, h, free);
         if (i != KeyIndex::kNone) return Found(i, key);
-        Append(k, h, key, Variant());
+        Append(k, h, key, Variant(), free);
         return Found(keys_.size() - 1, key);
     }
-    void Append(const KeyView& k, size_t h, const Variant& key, const Variant& value) {
-        Tidy();
-        index_.Add(k, h, key);
+    // key and value added (k, whose hash is h, not there: free the place
+    // its look-up ended at).
+    void Append(const KeyView& k, size_t h, const Variant& key, const Variant& value, size_t free) {
+        if (Tidy()) free = KeyIndex::kNone;
+        index_.Add(k, h, key, free);
         keys_.push_back(key);
         values_.push_back(value);
         NoteSmall(key, keys_.size() - 1);
@@ -518,12 +535,13 @@ private:
     // The holes squeezed out where they are half the positions, before a
     // key is added or the keys or items are read in order: a run of
     // Removes moves nothing, and each position the squeeze moves is paid
-    // for by a Remove.
-    void Tidy() {
-        if (holes_ >= 8 && holes_ * 2 >= keys_.size()) {
-            Forget();
-            Squeeze();
-        }
+    // for by a Remove. True where it squeezed them (which places the keys
+    // in the index again).
+    bool Tidy() {
+        if (holes_ < 8 || holes_ * 2 < keys_.size()) return false;
+        Forget();
+        Squeeze();
+        return true;
     }
     // The holes taken out: the positions after each move down, the text
     // keys' blocks and small_ noting the new ones (small_ has no place of a

@@ -2,7 +2,6 @@
 // (prev & " " & w, "#" & (n + 1)): each operand's text (a whole number's
 // digits, Empty's none) taken where it is, the joined text made in one block
 // at once, without a text of each step between.
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -91,8 +90,7 @@ bool JoinInPlace(CodeRunner& r, const CodeExpr& n, Variant& out) {
             if (ReadsInPlace(a)) return false;
             const FastR f = a.ifn(r, a);
             if (f.t != vbInteger && f.t != vbLong) return false;
-            const char* end = std::to_chars(digits[k], digits[k] + sizeof digits[k], f.v).ptr;
-            t = std::string_view(digits[k], static_cast<size_t>(end - digits[k]));
+            t = text::WholeText(f.v, digits[k]);
         }
         parts[k] = {t.data(), t.size()};
         total += t.size();

@@ -271,8 +271,14 @@ CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
         code.logicTrees.push_back(std::move(kept));
         return t.count == 2 ? CompareTreeInt<2> : t.count == 3 ? CompareTreeInt<3> : CompareTreeInt<0>;
     }
-    // (a member's value is seldom a number: Not of a method's Boolean, say)
-    auto number = [](const CodeExpr* x) { return x && x->ifn && x->kind != CodeExpr::Member; };
+    // (a member's value is seldom a number: Not of a method's Boolean, say;
+    // but Not d.Exists(k) is common, whose number path reads a dictionary's
+    // Exists with no call and gives none, nothing done, for anything else)
+    auto number = [](const CodeExpr* x) {
+        return x && x->ifn &&
+            (x->kind != CodeExpr::Member ||
+             (x->argCount == 1 && static_cast<const MemberExpr&>(*x->tree).lower == "exists"));
+    };
     if (n.kind == CodeExpr::Not) return number(n.pa) ? NotFor(*n.pa) : nullptr;
     if (n.kind != CodeExpr::Bin || !number(n.pa) || !number(n.pb)) return nullptr;
     switch (n.op) {

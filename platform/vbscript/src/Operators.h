@@ -4,7 +4,6 @@
 // rules (Variant.cpp), which give the same results.
 #pragma once
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -58,8 +57,7 @@ template <class T>
         return true;
     }
     if (!IntLike(v.type())) return false;
-    char* end = std::to_chars(buf, buf + sizeof buf, IntValue(v)).ptr;
-    out = std::string_view(buf, static_cast<size_t>(end - buf));
+    out = text::WholeText(IntValue(v), buf);
     return true;
 }
 

@@ -99,6 +99,29 @@ const Variant& KeyedValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return ce.EvalRef(in, tmp);
 }
 
+// The item d(k) reads where d, a local or a name, holds a dictionary and k
+// is read in place (a missing key added, as that read adds it); null,
+// nothing done, for anything else. (A key that takes evaluating is the
+// node's: it may change what d holds, which the read then looks at.)
+[[gnu::always_inline]] inline const Variant* DictionaryItemInPlace(CodeRunner& r, Interp& in, const CodeExpr& x) {
+    if (x.argCount != 1) return nullptr;
+    const Variant* var;
+    const CodeExpr* a;
+    if (x.kind == CodeExpr::Elem) {
+        var = RunnerSlots(r)[x.slot];
+        a = x.pa; // (its first index, as ElementInPlace reads it)
+    } else if (x.kind == CodeExpr::Call) {
+        a = x.argp[0];
+        if (a->kind != CodeExpr::Slot && a->kind != CodeExpr::Name && a->kind != CodeExpr::Lit) return nullptr;
+        var = in.Holds(x.stamp) ? x.var : NameNodeVar(in, x);
+    } else {
+        return nullptr;
+    }
+    if (!var || !var->IsObject() || !var->object() || !IsDictionary(*var->object())) return nullptr;
+    const Variant* k = PlainInPlace(r, in, *a);
+    return k ? &DictionaryItem(*var->object(), *k) : nullptr;
+}
+
 } // namespace
 
 void BindObjectNode(CodeExpr& n) {
@@ -130,16 +153,21 @@ void BindObjectNode(CodeExpr& n) {
 // yet a variable) the tree's way.
 void RunSetOp(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
-    // A value read in place (a variable's, an element's) copied straight
-    // into a variable found already (a slot, a name bound while its meaning
-    // holds: finding one may make it, which may move what was read).
-    if (const Variant* src = InPlace(r, RunnerInterp(r), x)) {
+    // A value read in place (a variable's, an element's, a dictionary's
+    // item) copied straight into a variable found already (a slot, a name
+    // bound while its meaning holds: finding one may make it, which may
+    // move what was read). Where there is none the value's node reads it
+    // again, which finds the same (a key it added is there now).
+    Interp& in = RunnerInterp(r);
+    const Variant* src = InPlace(r, in, x);
+    if (!src) src = DictionaryItemInPlace(r, in, x);
+    if (src) {
         if (!src->IsObject()) Raise(424);
         if (op.slot >= 0) {
             RunnerSlots(r)[op.slot]->AssignObject(*src);
             return;
         }
-        if (RunnerInterp(r).Holds(op.stamp) && op.var) {
+        if (in.Holds(op.stamp) && op.var) {
             op.var->AssignObject(*src);
             return;
         }
@@ -160,7 +188,7 @@ void RunSetOp(CodeRunner& r, const CodeOp& op) {
         *dst = std::move(v);
         return;
     }
-    static_cast<AssignStmt&>(*op.stmt).Store(RunnerInterp(r), std::move(v));
+    static_cast<AssignStmt&>(*op.stmt).Store(in, std::move(v));
 }
 
 } // namespace vbscript

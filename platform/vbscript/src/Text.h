@@ -88,6 +88,35 @@ std::string DateText(double serial);
     }
 }
 
+// The digits of every number from 00 to 99, two by two.
+inline constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                      "8081828384858687888990919293949596979899";
+
+// The decimal text of a whole number of an Integer or a Long (as CStr
+// writes it, a minus sign before a negative one), written to the end of buf
+// two digits at a time: no length worked out first, no division by a
+// variable.
+[[gnu::always_inline]] inline std::string_view WholeText(int64_t v, char (&buf)[12]) {
+    char* end = buf + sizeof buf;
+    char* p = end;
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    while (u >= 100) {
+        const uint64_t q = u / 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (u - q * 100), 2);
+        u = q;
+    }
+    if (u >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * u, 2);
+    } else {
+        *--p = static_cast<char>('0' + u);
+    }
+    if (v < 0) *--p = '-';
+    return {p, static_cast<size_t>(end - p)};
+}
+
 // Case-insensitive equality of ASCII letters.
 inline bool IEquals(std::string_view a, std::string_view b) { return hvbase::EqualsNoCase(a, b); }
 using hvbase::Lower;

@@ -297,8 +297,11 @@ std::string ToString(const Variant& v) {
     case vbEmpty: return {};
     case vbNull: Raise(94);
     case vbString: return v.str();
-    case vbInteger: return std::to_string(v.integerValue());
-    case vbLong: return std::to_string(v.longValue());
+    case vbInteger:
+    case vbLong: {
+        char buf[12];
+        return std::string(text::WholeText(v.type() == vbInteger ? v.integerValue() : v.longValue(), buf));
+    }
     case vbByte: return std::to_string(v.byteValue());
     case vbBoolean: return v.boolValue() ? "True" : "False";
     case vbDouble: return text::DoubleText(v.doubleValue());
