@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "NativeCode.h"
+#include "NativeStarts.h"
 #include "ScriptOutput.h"
 
 namespace number_elements {
@@ -18,13 +18,8 @@ class NumberElements : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NumberElements, PrintWhatTheUsualCallsPrint) {
     const Case& c = GetParam();
-    unsigned& runs = vbscript::NativeAfterDefault();
-    const unsigned was = runs;
-    for (unsigned after : {1u, 2u, 0u}) {
-        runs = after;
-        EXPECT_EQ(script_output::PrintedOnLargeStack(c.code), c.out) << "native code at run " << after;
-    }
-    runs = was;
+    native_starts::ExpectAtEveryStart([](const char* s) { return script_output::PrintedOnLargeStack(s); }, c.code,
+                                      c.out);
 }
 
 const Case kCases[] = {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "NativeCode.h"
+#include "NativeStarts.h"
 #include "ScriptOutput.h"
 
 namespace region_dictionaries {
@@ -21,13 +21,8 @@ class RegionDictionaries : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RegionDictionaries, PrintWhatTheUsualOpsPrint) {
     const Case& c = GetParam();
-    unsigned& runs = vbscript::NativeAfterDefault();
-    const unsigned was = runs;
-    for (unsigned after : {1u, 2u, 0u}) {
-        runs = after;
-        EXPECT_EQ(script_output::Printed(c.code, nullptr, true), c.out) << "native code at run " << after;
-    }
-    runs = was;
+    native_starts::ExpectAtEveryStart([](const char* s) { return script_output::Printed(s, nullptr, true); }, c.code,
+                                      c.out);
 }
 
 const Case kCases[] = {
