@@ -1117,6 +1117,108 @@ private:
         return true;
     }
 
+    // Neg, Int, Fix, Abs and Round in place: of a Double (Int, Fix and Round
+    // where the processor rounds by roundsd), and Neg of an Integer or Long
+    // that stays of its type; any other operand by the helper. The result's
+    // word is left in xmm3 too (carried_). False where it is not written
+    // (the op is the helper's call).
+    bool UnaryInPlace(const NumOp& o, size_t i) {
+        const bool rounds = o.code == NumOp::Int || o.code == NumOp::Fix || o.code == NumOp::Round;
+        const bool neg = o.code == NumOp::Neg;
+        if ((rounds && !HasRoundsd()) || (!rounds && !neg && o.code != NumOp::Abs)) return false;
+        const Known k = K(o.a);
+        if (k == kWhole && !neg) return false;
+        Label& done = NewLabel();
+        Label& other = Later([this, &o, i, &done] {
+            CallOrFail(UnaryHelperOf(o.code), i);
+            w_.MovsdLoad(xmm3, V(o.d));
+            w_.Jmp(done);
+        });
+        Label dbl;
+        if (k != kReal) {
+            w_.Load(rcx, T(o.a), false);
+            if (k != kWhole) {
+                w_.AluRI(kCmp, rcx, vbDouble, false);
+                w_.Jcc(neg ? kE : kNE, neg ? dbl : other);
+            }
+            if (neg) {
+                if (k != kWhole) {
+                    w_.MovRR(rdx, rcx);
+                    IntLikeOr(rdx, other);
+                }
+                NegatedWhole(o, other);
+                w_.MovqXR(xmm3, rax);
+                if (k == kWhole) {
+                    w_.Bind(done);
+                    carried_ = o.d;
+                    carryBegun_ = true;
+                    return true;
+                }
+                w_.Jmp(done);
+            }
+        }
+        w_.Bind(dbl);
+        DoubleWord(xmm0, o.a);
+        switch (o.code) {
+        case NumOp::Neg:
+        case NumOp::Abs:
+            // (the sign bit flipped, or cleared)
+            w_.MovRI(rax, neg ? uint64_t{1} << 63 : ~(uint64_t{1} << 63));
+            w_.MovqXR(xmm1, rax);
+            if (neg)
+                w_.Xorpd(xmm0, xmm1);
+            else
+                w_.Andpd(xmm0, xmm1);
+            break;
+        case NumOp::Int: w_.Roundsd(xmm0, xmm0, 9); break; // toward -infinity
+        case NumOp::Fix: w_.Roundsd(xmm0, xmm0, 11); break; // toward 0
+        default: {
+            // Half to even; a result of 0 is +0 but where the operand is 0
+            // itself (-0 stays -0), as the built-in gives it.
+            Label keep;
+            w_.Roundsd(xmm1, xmm0, 8);
+            w_.Xorpd(xmm2, xmm2);
+            w_.SseRR(kAddSd, xmm1, xmm2);
+            w_.Ucomisd(xmm0, xmm2);
+            w_.Jcc(kP, keep);
+            w_.Jcc(kNE, keep);
+            w_.Movapd(xmm1, xmm0);
+            w_.Bind(keep);
+            w_.Movapd(xmm0, xmm1);
+        }
+        }
+        w_.Movapd(xmm3, xmm0);
+        w_.MovqRX(rax, xmm0);
+        Put(o.d, rax, vbDouble);
+        w_.Bind(done);
+        carried_ = o.d;
+        carryBegun_ = true;
+        return true;
+    }
+    // rax = -x of the Integer or Long in register o.a (its type in rcx), and
+    // register o.d that; to other where it is not of x's type (the Integer
+    // -32768, the Long -2147483648).
+    void NegatedWhole(const NumOp& o, Label& other) {
+        Label lng, put;
+        w_.Load(rax, V(o.a));
+        w_.Neg(rax);
+        w_.AluRI(kCmp, rcx, vbInteger, false);
+        w_.Jcc(kNE, lng);
+        w_.Movsx16(rdx, rax);
+        w_.Jmp(put);
+        w_.Bind(lng);
+        w_.Movsxd(rdx, rax);
+        w_.Bind(put);
+        w_.AluRR(kCmp, rdx, rax);
+        w_.Jcc(kNE, other);
+        w_.Store(V(o.d), rax);
+        w_.Store(T(o.d), rcx, false);
+    }
+    static bool HasRoundsd() {
+        static const bool has = __builtin_cpu_supports("sse4.1");
+        return has;
+    }
+
     // rax = the frame's loops, and a field of op's loop (LoopField) after it.
     void LoopOf(const NumOp& o) {
         w_.Load(rax, {kFrame, offsetof(NativeFrame, loops)});
@@ -1248,7 +1350,9 @@ private:
         case NumOp::CDbl:
         case NumOp::CLng:
         case NumOp::Round:
-        case NumOp::Neg: CallOrFail(UnaryHelperOf(o.code), i); return true;
+        case NumOp::Neg:
+            if (!UnaryInPlace(o, i)) CallOrFail(UnaryHelperOf(o.code), i);
+            return true;
         case NumOp::BrLt:
         case NumOp::BrGt:
         case NumOp::BrLe:
