@@ -226,10 +226,10 @@ uint32_t CallOp(NativeFrame* f, const NumOp* op) {
     ProcCode& code = *c.code;
     if (!NumberTried(code) || (!f->callArgs && !(f->callArgs = f->in->CallRoom() ? NumberArgs() : nullptr)))
         return kFail;
-    bool numbers = true;
-    for (uint32_t i = 0; i < N; ++i) numbers = CallArg(f->callArgs[i], Reg16(f, c.args[i])) && numbers;
+    bool numbers = true, bools = false;
+    for (uint32_t i = 0; i < N; ++i) numbers = CallArg(f->callArgs[i], Reg16(f, c.args[i]), bools) && numbers;
     FastR v;
-    if (!numbers || !RunNumberFunction(*f->in, code, f->callArgs, v, false)) return kFail;
+    if (!numbers || !RunNumberFunction(*f->in, code, f->callArgs, v, bools)) return kFail;
     Reg16(f, op->d) = v;
     return kNext;
 }
@@ -1092,8 +1092,9 @@ private:
         w_.Load(rdx, {kFrame, offsetof(NativeFrame, callArgs)});
         w_.AluRR(kOr, rdx, rdx);
         w_.Jcc(kE, helper);
+        // (a Boolean argument, or any other, by the helper)
         for (uint32_t k = 0; k < c.count; ++k) {
-            GuardNumber(c.args[k], Bail(i));
+            GuardNumber(c.args[k], helper);
             const auto at = static_cast<int32_t>(k * sizeof(FastR));
             w_.Load(rax, V(c.args[k]));
             w_.Store({rdx, at}, rax);

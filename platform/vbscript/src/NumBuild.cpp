@@ -231,7 +231,7 @@ public:
     int CallReg(const CodeExpr& n) {
         std::array<int, 4> args{};
         for (int32_t i = 0; i < n.argCount; ++i)
-            if ((args[static_cast<size_t>(i)] = Reg(*n.argp[i])) < 0) return -1;
+            if ((args[static_cast<size_t>(i)] = Value(*n.argp[i])) < 0) return -1;
         ++work_;
         RegionCall c;
         c.node = &n;

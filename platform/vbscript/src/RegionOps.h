@@ -146,10 +146,13 @@ template <bool Two>
     return {v.currencyScaled(), static_cast<int32_t>(v.type())};
 }
 
-// A call's argument x copied into a: whether it is a number.
-[[gnu::always_inline]] inline bool CallArg(FastR& a, const FastR& x) {
+// A call's argument x copied into a: whether it is a number or a Boolean
+// (a comparison's stored, say: bools set, the function's runner for
+// Booleans then taking the call).
+[[gnu::always_inline]] inline bool CallArg(FastR& a, const FastR& x, bool& bools) {
     a = x;
-    return IsNumberType(static_cast<unsigned>(x.t));
+    bools = bools || x.t == vbBoolean;
+    return IsNumberType(static_cast<unsigned>(x.t)) || x.t == vbBoolean;
 }
 
 // Whether a variable holds a value whose end may run code or free storage.

@@ -1008,6 +1008,39 @@ const Case kCases[] = {
      "| 2 1 1 1.5 -1.5 1 -4 DDD| 0 0 0 0 0 0 0 III| 2 2 2 2.5 -2.5 1 -6 DDD| True -1 -1 1 1 0 3 BII| 3 3 3 3 -3 1 -9 "
      "III\n"
      "| 2 2 2 2.5 -2.5 1 -6 DDD|        NNN| -2 -3 -2 2.5 2.5 0 6 DDD\n"},
+    // Calls of number functions whose arguments are Booleans (a comparison stored, a comparison itself), which the
+    // functions take as -1 and 0 in arithmetic and as truth in an If; an argument of another kind (Empty, a text) makes
+    // the comparison's statement run as usual.
+    {"BooleanArgumentsOfCalls",
+     "Function Rate(base, peak)\n"
+     "  If peak Then Rate = base * 1.5 Else Rate = base\n"
+     "End Function\n"
+     "Function Plus(x, y)\n"
+     "  Plus = x + y\n"
+     "End Function\n"
+     "Function Total(n)\n"
+     "  Dim i, p, t, u\n"
+     "  t = 0: u = 0\n"
+     "  For i = 1 To n\n"
+     "    p = i Mod 3 = 0\n"
+     "    t = t + Rate(i, p)\n"
+     "    u = u + Plus(p, i < 5)\n"
+     "  Next\n"
+     "  Total = TypeName(t) & \" \" & t & \" \" & TypeName(u) & \" \" & u & \" \" & TypeName(Plus(p, p)) & \" \" & "
+     "Plus(p, p)\n"
+     "End Function\n"
+     "Function Marks(a)\n"
+     "  Dim i, t\n"
+     "  t = 0\n"
+     "  For i = 0 To UBound(a)\n"
+     "    t = t + Rate(a(i), a(i) > 2)\n"
+     "  Next\n"
+     "  Marks = TypeName(t) & \" \" & t\n"
+     "End Function\n"
+     "Out.Echo Total(6), Total(2), Total(7)\n"
+     "Out.Echo Marks(Array(1, 3, 2.5)), Marks(Array(4, Empty, CLng(3))), Marks(Array(1, \"4\", 32767))\n",
+     "Double 25.5 Integer -6 Integer -2 Integer 3 Integer -2 Integer 0 Double 32.5 Integer -6 Integer 0\n"
+     "Double 9.25 Double 10.5 Double 49157.5\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, NativeRegions, ::testing::ValuesIn(kCases),
