@@ -1031,6 +1031,21 @@ private:
         w_.Bind(done);
     }
 
+    // Not: of a Boolean in place, of others by the helper.
+    void Negation(const NumOp& o, size_t i) {
+        Label& done = NewLabel();
+        Label& other = Later([this, i, &done] {
+            CallOrFail(NotOp, i);
+            w_.Jmp(done);
+        });
+        w_.AluMI(kCmp, T(o.a), vbBoolean, false);
+        w_.Jcc(kNE, other);
+        w_.Load(rax, V(o.a));
+        w_.AluRI(kXor, rax, 1);
+        Put(o.d, rax, vbBoolean);
+        w_.Bind(done);
+    }
+
     // BrTrue, BrFalse: a Boolean's, an Integer's or a Long's truth in place
     // (its word not 0), a Double's by the helper.
     bool Truth(const NumOp& o, size_t i) {
@@ -1404,7 +1419,7 @@ private:
         case NumOp::And:
         case NumOp::Or:
         case NumOp::Xor: Logic(o, i); return true;
-        case NumOp::Not: CallOrFail(NotOp, i); return true;
+        case NumOp::Not: Negation(o, i); return true;
         case NumOp::BrTrue:
         case NumOp::BrFalse: return Truth(o, i);
         case NumOp::CmpLt:

@@ -904,9 +904,9 @@ const Case kCases[] = {
      "Out.Echo r, q, z\n",
      "25804 6640 6760\n"},
     // Comparisons stored as Booleans (True -1, False 0 of subtype Boolean) into locals, names and elements, with Not,
-    // And and Or of them; Doubles, Longs, Empty, Null and a text among the operands (the general rules take those); a
-    // Boolean read again as an operand of a comparison and of arithmetic (the statement as usual gives what Booleans
-    // make there).
+    // And and Or of them (and Not of an Integer, its complement); Doubles, Longs, Empty, Null and a text among the
+    // operands (the general rules take those); a Boolean read again as an operand of a comparison and of arithmetic
+    // (the statement as usual gives what Booleans make there).
     {"StoredComparisons",
      "Function Marks(a, lim)\n"
      "  Dim i, p, q, r, s, t\n"
@@ -929,6 +929,7 @@ const Case kCases[] = {
      "  For i = 1 To n\n"
      "    p = p < 1\n"
      "    If p Then c = c + 1\n"
+     "    c = Not c\n"
      "  Next\n"
      "  Flip = TypeName(p) & \" \" & p & \" \" & c\n"
      "End Function\n"
@@ -962,7 +963,7 @@ const Case kCases[] = {
      "Boolean False Boolean True Boolean False Boolean True Boolean False Boolean False,True,True\n"
      "Null  Null  Null  Null  Null  Boolean False,True,\n"
      "Boolean False Boolean True Boolean False Boolean False Boolean False Boolean True,True,False\n"
-     "Boolean True 5 Boolean True 1\n"
+     "Boolean True -2 Boolean True -2\n"
      "Boolean True Integer 0 Boolean False Integer 1\n"},
     // Round (half to even), Int, Fix, Abs and unary minus of Doubles (halves, negatives, zeros, beyond 2^52), of the
     // Integer -32768 and the Long -2147483648 (whose negation and Abs are of a wider type), of other Integers and
