@@ -993,22 +993,33 @@ private:
         return true;
     }
 
-    // A comparison's Boolean in d: of Integers and Longs in place, of others
-    // by the helper.
+    // A comparison's Boolean in d: of Integers and Longs, and of Doubles
+    // with numbers, in place; of others by the helper.
     void CompareValue(const NumOp& o, size_t i) {
         const int c = o.code - NumOp::CmpLt;
-        Label& done = NewLabel();
-        Label& other = Later([this, c, i, &done] {
-            CallOrFail(CompareHelper(c, true), i);
-            w_.Jmp(done);
-        });
-        GuardInt(o.a, other);
-        GuardInt(o.b, other);
-        w_.Load(rax, V(o.a));
-        w_.AluRM(kCmp, rax, V(o.b));
-        w_.SetccWide(kIntCond[c], rax);
-        Put(o.d, rax, vbBoolean);
-        w_.Bind(done);
+        char want[2];
+        const int k = KindsFor(o, want);
+        ByKinds(
+            o, k, want,
+            [this, &o, c] {
+                w_.Load(rax, V(o.a));
+                w_.AluRM(kCmp, rax, V(o.b));
+                w_.SetccWide(kIntCond[c], rax);
+                Put(o.d, rax, vbBoolean);
+            },
+            [this, &o, c](char wa, char wb, Label& others) {
+                Label holds, put;
+                DoubleOf(xmm0, o.a, wa, others);
+                DoubleOf(xmm1, o.b, wb, others);
+                DoubleJump(c, true, holds);
+                w_.AluRR(kXor, rax, rax, false);
+                w_.Jmp(put);
+                w_.Bind(holds);
+                w_.MovRI(rax, 1);
+                w_.Bind(put);
+                Put(o.d, rax, vbBoolean);
+            },
+            [this, c, i] { CallOrFail(CompareHelper(c, true), i); });
     }
 
     // And, Or, Xor: of two Booleans in place, of others by the helper.

@@ -909,7 +909,7 @@ const Case kCases[] = {
     // (the statement as usual gives what Booleans make there).
     {"StoredComparisons",
      "Function Marks(a, lim)\n"
-     "  Dim i, p, q, r, s, t\n"
+     "  Dim i, p, q, r, s, t, u\n"
      "  Dim m(2)\n"
      "  For i = 0 To UBound(a)\n"
      "    p = a(i) < lim\n"
@@ -918,10 +918,11 @@ const Case kCases[] = {
      "    r = Not (a(i) = lim)\n"
      "    s = p And q\n"
      "    m(i) = a(i) <> lim Or p\n"
+     "    u = a(i) > lim * 1.25 Or a(i) <= lim / 2\n"
      "  Next\n"
-     "  Marks = TypeName(p) & \" \" & p & \" \" & TypeName(q) & \" \" & q & \" \" & TypeName(t) & \" \" & t & \" \" & "
-     "TypeName(r) & \" \" & r & \" \" & TypeName(s) & \" \" & s & \" \" & TypeName(m(0)) & \" \" & m(0) & \",\" & m(1) "
-     "& \",\" & m(2)\n"
+     "  Marks = TypeName(u) & \" \" & u & \" \" & TypeName(p) & \" \" & p & \" \" & TypeName(q) & \" \" & q & \" \" & "
+     "TypeName(t) & \" \" & t & \" \" & TypeName(r) & \" \" & r & \" \" & TypeName(s) & \" \" & s & \" \" & "
+     "TypeName(m(0)) & \" \" & m(0) & \",\" & m(1) & \",\" & m(2)\n"
      "End Function\n"
      "Function Flip(n)\n"
      "  Dim i, p, c\n"
@@ -957,12 +958,12 @@ const Case kCases[] = {
      "Out.Echo Flip(5), Flip(1)\n"
      "Out.Echo After(4), After(1)\n",
      "Boolean True Boolean True False,True,False,True Boolean\n"
-     "Boolean False Boolean True Boolean False Boolean True Boolean False Boolean True,False,True\n"
-     "Boolean True Boolean True Boolean True Boolean True Boolean True Boolean True,True,True\n"
-     "Boolean True Boolean False Boolean True Boolean True Boolean False Boolean False,True,True\n"
-     "Boolean False Boolean True Boolean False Boolean True Boolean False Boolean False,True,True\n"
-     "Null  Null  Null  Null  Null  Boolean False,True,\n"
-     "Boolean False Boolean True Boolean False Boolean False Boolean False Boolean True,True,False\n"
+     "Boolean True Boolean False Boolean True Boolean False Boolean True Boolean False Boolean True,False,True\n"
+     "Boolean True Boolean True Boolean True Boolean True Boolean True Boolean True Boolean True,True,True\n"
+     "Boolean True Boolean True Boolean False Boolean True Boolean True Boolean False Boolean False,True,True\n"
+     "Boolean True Boolean False Boolean True Boolean False Boolean True Boolean False Boolean False,True,True\n"
+     "Null  Null  Null  Null  Null  Null  Boolean False,True,\n"
+     "Boolean False Boolean False Boolean True Boolean False Boolean False Boolean False Boolean True,True,False\n"
      "Boolean True -2 Boolean True -2\n"
      "Boolean True Integer 0 Boolean False Integer 1\n"},
     // Round (half to even), Int, Fix, Abs and unary minus of Doubles (halves, negatives, zeros, beyond 2^52), of the
@@ -1042,6 +1043,49 @@ const Case kCases[] = {
      "Out.Echo Marks(Array(1, 3, 2.5)), Marks(Array(4, Empty, CLng(3))), Marks(Array(1, \"4\", 32767))\n",
      "Double 25.5 Integer -6 Integer -2 Integer 3 Integer -2 Integer 0 Double 32.5 Integer -6 Integer 0\n"
      "Double 9.25 Double 10.5 Double 49157.5\n"},
+    // Ifs on a variable or an element as it is (If f Then, If flags(k) Then, If Not f Then): Booleans, Integers, Longs
+    // and Doubles by their truth; Empty, Null and texts by the general rules, a text that is no truth value raising in
+    // the procedure and resumed in its caller.
+    {"ConditionsOnValues",
+     "Function Count(a)\n"
+     "  Dim i, c, f\n"
+     "  c = 0\n"
+     "  For i = 0 To UBound(a)\n"
+     "    f = a(i)\n"
+     "    If f Then c = c + 1\n"
+     "    If a(i) Then c = c + 10\n"
+     "    If Not f Then c = c + 100\n"
+     "  Next\n"
+     "  Count = c\n"
+     "End Function\n"
+     "Sub Try(a)\n"
+     "  On Error Resume Next\n"
+     "  Dim r\n"
+     "  r = \"none\"\n"
+     "  r = Count(a)\n"
+     "  Out.Echo r, Err.Number\n"
+     "End Sub\n"
+     "Dim flags(3), g, k, n\n"
+     "n = 0: flags(1) = True: flags(2) = 2.5\n"
+     "For k = 0 To 3\n"
+     "  g = k Mod 2 = 1\n"
+     "  If g Then n = n + 1\n"
+     "  If flags(k) Then n = n + 100\n"
+     "Next\n"
+     "Out.Echo n, TypeName(g)\n"
+     "Try Array(True, False, 1, 0, -1)\n"
+     "Try Array(0.5, 0.0, CLng(7), -0.25)\n"
+     "Try Array(Empty, 2)\n"
+     "Try Array(Null, 3)\n"
+     "Try Array(\"True\", \"0\", 1)\n"
+     "Try Array(1, \"abc\", 1)\n",
+     "202 Boolean\n"
+     "333 0\n"
+     "433 0\n"
+     "211 0\n"
+     "111 0\n"
+     "222 0\n"
+     "none 13\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, NativeRegions, ::testing::ValuesIn(kCases),
