@@ -226,10 +226,12 @@ uint32_t CallOp(NativeFrame* f, const NumOp* op) {
     ProcCode& code = *c.code;
     if (!NumberTried(code) || (!f->callArgs && !(f->callArgs = f->in->CallRoom() ? NumberArgs() : nullptr)))
         return kFail;
-    bool numbers = true, bools = false;
-    for (uint32_t i = 0; i < N; ++i) numbers = CallArg(f->callArgs[i], Reg16(f, c.args[i]), bools) && numbers;
+    bool numbers = true;
+    for (uint32_t i = 0; i < N; ++i) numbers = CallArg(f->callArgs[i], Reg16(f, c.args[i])) && numbers;
     FastR v;
-    if (!numbers || !RunNumberFunction(*f->in, code, f->callArgs, v, bools)) return kFail;
+    if (!(numbers ? RunNumberFunction(*f->in, code, f->callArgs, v, false)
+                  : RunOnBooleans(*f->in, code, f->callArgs, N, v)))
+        return kFail;
     Reg16(f, op->d) = v;
     return kNext;
 }

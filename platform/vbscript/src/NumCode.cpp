@@ -701,10 +701,11 @@ ProcCode& NoNumberFunction() {
         const RegionCall& c = p.calls[static_cast<size_t>(op->jump2)];                                                 \
         ProcCode& code = *c.code;                                                                                      \
         if (!NumberTried(code) || (!callArgs && !(callArgs = CallRegisters(in)))) VB_NUM_FAIL;                         \
-        bool numbers = true, bools = false;                                                                            \
-        for (uint32_t i = 0; i < N; ++i) numbers = CallArg(callArgs[i], VB_NUM_REG(c.args[i]), bools) && numbers;      \
+        bool numbers = true;                                                                                           \
+        for (uint32_t i = 0; i < N; ++i) numbers = CallArg(callArgs[i], VB_NUM_REG(c.args[i])) && numbers;             \
         FastR v;                                                                                                       \
-        if (!numbers || !RunNumberFunction(in, code, callArgs, v, bools)) VB_NUM_FAIL;                                 \
+        if (!(numbers ? RunNumberFunction(in, code, callArgs, v, false) : RunOnBooleans(in, code, callArgs, N, v)))    \
+            VB_NUM_FAIL;                                                                                               \
         VB_NUM_REG(op->d) = v;                                                                                         \
         VB_NUM_NEXT;                                                                                                   \
     }

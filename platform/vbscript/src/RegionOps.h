@@ -146,13 +146,20 @@ template <bool Two>
     return {v.currencyScaled(), static_cast<int32_t>(v.type())};
 }
 
-// A call's argument x copied into a: whether it is a number or a Boolean
-// (a comparison's stored, say: bools set, the function's runner for
-// Booleans then taking the call).
-[[gnu::always_inline]] inline bool CallArg(FastR& a, const FastR& x, bool& bools) {
+// A call's argument x copied into a: whether it is a number.
+[[gnu::always_inline]] inline bool CallArg(FastR& a, const FastR& x) {
     a = x;
-    bools = bools || x.t == vbBoolean;
-    return IsNumberType(static_cast<unsigned>(x.t)) || x.t == vbBoolean;
+    return IsNumberType(static_cast<unsigned>(x.t));
+}
+
+// The run of code's number function on the count arguments in regs, not
+// all of them numbers, by its runner for Booleans where each is a number or
+// a Boolean (a comparison's stored, say): false where one is neither or the
+// run gives up.
+[[gnu::noinline]] inline bool RunOnBooleans(Interp& in, ProcCode& code, FastR* regs, uint32_t count, FastR& out) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (!IsNumberType(static_cast<unsigned>(regs[i].t)) && regs[i].t != vbBoolean) return false;
+    return RunNumberFunction(in, code, regs, out, true);
 }
 
 // Whether a variable holds a value whose end may run code or free storage.
