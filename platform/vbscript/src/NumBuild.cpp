@@ -819,12 +819,12 @@ private:
                 jumpTo(op.target);
                 return true;
             }
-            // (a call's value, a dictionary's Exists or item, a variable's
-            // or an element's is a condition as it is: a number's or a
-            // Boolean's truth, a comparison's stored, say; any other kind
-            // the statement's usual way)
-            if (LogicCondition(n) || n.kind == CodeExpr::Call || n.kind == CodeExpr::Slot || n.kind == CodeExpr::Name ||
-                n.kind == CodeExpr::Elem || DictionaryMember(n)) {
+            // (a number function's value, a dictionary's Exists or item, a
+            // variable's or a local array's element is a condition as it
+            // is: a number's or a Boolean's truth, a comparison's stored,
+            // say; any other kind the statement's usual way)
+            if (LogicCondition(n) || (n.kind == CodeExpr::Call && CallsFunction(n)) || n.kind == CodeExpr::Slot ||
+                n.kind == CodeExpr::Name || n.kind == CodeExpr::Elem || DictionaryMember(n)) {
                 int a = Reg(n);
                 if (a < 0) return false;
                 Emit(op.kind == CodeOp::JumpIf ? NumOp::BrTrue : NumOp::BrFalse, 0, a, 0);
