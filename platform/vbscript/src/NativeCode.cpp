@@ -229,7 +229,9 @@ uint32_t CallOp(NativeFrame* f, const NumOp* op) {
     bool numbers = true;
     for (uint32_t i = 0; i < N; ++i) numbers = CallArg(f->callArgs[i], Reg16(f, c.args[i])) && numbers;
     FastR v;
-    if (!numbers || !RunNumberFunction(*f->in, code, f->callArgs, v, false)) return kFail;
+    if (!(numbers ? RunNumberFunction(*f->in, code, f->callArgs, v, false)
+                  : RunOnBooleans(*f->in, code, f->callArgs, N, v)))
+        return kFail;
     Reg16(f, op->d) = v;
     return kNext;
 }
@@ -993,22 +995,33 @@ private:
         return true;
     }
 
-    // A comparison's Boolean in d: of Integers and Longs in place, of others
-    // by the helper.
+    // A comparison's Boolean in d: of Integers and Longs, and of Doubles
+    // with numbers, in place; of others by the helper.
     void CompareValue(const NumOp& o, size_t i) {
         const int c = o.code - NumOp::CmpLt;
-        Label& done = NewLabel();
-        Label& other = Later([this, c, i, &done] {
-            CallOrFail(CompareHelper(c, true), i);
-            w_.Jmp(done);
-        });
-        GuardInt(o.a, other);
-        GuardInt(o.b, other);
-        w_.Load(rax, V(o.a));
-        w_.AluRM(kCmp, rax, V(o.b));
-        w_.SetccWide(kIntCond[c], rax);
-        Put(o.d, rax, vbBoolean);
-        w_.Bind(done);
+        char want[2];
+        const int k = KindsFor(o, want);
+        ByKinds(
+            o, k, want,
+            [this, &o, c] {
+                w_.Load(rax, V(o.a));
+                w_.AluRM(kCmp, rax, V(o.b));
+                w_.SetccWide(kIntCond[c], rax);
+                Put(o.d, rax, vbBoolean);
+            },
+            [this, &o, c](char wa, char wb, Label& others) {
+                Label holds, put;
+                DoubleOf(xmm0, o.a, wa, others);
+                DoubleOf(xmm1, o.b, wb, others);
+                DoubleJump(c, true, holds);
+                w_.AluRR(kXor, rax, rax, false);
+                w_.Jmp(put);
+                w_.Bind(holds);
+                w_.MovRI(rax, 1);
+                w_.Bind(put);
+                Put(o.d, rax, vbBoolean);
+            },
+            [this, c, i] { CallOrFail(CompareHelper(c, true), i); });
     }
 
     // And, Or, Xor: of two Booleans in place, of others by the helper.
@@ -1027,6 +1040,21 @@ private:
         w_.Jcc(kNE, other);
         w_.Load(rax, V(o.a));
         w_.AluRM(o.code == NumOp::And ? kAnd : o.code == NumOp::Or ? kOr : kXor, rax, V(o.b));
+        Put(o.d, rax, vbBoolean);
+        w_.Bind(done);
+    }
+
+    // Not: of a Boolean in place, of others by the helper.
+    void Negation(const NumOp& o, size_t i) {
+        Label& done = NewLabel();
+        Label& other = Later([this, i, &done] {
+            CallOrFail(NotOp, i);
+            w_.Jmp(done);
+        });
+        w_.AluMI(kCmp, T(o.a), vbBoolean, false);
+        w_.Jcc(kNE, other);
+        w_.Load(rax, V(o.a));
+        w_.AluRI(kXor, rax, 1);
         Put(o.d, rax, vbBoolean);
         w_.Bind(done);
     }
@@ -1092,8 +1120,9 @@ private:
         w_.Load(rdx, {kFrame, offsetof(NativeFrame, callArgs)});
         w_.AluRR(kOr, rdx, rdx);
         w_.Jcc(kE, helper);
+        // (a Boolean argument, or any other, by the helper)
         for (uint32_t k = 0; k < c.count; ++k) {
-            GuardNumber(c.args[k], Bail(i));
+            GuardNumber(c.args[k], helper);
             const auto at = static_cast<int32_t>(k * sizeof(FastR));
             w_.Load(rax, V(c.args[k]));
             w_.Store({rdx, at}, rax);
@@ -1115,6 +1144,108 @@ private:
         w_.Store(T(o.d), rcx, false);
         w_.Bind(done);
         return true;
+    }
+
+    // Neg, Int, Fix, Abs and Round in place: of a Double (Int, Fix and Round
+    // where the processor rounds by roundsd), and Neg of an Integer or Long
+    // that stays of its type; any other operand by the helper. The result's
+    // word is left in xmm3 too (carried_). False where it is not written
+    // (the op is the helper's call).
+    bool UnaryInPlace(const NumOp& o, size_t i) {
+        const bool rounds = o.code == NumOp::Int || o.code == NumOp::Fix || o.code == NumOp::Round;
+        const bool neg = o.code == NumOp::Neg;
+        if ((rounds && !HasRoundsd()) || (!rounds && !neg && o.code != NumOp::Abs)) return false;
+        const Known k = K(o.a);
+        if (k == kWhole && !neg) return false;
+        Label& done = NewLabel();
+        Label& other = Later([this, &o, i, &done] {
+            CallOrFail(UnaryHelperOf(o.code), i);
+            w_.MovsdLoad(xmm3, V(o.d));
+            w_.Jmp(done);
+        });
+        Label dbl;
+        if (k != kReal) {
+            w_.Load(rcx, T(o.a), false);
+            if (k != kWhole) {
+                w_.AluRI(kCmp, rcx, vbDouble, false);
+                w_.Jcc(neg ? kE : kNE, neg ? dbl : other);
+            }
+            if (neg) {
+                if (k != kWhole) {
+                    w_.MovRR(rdx, rcx);
+                    IntLikeOr(rdx, other);
+                }
+                NegatedWhole(o, other);
+                w_.MovqXR(xmm3, rax);
+                if (k == kWhole) {
+                    w_.Bind(done);
+                    carried_ = o.d;
+                    carryBegun_ = true;
+                    return true;
+                }
+                w_.Jmp(done);
+            }
+        }
+        w_.Bind(dbl);
+        DoubleWord(xmm0, o.a);
+        switch (o.code) {
+        case NumOp::Neg:
+        case NumOp::Abs:
+            // (the sign bit flipped, or cleared)
+            w_.MovRI(rax, neg ? uint64_t{1} << 63 : ~(uint64_t{1} << 63));
+            w_.MovqXR(xmm1, rax);
+            if (neg)
+                w_.Xorpd(xmm0, xmm1);
+            else
+                w_.Andpd(xmm0, xmm1);
+            break;
+        case NumOp::Int: w_.Roundsd(xmm0, xmm0, 9); break; // toward -infinity
+        case NumOp::Fix: w_.Roundsd(xmm0, xmm0, 11); break; // toward 0
+        default: {
+            // Half to even; a result of 0 is +0 but where the operand is 0
+            // itself (-0 stays -0), as the built-in gives it.
+            Label keep;
+            w_.Roundsd(xmm1, xmm0, 8);
+            w_.Xorpd(xmm2, xmm2);
+            w_.SseRR(kAddSd, xmm1, xmm2);
+            w_.Ucomisd(xmm0, xmm2);
+            w_.Jcc(kP, keep);
+            w_.Jcc(kNE, keep);
+            w_.Movapd(xmm1, xmm0);
+            w_.Bind(keep);
+            w_.Movapd(xmm0, xmm1);
+        }
+        }
+        w_.Movapd(xmm3, xmm0);
+        w_.MovqRX(rax, xmm0);
+        Put(o.d, rax, vbDouble);
+        w_.Bind(done);
+        carried_ = o.d;
+        carryBegun_ = true;
+        return true;
+    }
+    // rax = -x of the Integer or Long in register o.a (its type in rcx), and
+    // register o.d that; to other where it is not of x's type (the Integer
+    // -32768, the Long -2147483648).
+    void NegatedWhole(const NumOp& o, Label& other) {
+        Label lng, put;
+        w_.Load(rax, V(o.a));
+        w_.Neg(rax);
+        w_.AluRI(kCmp, rcx, vbInteger, false);
+        w_.Jcc(kNE, lng);
+        w_.Movsx16(rdx, rax);
+        w_.Jmp(put);
+        w_.Bind(lng);
+        w_.Movsxd(rdx, rax);
+        w_.Bind(put);
+        w_.AluRR(kCmp, rdx, rax);
+        w_.Jcc(kNE, other);
+        w_.Store(V(o.d), rax);
+        w_.Store(T(o.d), rcx, false);
+    }
+    static bool HasRoundsd() {
+        static const bool has = __builtin_cpu_supports("sse4.1");
+        return has;
     }
 
     // rax = the frame's loops, and a field of op's loop (LoopField) after it.
@@ -1248,7 +1379,9 @@ private:
         case NumOp::CDbl:
         case NumOp::CLng:
         case NumOp::Round:
-        case NumOp::Neg: CallOrFail(UnaryHelperOf(o.code), i); return true;
+        case NumOp::Neg:
+            if (!UnaryInPlace(o, i)) CallOrFail(UnaryHelperOf(o.code), i);
+            return true;
         case NumOp::BrLt:
         case NumOp::BrGt:
         case NumOp::BrLe:
@@ -1299,7 +1432,7 @@ private:
         case NumOp::And:
         case NumOp::Or:
         case NumOp::Xor: Logic(o, i); return true;
-        case NumOp::Not: CallOrFail(NotOp, i); return true;
+        case NumOp::Not: Negation(o, i); return true;
         case NumOp::BrTrue:
         case NumOp::BrFalse: return Truth(o, i);
         case NumOp::CmpLt:

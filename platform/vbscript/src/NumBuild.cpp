@@ -231,7 +231,7 @@ public:
     int CallReg(const CodeExpr& n) {
         std::array<int, 4> args{};
         for (int32_t i = 0; i < n.argCount; ++i)
-            if ((args[static_cast<size_t>(i)] = Reg(*n.argp[i])) < 0) return -1;
+            if ((args[static_cast<size_t>(i)] = Value(*n.argp[i])) < 0) return -1;
         ++work_;
         RegionCall c;
         c.node = &n;
@@ -298,6 +298,11 @@ public:
         const NumOp::Code c = Comparison(n.op, NumOp::CmpLt);
         return Computed(c, a, b, [&] { return Emit(c, 0, a, b); });
     }
+    // The register of a value a region stores: a comparison's Boolean
+    // (True -1, False 0 of subtype Boolean, as the store keeps it), any
+    // other node's number. (A comparison within arithmetic, which the
+    // general rules take as -1 or 0, is none of a region's.)
+    int Value(const CodeExpr& n) { return IsComparison(n) ? LogicOperand(n) : Reg(n); }
     // Whether a condition n is one of truth values LogicReg computes (a
     // comparison alone is a branch of its own).
     static bool LogicCondition(const CodeExpr& n) {
@@ -501,18 +506,30 @@ private:
             return e.second == home || ((e.first >> 28) & kRegMask) == home || (e.first & kRegMask) == home;
         });
     }
+    // Whether an op of code c gives a comparison's or a logic operator's
+    // value (a Boolean, or of And, Or, Xor, Not an Integer or Long).
+    static bool Truth(NumOp::Code c) {
+        return (c >= NumOp::And && c <= NumOp::Not) || (c >= NumOp::CmpLt && c <= NumOp::CmpNe);
+    }
     // Whether an op of code c may write its result straight into a
-    // variable's register: an operator's (a number), or a call's (a number
-    // or a Boolean, which the run's end stores back too).
-    static bool IntoHome(NumOp::Code c) { return (c >= NumOp::Add && c <= NumOp::Neg) || c == NumOp::Call; }
+    // variable's register: an operator's (a number), a call's (a number or
+    // a Boolean, which the run's end stores back too) or a truth value's.
+    static bool IntoHome(NumOp::Code c) { return (c >= NumOp::Add && c <= NumOp::Neg) || c == NumOp::Call || Truth(c); }
     // The variable kept in register home assigned the number in register a:
     // the op that computed a (the statement's last) writes it there, or a
-    // move does.
+    // move does. (A truth value computed before, which a move does not
+    // take, is computed again into it from the same operands, which hold
+    // the same numbers where the value was kept for this statement.)
     void StoreHome(int home, int a) {
         homes_[static_cast<size_t>(home - kHomeBase)].written = true;
         const int last = kTempBase + temps_ - 1;
+        const size_t from = static_cast<size_t>(a - kTempBase);
         if (a == last && !p_.ops.empty() && p_.ops.back().pc == pc_ && IntoHome(p_.ops.back().code)) {
             Clobbered(a);
+            dests_.back() = home;
+        } else if (a >= kTempBase && a < kHomeBase && Truth(p_.ops[from].code)) {
+            const std::array<int, 3> raw = raw_[from];
+            Emit(p_.ops[from].code, 0, raw[0], raw[1]);
             dests_.back() = home;
         } else {
             Emit(NumOp::Move, 0, a, 0);
@@ -753,7 +770,7 @@ private:
         case CodeOp::Store:
         case CodeOp::Copy:
         case CodeOp::StoreName: {
-            int a = Reg(*op.px);
+            int a = Value(*op.px);
             if (a < 0) return false;
             if (op.kind == CodeOp::StoreName && NamesKept()) {
                 const std::string& key = static_cast<IdentExpr&>(*static_cast<AssignStmt&>(*op.stmt).target).lower;
@@ -781,7 +798,7 @@ private:
             if ((name && t.kind != CodeExpr::Call) || t.argCount < 1 || t.argCount > 2 ||
                 static_cast<AssignStmt&>(*op.stmt).isSet)
                 return false;
-            int a = Reg(*op.px);
+            int a = Value(*op.px);
             if (a < 0) return false;
             int i = Reg(*t.argp[0]);
             if (i < 0) return false;
@@ -802,9 +819,12 @@ private:
                 jumpTo(op.target);
                 return true;
             }
-            // (a call's value, or a dictionary's Exists or item, is a
-            // condition as it is: a number's or a Boolean's truth)
-            if (LogicCondition(n) || (n.kind == CodeExpr::Call && CallsFunction(n)) || DictionaryMember(n)) {
+            // (a number function's value, a dictionary's Exists or item, a
+            // variable's or a local array's element is a condition as it
+            // is: a number's or a Boolean's truth, a comparison's stored,
+            // say; any other kind the statement's usual way)
+            if (LogicCondition(n) || (n.kind == CodeExpr::Call && CallsFunction(n)) || n.kind == CodeExpr::Slot ||
+                n.kind == CodeExpr::Name || n.kind == CodeExpr::Elem || DictionaryMember(n)) {
                 int a = Reg(n);
                 if (a < 0) return false;
                 Emit(op.kind == CodeOp::JumpIf ? NumOp::BrTrue : NumOp::BrFalse, 0, a, 0);

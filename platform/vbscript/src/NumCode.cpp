@@ -704,7 +704,8 @@ ProcCode& NoNumberFunction() {
         bool numbers = true;                                                                                           \
         for (uint32_t i = 0; i < N; ++i) numbers = CallArg(callArgs[i], VB_NUM_REG(c.args[i])) && numbers;             \
         FastR v;                                                                                                       \
-        if (!numbers || !RunNumberFunction(in, code, callArgs, v, false)) VB_NUM_FAIL;                                 \
+        if (!(numbers ? RunNumberFunction(in, code, callArgs, v, false) : RunOnBooleans(in, code, callArgs, N, v)))    \
+            VB_NUM_FAIL;                                                                                               \
         VB_NUM_REG(op->d) = v;                                                                                         \
         VB_NUM_NEXT;                                                                                                   \
     }

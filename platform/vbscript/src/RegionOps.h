@@ -152,6 +152,16 @@ template <bool Two>
     return IsNumberType(static_cast<unsigned>(x.t));
 }
 
+// The run of code's number function on the count arguments in regs, not
+// all of them numbers, by its runner for Booleans where each is a number or
+// a Boolean (a comparison's stored, say): false where one is neither or the
+// run gives up.
+[[gnu::noinline]] inline bool RunOnBooleans(Interp& in, ProcCode& code, FastR* regs, uint32_t count, FastR& out) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (!IsNumberType(static_cast<unsigned>(regs[i].t)) && regs[i].t != vbBoolean) return false;
+    return RunNumberFunction(in, code, regs, out, true);
+}
+
 // Whether a variable holds a value whose end may run code or free storage.
 // (The types below vbString, the numbers, Empty and Null, are the common
 // case and take one comparison.)

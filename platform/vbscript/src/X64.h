@@ -135,6 +135,7 @@ public:
     void Ucomisd(Xmm a, Xmm b) { RR(0x66, false, {0x0F, 0x2E}, static_cast<Reg>(a), static_cast<Reg>(b)); }
     void Movapd(Xmm d, Xmm s) { RR(0x66, false, {0x0F, 0x28}, static_cast<Reg>(d), static_cast<Reg>(s)); }
     void Xorpd(Xmm d, Xmm s) { RR(0x66, false, {0x0F, 0x57}, static_cast<Reg>(d), static_cast<Reg>(s)); }
+    void Andpd(Xmm d, Xmm s) { RR(0x66, false, {0x0F, 0x54}, static_cast<Reg>(d), static_cast<Reg>(s)); }
     // cvtsi2sd of a 64-bit word in memory, d cleared first: the conversion
     // keeps d's upper half, and would wait for the last write of d (a loop's
     // Doubles would each wait for the one before)
@@ -147,6 +148,12 @@ public:
     // INT64_MIN where it is NaN or beyond 64 bits
     void Cvtsd2si(Reg d, Mem m) { RM(0xF2, true, {0x0F, 0x2D}, d, m); }
     void Cvtsd2si(Reg d, Xmm s) { RR(0xF2, true, {0x0F, 0x2D}, d, static_cast<Reg>(s)); }
+    // roundsd d, s, mode (SSE4.1; mode's bit 3 keeps the inexact result
+    // from raising its exception)
+    void Roundsd(Xmm d, Xmm s, uint8_t mode) {
+        RR(0x66, false, {0x0F, 0x3A, 0x0B}, static_cast<Reg>(d), static_cast<Reg>(s));
+        Put(mode);
+    }
     // movq r64, xmm
     void MovqRX(Reg d, Xmm s) { RR(0x66, true, {0x0F, 0x7E}, static_cast<Reg>(s), d); }
     // movq xmm, r64
