@@ -359,6 +359,7 @@ const Case kInlineBodies[] = {
      "  On Error Resume Next\n"
      "  m.base = 4: m.d = 0: v = \"e\": v = m.Run(9): s = s & \" \" & Err.Number & v: Err.Clear\n"
      "  Set m.base = m: v = \"e\": v = m.Run(1): s = s & \" \" & Err.Number & v: Err.Clear\n"
+     "  m.base = 0\n" // (the instance no longer holds itself, so it ends)
      "  On Error GoTo 0\n"
      "  ExecuteGlobal \"Class Meter\" & vbLf & \"Public base, d\" & vbLf & \"Private Function Ahead(n): Ahead = n * "
      "base: End Function\" & vbLf & _\n"

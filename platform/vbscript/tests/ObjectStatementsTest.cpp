@@ -689,7 +689,8 @@ const Case kCases[] = {
      "c.Remove \"Up\"\n"
      "log = \"\"\n"
      "Set g = Nothing\n"
-     "Out.Echo log, c.Count\n",
+     "Out.Echo log, c.Count\n"
+     "keep.Remove \"me\"\n", // (the dictionary no longer holds itself, so it ends)
      " a:0TA 2:0TB 2:0TB 2:0TB z:0Nothing n:424Nothing gone:424Nothing a:0TA 6 True\n"
      " UP:0TC up:0TC 1:0TE1 0:0TE0 q:0Townq ~ownq\n"
      " B B B Dictionary 6\n"
