@@ -396,6 +396,14 @@ public:
                 namesShared_ = true;
                 return false;
             }
+        // A call's statement within a loop: after the loop's head and up to
+        // its last op.
+        for (const NumOp& o : p_.ops) {
+            if (o.code != NumOp::Call) continue;
+            const auto at = static_cast<size_t>(o.pc) - start;
+            for (size_t h = 0; h <= at; ++h)
+                if (backs[h] >= o.pc) p_.calls[static_cast<size_t>(o.jump2)].inLoop = true;
+        }
         auto bytes = [](int32_t op) { return op * static_cast<int32_t>(sizeof(NumOp)); };
         for (auto& [op, pc] : jumps) p_.ops[op].jump = bytes(to(pc));
         for (auto& [op, pc] : jumps2) p_.ops[op].jump2 = bytes(to(pc));

@@ -787,13 +787,15 @@ namespace {
         : static_cast<size_t>(op.pc) != pc;
 }
 // The same for a run that left at a call. One that left for a call of a
-// name that means no number function gains only where it completed a step
-// of its For loop: a loop that makes such a call at every pass costs less
-// as the usual ops, however many statements come before the call.
+// name that means no number function within a loop of the region gains
+// only where it completed a step of its For loop: a loop that makes such a
+// call at every pass costs less as the usual ops, however many statements
+// come before the call. One after the loops left with them done, as an
+// Exit after them would.
 [[gnu::noinline]] bool CallLeftGaining(const NumProg& p, const NumOp& op, size_t pc, const LoopState* loops,
                                        bool forLoop) {
-    if (p.calls[static_cast<size_t>(op.jump2)].code != &NoNumberFunction())
-        return LeftGaining(p, op, pc, loops, forLoop);
+    const RegionCall& c = p.calls[static_cast<size_t>(op.jump2)];
+    if (c.code != &NoNumberFunction() || !c.inLoop) return LeftGaining(p, op, pc, loops, forLoop);
     return forLoop && loops[p.ops[0].at].var->currencyScaled() != p.from;
 }
 

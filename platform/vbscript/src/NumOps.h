@@ -176,11 +176,14 @@ struct NumHome {
 // A region's call of a number function: the call's node, the registers of
 // its arguments, and the body the name means (found with the names: one
 // whose number function this call may run, NumFunc.h; where the name
-// means none, a body never tried, and the region leaves at the call).
+// means none, a body never tried, and the region leaves at the call),
+// and whether its statement is within a loop of the region (one after the
+// loops leaves with them completed).
 struct RegionCall {
     const CodeExpr* node = nullptr;
     uint16_t args[4] = {};
     uint32_t count = 0;
+    bool inLoop = false;
     mutable ProcCode* code = nullptr;
 };
 

@@ -1086,6 +1086,67 @@ const Case kCases[] = {
      "111 0\n"
      "222 0\n"
      "none 13\n"},
+    // Loops followed by a statement calling a function that is no number function with a local (its
+    // region leaves there with the loop done): a Do loop before a call on a Double, a ByRef parameter
+    // the callee makes a text (the caller's local changes, after an Integer grown into Long and
+    // Double), a For loop before a call whose error the caller resumes; run more often than a region
+    // that gains nothing is kept.
+    {"CallsAfterTheLoop",
+     "Dim calls\n"
+     "Function Cents(x)\n"
+     "  calls = calls + 1\n"
+     "  Cents = Round(x * 100) / 100\n"
+     "End Function\n"
+     "Function Grab(a)\n"
+     "  a = a & \"!\"\n"
+     "  Grab = Len(a)\n"
+     "End Function\n"
+     "Function Ratio(k)\n"
+     "  calls = calls + 1\n"
+     "  Ratio = 100 \\ k\n"
+     "End Function\n"
+     "Function Bill(secs, rate)\n"
+     "  Dim cost, left, chunk\n"
+     "  cost = 0.065\n"
+     "  left = secs\n"
+     "  Do While left > 0\n"
+     "    chunk = left\n"
+     "    If chunk > 300 Then chunk = 300\n"
+     "    cost = cost + rate * -Int(-chunk / 6) / 10\n"
+     "    left = left - chunk\n"
+     "  Loop\n"
+     "  Bill = Cents(cost)\n"
+     "End Function\n"
+     "Function Grows(n)\n"
+     "  Dim v, i, u\n"
+     "  v = 1\n"
+     "  Do While i < n\n"
+     "    v = v * 3\n"
+     "    i = i + 1\n"
+     "  Loop\n"
+     "  u = Grab(v)\n"
+     "  Grows = u & \":\" & v & \":\" & TypeName(i)\n"
+     "End Function\n"
+     "Function Tries(n)\n"
+     "  On Error Resume Next\n"
+     "  Dim s, i\n"
+     "  s = 0\n"
+     "  For i = 1 To n\n"
+     "    s = s + i\n"
+     "  Next\n"
+     "  s = s + Ratio(n - 5)\n"
+     "  Tries = s & \":\" & Err.Number\n"
+     "End Function\n"
+     "Dim j, t, w\n"
+     "t = 0\n"
+     "For j = 1 To 150\n"
+     "  t = t + Bill(j * 37, 0.0437)\n"
+     "  w = Grows(j Mod 25) & \" \" & Tries(j Mod 9)\n"
+     "Next\n"
+     "Out.Echo t, calls, w\n"
+     "Out.Echo Grows(10), Grows(21), Tries(5), Tries(4)\n",
+     "315.23 300 2:1!:Empty 121:0\n"
+     "6:59049!:Integer 12:10460353203!:Integer 15:11 -90:0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Regions, NativeRegions, ::testing::ValuesIn(kCases),
