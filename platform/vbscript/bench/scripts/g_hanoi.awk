@@ -30,14 +30,14 @@ function gcd(a, b) {
 
 BEGIN {
   h = 0; total = 0
-  for (d = 1; d <= 17; d++) {
+  for (d = 1; d <= 18; d++) {
     moves = 0
     hanoi(d, 1, 3, 2)
     total += moves
   }
   for (i = 0; i < 1000; i++) nums[i] = i * 37 + i % 5
   s = 5; hits = 0
-  for (i = 1; i <= 60000; i++) {
+  for (i = 1; i <= 90000; i++) {
     s = (s * 1103 + 12345) % 65536
     pos = find(0, 999, s % 37000)
     if (pos >= 0) {
@@ -45,7 +45,7 @@ BEGIN {
       h = (h * 31 + pos) % 1000003
     }
   }
-  for (i = 1; i <= 30000; i++) {
+  for (i = 1; i <= 45000; i++) {
     s = (s * 1103 + 12345) % 65536
     tok = pow_mod(2 + s % 1000, s, 32749)
     h = (h * 31 + tok + gcd(s + 1, i * 6)) % 1000003

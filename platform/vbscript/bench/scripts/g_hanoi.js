@@ -31,7 +31,7 @@ function gcd(a, b) {
 }
 
 let total = 0;
-for (let d = 1; d <= 17; d++) {
+for (let d = 1; d <= 18; d++) {
   const counter = { moves: 0 };
   hanoi(d, 1, 3, 2, counter);
   total += counter.moves;
@@ -39,7 +39,7 @@ for (let d = 1; d <= 17; d++) {
 const nums = [];
 for (let i = 0; i < 1000; i++) nums.push(i * 37 + i % 5);
 let s = 5, hits = 0;
-for (let i = 1; i <= 60000; i++) {
+for (let i = 1; i <= 90000; i++) {
   s = (s * 1103 + 12345) % 65536;
   const pos = find(nums, 0, 999, s % 37000);
   if (pos >= 0) {
@@ -47,7 +47,7 @@ for (let i = 1; i <= 60000; i++) {
     h = (h * 31 + pos) % 1000003;
   }
 }
-for (let i = 1; i <= 30000; i++) {
+for (let i = 1; i <= 45000; i++) {
   s = (s * 1103 + 12345) % 65536;
   const tok = powMod(2 + s % 1000, s, 32749);
   h = (h * 31 + tok + gcd(s + 1, i * 6)) % 1000003;

@@ -36,14 +36,14 @@ local function gcd(a, b)
 end
 
 local total = 0
-for d = 1, 17 do
+for d = 1, 18 do
   total = total + hanoi(d, 1, 3, 2, 0)
 end
 for i = 0, 999 do
   nums[i] = i * 37 + i % 5
 end
 local s, hits = 5, 0
-for _ = 1, 60000 do
+for _ = 1, 90000 do
   s = (s * 1103 + 12345) % 65536
   local pos = find(nums, 0, 999, s % 37000)
   if pos >= 0 then
@@ -51,7 +51,7 @@ for _ = 1, 60000 do
     h = (h * 31 + pos) % 1000003
   end
 end
-for i = 1, 30000 do
+for i = 1, 45000 do
   s = (s * 1103 + 12345) % 65536
   local tok = powMod(2 + s % 1000, s, 32749)
   h = (h * 31 + tok + gcd(s + 1, i * 6)) % 1000003

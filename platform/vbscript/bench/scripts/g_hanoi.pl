@@ -38,14 +38,14 @@ sub gcd {
 }
 
 my $total = 0;
-for my $d (1 .. 17) {
+for my $d (1 .. 18) {
   my $moves = 0;
   hanoi($d, 1, 3, 2, \$moves);
   $total += $moves;
 }
 my @nums = map { $_ * 37 + $_ % 5 } 0 .. 999;
 my ($s, $hits) = (5, 0);
-for (1 .. 60000) {
+for (1 .. 90000) {
   $s = ($s * 1103 + 12345) % 65536;
   my $pos = find(\@nums, 0, 999, $s % 37000);
   if ($pos >= 0) {
@@ -53,7 +53,7 @@ for (1 .. 60000) {
     $h = ($h * 31 + $pos) % 1000003;
   }
 }
-for my $i (1 .. 30000) {
+for my $i (1 .. 45000) {
   $s = ($s * 1103 + 12345) % 65536;
   my $tok = pow_mod(2 + $s % 1000, $s, 32749);
   $h = ($h * 31 + $tok + gcd($s + 1, $i * 6)) % 1000003;

@@ -44,18 +44,18 @@ def gcd(a, b):
 
 
 total = 0
-for d in range(1, 18):
+for d in range(1, 19):
     total += hanoi(d, 1, 3, 2, 0)
 nums = [i * 37 + i % 5 for i in range(1000)]
 s = 5
 hits = 0
-for _ in range(60000):
+for _ in range(90000):
     s = (s * 1103 + 12345) % 65536
     pos = find(nums, 0, 999, s % 37000)
     if pos >= 0:
         hits += 1
         h = (h * 31 + pos) % 1000003
-for i in range(1, 30001):
+for i in range(1, 45001):
     s = (s * 1103 + 12345) % 65536
     tok = pow_mod(2 + s % 1000, s, 32749)
     h = (h * 31 + tok + gcd(s + 1, i * 6)) % 1000003

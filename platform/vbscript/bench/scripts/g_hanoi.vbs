@@ -47,7 +47,7 @@ End Function
 
 Dim i, d, moves, total, s, pos, hits, tok
 h = 0: total = 0
-For d = 1 To 17
+For d = 1 To 18
   moves = 0
   Hanoi d, 1, 3, 2, moves
   total = total + moves
@@ -56,7 +56,7 @@ For i = 0 To 999
   nums(i) = i * 37 + i Mod 5
 Next
 s = 5: hits = 0
-For i = 1 To 60000
+For i = 1 To 90000
   s = (s * 1103 + 12345) Mod 65536
   pos = Find(nums, 0, 999, s Mod 37000)
   If pos >= 0 Then
@@ -64,7 +64,7 @@ For i = 1 To 60000
     h = (h * 31 + pos) Mod 1000003
   End If
 Next
-For i = 1 To 30000
+For i = 1 To 45000
   s = (s * 1103 + 12345) Mod 65536
   tok = PowMod(2 + s Mod 1000, s, 32749)
   h = (h * 31 + tok + Gcd(s + 1, i * 6)) Mod 1000003

@@ -14,7 +14,7 @@ function abs_d(x) {
 BEGIN {
   NP = 400
   h = 0; s = 17
-  for (st = 1; st <= 1500; st++) {
+  for (st = 1; st <= 2500; st++) {
     for (k = 0; k < NP; k++) {
       s = (s * 1103 + 12345) % 65536
       sent[k] = k * 20 + st * 0.125

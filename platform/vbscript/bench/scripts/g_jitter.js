@@ -12,7 +12,7 @@ function maxD(a, b) {
 }
 
 let h = 0, s = 17;
-for (let st = 1; st <= 1500; st++) {
+for (let st = 1; st <= 2500; st++) {
   for (let k = 0; k < NP; k++) {
     s = (s * 1103 + 12345) % 65536;
     sent[k] = k * 20 + st * 0.125;

@@ -12,7 +12,7 @@ end
 
 local floor = math.floor
 local h, s = 0, 17
-for st = 1, 1500 do
+for st = 1, 2500 do
   for k = 0, NP - 1 do
     s = (s * 1103 + 12345) % 65536
     sent[k] = k * 20 + st * 0.125

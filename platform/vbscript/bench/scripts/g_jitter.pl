@@ -9,7 +9,7 @@ sub min_d { my ($a, $b) = @_; return $a < $b ? $a : $b }
 sub max_d { my ($a, $b) = @_; return $a > $b ? $a : $b }
 
 my ($h, $s) = (0, 17);
-for my $st (1 .. 1500) {
+for my $st (1 .. 2500) {
   for my $k (0 .. $NP - 1) {
     $s = ($s * 1103 + 12345) % 65536;
     $sent[$k] = $k * 20 + $st * 0.125;

@@ -16,7 +16,7 @@ def max_d(a, b):
 
 h = 0
 s = 17
-for st in range(1, 1501):
+for st in range(1, 2501):
     for k in range(NP):
         s = (s * 1103 + 12345) % 65536
         sent[k] = k * 20 + st * 0.125

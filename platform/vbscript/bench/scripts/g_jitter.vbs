@@ -12,7 +12,7 @@ End Function
 
 Dim st, k, s, jit, mean, m2, delta, transit, prev, ewma, worst, spikes, sd, score, h
 h = 0: s = 17
-For st = 1 To 1500
+For st = 1 To 2500
   For k = 0 To NP - 1
     s = (s * 1103 + 12345) Mod 65536
     sent(k) = k * 20 + st * 0.125

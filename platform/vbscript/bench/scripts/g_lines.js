@@ -45,7 +45,7 @@ function tick(list) {
 }
 
 let h = 0;
-for (let shift = 1; shift <= 600; shift++) {
+for (let shift = 1; shift <= 1000; shift++) {
   const lines = new LineList();
   for (let i = 1; i <= 40 + shift % 25; i++) {
     const ln = new Line();

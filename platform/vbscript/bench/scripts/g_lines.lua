@@ -61,7 +61,7 @@ local function tick(list)
 end
 
 local h = 0
-for shift = 1, 600 do
+for shift = 1, 1000 do
   local lines = LineList.new()
   for i = 1, 40 + shift % 25 do
     local ln = Line.new()

@@ -49,7 +49,7 @@ sub tick {
 }
 
 my $h = 0;
-for my $shift (1 .. 600) {
+for my $shift (1 .. 1000) {
   my $lines = LineList->new;
   for my $i (1 .. 40 + $shift % 25) {
     my $ln = Line->new;

@@ -72,7 +72,7 @@ def tick(lst):
 
 
 h = 0
-for shift in range(1, 601):
+for shift in range(1, 1001):
     lines = LineList()
     for i in range(1, 40 + shift % 25 + 1):
         ln = Line()

@@ -76,7 +76,7 @@ End Sub
 
 Dim shift, i, t, lines, ln, h, busy, refused, calls
 s = 9: h = 0
-For shift = 1 To 600
+For shift = 1 To 1000
   Set lines = New LineList
   For i = 1 To 40 + shift Mod 25
     Set ln = New Line

@@ -26,7 +26,7 @@ function in_order(n,    i) {
 BEGIN {
   N = 60
   s = 3; h = 0; moves = 0; bad = 0
-  for (batch = 1; batch <= 1500; batch++) {
+  for (batch = 1; batch <= 3000; batch++) {
     for (i = 0; i < N; i++) {
       s = (s * 1103 + 12345) % 65536
       ids[i] = batch * 100 + i

@@ -28,7 +28,7 @@ function inOrder(qwait, qpri, n) {
 }
 
 let s = 3, h = 0, moves = 0, bad = 0;
-for (let batch = 1; batch <= 1500; batch++) {
+for (let batch = 1; batch <= 3000; batch++) {
   for (let i = 0; i < N; i++) {
     s = (s * 1103 + 12345) % 65536;
     ids[i] = batch * 100 + i;

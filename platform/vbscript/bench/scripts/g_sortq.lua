@@ -29,7 +29,7 @@ local function inOrder(qwait, qpri, n)
 end
 
 local s, h, moves, bad = 3, 0, 0, 0
-for batch = 1, 1500 do
+for batch = 1, 3000 do
   for i = 1, N do
     s = (s * 1103 + 12345) % 65536
     ids[i] = batch * 100 + i - 1

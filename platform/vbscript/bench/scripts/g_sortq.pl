@@ -36,7 +36,7 @@ sub in_order {
 }
 
 my ($s, $h, $moves, $bad) = (3, 0, 0, 0);
-for my $batch (1 .. 1500) {
+for my $batch (1 .. 3000) {
   for my $i (0 .. $N - 1) {
     $s = ($s * 1103 + 12345) % 65536;
     $ids[$i] = $batch * 100 + $i;

@@ -38,7 +38,7 @@ def main():
     h = 0
     moves = 0
     bad = 0
-    for batch in range(1, 1501):
+    for batch in range(1, 3001):
         for i in range(N):
             s = (s * 1103 + 12345) % 65536
             ids[i] = batch * 100 + i

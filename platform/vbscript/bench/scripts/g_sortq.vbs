@@ -33,7 +33,7 @@ End Function
 
 Dim batch, i, s, h, moves, bad
 s = 3: h = 0: moves = 0: bad = 0
-For batch = 1 To 1500
+For batch = 1 To 3000
   For i = 0 To N - 1
     s = (s * 1103 + 12345) Mod 65536
     ids(i) = batch * 100 + i
