@@ -66,8 +66,9 @@ function spaces(n,    s) {
 BEGIN {
   n = split("zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen", w, " ")
   for (i = 1; i <= n; i++) ones[i - 1] = w[i]
-  n = split("- - twenty thirty forty fifty sixty seventy eighty ninety", w, " ")
-  for (i = 1; i <= n; i++) tens[i - 1] = w[i]
+  n = split("twenty thirty forty fifty sixty seventy eighty ninety", w, " ")
+  tens[0] = tens[1] = ""
+  for (i = 1; i <= n; i++) tens[i + 1] = w[i]
   nfields = split("name amount calls queue", w, " ")
   for (i = 1; i <= nfields; i++) field_names[i - 1] = w[i]
   templates[0] = "Hello {name}, your balance is {amount} pounds."
