@@ -328,10 +328,14 @@ public:
 
     // d.Add key, item: a key there raises 457.
     void Add(const Variant& key, const Variant& item) {
-        const KeyView k = View(key);
-        const size_t h = Hash(k);
-        size_t free = KeyIndex::kNone;
-        if (Find(k, h, free) != KeyIndex::kNone) Raise(457);
+        size_t free = KeyIndex::kNone, h;
+        if (IsWhole(key)) {
+            const int64_t n = key.currencyScaled();
+            h = WholeHash(n);
+            if (SmallPlace(n) != kNone || FindWhole(n, h, free) != KeyIndex::kNone) Raise(457);
+        } else if (LocateOther(key, h, free) != KeyIndex::kNone) {
+            Raise(457);
+        }
         Append(h, key, item, free);
     }
     // d.Remove key: a key not there raises 32811.
@@ -424,6 +428,19 @@ private:
     [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h, size_t& free) const {
         return index_.Find(
             h, free, [&](size_t e) __attribute__((always_inline)) { return Same(k, entries_[e].key); });
+    }
+    // The position of key, no whole number, or none; its hash h and free as
+    // Find gives them. A text compared with case is compared as it is.
+    [[gnu::always_inline]] size_t LocateOther(const Variant& key, size_t& h, size_t& free) const {
+        if (key.IsString() && !textMode_) {
+            const std::string_view t = key.str();
+            h = static_cast<size_t>(HashText<false>(t));
+            return index_.Find(
+                h, free, [&](size_t e) __attribute__((always_inline)) { return SameText<false>(t, entries_[e].key); });
+        }
+        const KeyView k = View(key);
+        h = Hash(k);
+        return Find(k, h, free);
     }
     [[gnu::always_inline]] size_t Find(const KeyView& k) const {
         size_t free;
@@ -534,10 +551,8 @@ private:
         return FoundWhole(entries_.size() - 1, key);
     }
     [[gnu::noinline]] size_t FindOrAddOther(const Variant& key) {
-        const KeyView k = View(key);
-        const size_t h = Hash(k);
-        size_t free = KeyIndex::kNone;
-        size_t i = Find(k, h, free);
+        size_t h, free = KeyIndex::kNone;
+        size_t i = LocateOther(key, h, free);
         if (i != KeyIndex::kNone) return Found(i, key);
         Append(h, key, Variant(), free);
         return Found(entries_.size() - 1, key);
@@ -548,7 +563,7 @@ private:
         if (Tidy()) free = KeyIndex::kNone;
         const size_t e = entries_.size();
         index_.Add(h, e, free);
-        entries_.push_back({key, value});
+        entries_.emplace_back(key, value);
         NoteNumber(key);
         NoteSmall(key, e);
         NoteAt(entries_[e].key, e);

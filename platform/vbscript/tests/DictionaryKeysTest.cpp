@@ -498,9 +498,10 @@ const Case kKeys[] = {
     // Far whole numbers added as Doubles and Longs with a Currency, a Byte,
     // True and a Single among them: found by Integers, Longs, Doubles and
     // Currencies of the same numbers, removed as one type and added as
-    // another; keys renamed to a Double and a Currency in a dictionary of
-    // Longs only (found then by whole numbers), a rename to a key there
-    // raising 457; RemoveAll, then a Long found by a Double.
+    // another, an Add of one as another type raising 457; keys renamed to a
+    // Double and a Currency in a dictionary of Longs only (found then by
+    // whole numbers), a rename to a key there raising 457; RemoveAll, then
+    // a Long found by a Double.
     {"NumberKeysOfOtherTypesFoundByWholeNumbers",
      "Set d = CreateObject(\"Scripting.Dictionary\")\n"
      "For i = 0 To 999\n"
@@ -521,6 +522,13 @@ const Case kKeys[] = {
      "Next\n"
      "Out.Echo s\n"
      "d.Remove CLng(7000000): d.Remove 7000003.0: d.Add 7000000, \"int\": d.Add CDbl(7000003), \"dbl\"\n"
+     "On Error Resume Next\n"
+     "d.Add 7000006, 1: s = Err.Number: Err.Clear\n"
+     "d.Add CLng(7000009), 1: s = s & Err.Number: Err.Clear\n"
+     "d.Add CInt(200), 1: s = s & Err.Number: Err.Clear\n"
+     "d.Add 7000000.5, 1: s = s & Err.Number: Err.Clear\n"
+     "On Error GoTo 0\n"
+     "Out.Echo s\n"
      "For i = 0 To 9: d(7000000 + i * 3) = d(7000000 + i * 3) & \"+\": Next\n"
      "Out.Echo d(7000000), d(CLng(7000003)), d(7000006.0), d(7000027), d.Count, Join(Array(d.Keys()(1002), "
      "d.Keys()(1003), d.Keys()(1004)), \",\")\n"
@@ -542,6 +550,7 @@ const Case kKeys[] = {
      "Out.Echo e.Exists(9500000.0), e.Exists(CCur(9500000)), e(9500000), e.Count\n",
      "599500 1001 1005 Long:True Double:True Integer:True Long:True Integer:True Integer:True Long:True Double:True "
      "Long:True Currency:True\n"
+     "457457457457\n"
      "int+ dbl+ 2+ 9+ 1005 7000000.5,7000000,7000003\n"
      "0\n"
      "457\n"
