@@ -4,10 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
-
-#include <vbrt/Strings.h>
 
 #include "DictionaryBase.h"
 
@@ -22,20 +21,14 @@ namespace {
 
 // A key as it is compared: its kind, and its number or its text.
 struct KeyView {
-    char tag; // 's' text, 'n' number, 'd' date (whole seconds), 'o' object, 'e' Empty, 'z' Null,
-        // 'x' (a Key only) the place of a key removed
+    char tag; // 's' text, 'n' number, 'd' date (whole seconds), 'o' object, 'e' Empty, 'z' Null
     double num;
     std::string_view text;
 };
 
-// A key as the index keeps it: its text a value sharing the key's own text
-// (or, comparing without case, its lower-case text).
-struct Key {
-    char tag;
-    double num;
-    Variant text;
-    size_t hash;
-};
+// The type of a key removed (its entry a hole until a squeeze takes it out):
+// no value has it.
+constexpr VarType kHoleType = static_cast<VarType>(0x7FFF);
 
 // Multiply-and-fold mixing of 64-bit words.
 [[gnu::always_inline]] inline uint64_t Mix(uint64_t h, uint64_t w) {
@@ -49,20 +42,41 @@ struct Key {
     return w;
 }
 
+// The bytes of w with the letters A to Z made lower-case (as vbrt::LCase
+// makes them), all eight at once: a byte's high bit is set where its low
+// seven bits are from 'A' up and not past 'Z' and its own high bit is clear.
+[[gnu::always_inline]] inline uint64_t Fold(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = kOnes * 0x80;
+    const uint64_t low = w & ~kHigh;
+    const uint64_t fromA = low + kOnes * (0x80 - 'A'), pastZ = low + kOnes * (0x80 - 'Z' - 1);
+    return w | (fromA & ~pastZ & ~w & kHigh) >> 2;
+}
+
+// n bytes at p (up to eight) as a word, folded where F: texts compared
+// without case hash and compare their lower-case bytes.
+template <bool F>
+[[gnu::always_inline]] inline uint64_t Word(const char* p, size_t n) {
+    return F ? Fold(Load(p, n)) : Load(p, n);
+}
+template <bool F>
+[[gnu::always_inline]] inline uint64_t Byte(char c) {
+    return Word<F>(&c, 1);
+}
+
 // The hash of a text, read in place eight bytes at a time; the last one to
 // eight bytes as two four-byte pieces (which may overlap) or, under four,
 // as three single bytes, so that nothing outside the text is read.
+template <bool F>
 [[gnu::always_inline]] inline uint64_t HashText(std::string_view t) {
     const char* p = t.data();
     size_t n = t.size();
     uint64_t h = Mix(0x51ED270B27D4A1F3u, n);
-    for (; n > 8; p += 8, n -= 8) h = Mix(h, Load(p, 8));
+    for (; n > 8; p += 8, n -= 8) h = Mix(h, Word<F>(p, 8));
     uint64_t w;
     if (n >= 4)
-        w = Load(p, 4) << 32 | Load(p + n - 4, 4);
+        w = Word<F>(p, 4) << 32 | Word<F>(p + n - 4, 4);
     else if (n > 0)
-        w = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
-            static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 | static_cast<unsigned char>(p[n - 1]);
+        w = Byte<F>(p[0]) << 16 | Byte<F>(p[n / 2]) << 8 | Byte<F>(p[n - 1]);
     else
         w = 0;
     return Mix(h, w);
@@ -72,7 +86,7 @@ struct Key {
 // full (each bit moving every bit of the hash), as the doubles of whole
 // numbers differ in their high bits only and the index takes a hash's low
 // bits.
-[[gnu::always_inline]] inline size_t NumberHash(char tag, double num) {
+[[gnu::always_inline]] inline size_t BitsHash(char tag, double num) {
     uint64_t h;
     std::memcpy(&h, &num, sizeof h);
     h ^= (static_cast<uint64_t>(static_cast<unsigned char>(tag)) << 56) ^ 0x2545F4914F6CDD1Du;
@@ -81,82 +95,98 @@ struct Key {
     return static_cast<size_t>(h ^ (h >> 31));
 }
 
-// The hash of a key: of its text, or of its number.
-size_t HashOf(const KeyView& k) {
-    if (k.tag == 's') return static_cast<size_t>(HashText(k.text));
-    return NumberHash(k.tag, k.num);
+// The hash of a whole number n as a key: one multiply, its high bits
+// folded down onto the low ones the index takes.
+[[gnu::always_inline]] inline size_t WholeNumberHash(int64_t n) {
+    const uint64_t h = static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15u;
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
-// Whether the n bytes at p and q are the same: up to sixteen read in place
-// (two eight-byte pieces, which may overlap; under nine as HashText reads
-// them, two four-byte pieces or, under four, three single bytes, which then
-// are all of them), more by memcmp.
+// The hash of a number as a key: a whole number's (of an Integer, a Long, or
+// a Double of the same number) as WholeNumberHash gives it, any other's of
+// its bits.
+[[gnu::always_inline]] inline size_t NumberHash(double num) {
+    if (num >= -0x1p63 && num < 0x1p63 && num == static_cast<double>(static_cast<int64_t>(num)))
+        return WholeNumberHash(static_cast<int64_t>(num));
+    return BitsHash('n', num);
+}
+
+// Whether the n bytes at p and q are the same (folded where F): up to
+// sixteen read in place (two eight-byte pieces, which may overlap; under
+// nine as HashText reads them, two four-byte pieces or, under four, three
+// single bytes, which then are all of them), more eight at a time (by
+// memcmp where not folded).
+template <bool F>
 [[gnu::always_inline]] inline bool SameBytes(const char* p, const char* q, size_t n) {
-    if (n > 16) return std::memcmp(p, q, n) == 0;
-    if (n > 8) return Load(p, 8) == Load(q, 8) && Load(p + n - 8, 8) == Load(q + n - 8, 8);
-    if (n >= 4) return Load(p, 4) == Load(q, 4) && Load(p + n - 4, 4) == Load(q + n - 4, 4);
-    return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+    if (n > 16) {
+        if (!F) return std::memcmp(p, q, n) == 0;
+        const char *pe = p + n - 8, *qe = q + n - 8;
+        for (; p < pe; p += 8, q += 8)
+            if (Word<F>(p, 8) != Word<F>(q, 8)) return false;
+        return Word<F>(pe, 8) == Word<F>(qe, 8);
+    }
+    if (n > 8) return Word<F>(p, 8) == Word<F>(q, 8) && Word<F>(p + n - 8, 8) == Word<F>(q + n - 8, 8);
+    if (n >= 4) return Word<F>(p, 4) == Word<F>(q, 4) && Word<F>(p + n - 4, 4) == Word<F>(q + n - 4, 4);
+    return n == 0 ||
+        (Byte<F>(p[0]) == Byte<F>(q[0]) && Byte<F>(p[n / 2]) == Byte<F>(q[n / 2]) &&
+         Byte<F>(p[n - 1]) == Byte<F>(q[n - 1]));
 }
 
-// Texts compared by bytes, at once where they are the same text.
-[[gnu::always_inline]] inline bool Same(const KeyView& a, const Key& b) {
-    if (a.tag != b.tag) return false;
-    if (a.tag != 's') return a.num == b.num;
-    const std::string& t = b.text.str();
-    return a.text.size() == t.size() && (a.text.data() == t.data() || SameBytes(a.text.data(), t.data(), t.size()));
+// Whether the text t is the text of key (folded where F), at once where it
+// is that very text.
+template <bool F>
+[[gnu::always_inline]] inline bool SameText(std::string_view t, const Variant& key) {
+    if (!key.IsString()) return false;
+    const std::string& s = key.str();
+    return t.size() == s.size() && (t.data() == s.data() || SameBytes<F>(t.data(), s.data(), s.size()));
 }
 
 // Where each key is: the positions of keys by their hash, open addressing
-// over a power of two of places, at most half of them used.
+// over a power of two of places, at most half of them used. A place holds
+// the low 32 bits of its key's hash and its position + 1 above them (0 for
+// a free place), so that a look-up passes keys of other hashes without
+// reading them, and a growth or a squeeze places the keys again without
+// hashing them.
 class KeyIndex {
 public:
     static constexpr size_t kNone = SIZE_MAX;
-    size_t Find(const KeyView& k) const { return Find(k, HashOf(k)); }
-    // The same with k's hash h, found before.
-    [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h) const {
-        size_t free;
-        return Find(k, h, free);
-    }
-    // The same, and where k is not there the free place its look-up ended
-    // at (none where there are no places yet), which is where Add puts it.
-    [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h, size_t& free) const {
-        free = kNone;
-        if (places_.empty()) return kNone;
+    // The position of the key whose hash is h for which same(position)
+    // holds, else none; free: where it is not there, the free place its
+    // look-up ended at, where Add may put it.
+    template <class Same>
+    [[gnu::always_inline]] size_t Find(size_t h, size_t& free, Same same) const {
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
-            uint32_t at = places_[i];
+            const uint64_t at = first_[i];
             if (at == 0) {
                 free = i;
                 return kNone;
             }
-            size_t e = at - 1;
-            if (keys_[e].hash == h && Same(k, keys_[e])) return e;
+            if (static_cast<uint32_t>(at) == static_cast<uint32_t>(h) && same(PositionOf(at))) return PositionOf(at);
         }
     }
-    // Adds k, whose hash is h, as the next position (not there yet): key
-    // its value, whose text k's is where it is not a copy; free the place
-    // Find gave for it where nothing has changed the places since (none:
-    // the place looked for).
-    void Add(const KeyView& k, const Variant& key) { Add(k, HashOf(k), key, kNone); }
-    void Add(const KeyView& k, size_t h, const Variant& key, size_t free) {
-        Variant text;
-        if (k.tag == 's') text = key.IsString() && key.str().data() == k.text.data() ? key : Variant::String(k.text);
-        keys_.push_back(Key{k.tag, k.num, std::move(text), h});
-        if (keys_.size() * 2 > places_.size())
-            Rehash(std::max<size_t>(16, places_.size() * 2));
-        else if (free != kNone)
-            places_[free] = static_cast<uint32_t>(keys_.size());
-        else
-            Place(keys_.size() - 1);
+    // Adds position e (the last of the positions, not there yet), whose
+    // key's hash is h: free the place Find gave for it where nothing has
+    // changed the places since (none: the place looked for).
+    void Add(size_t h, size_t e, size_t free) {
+        const uint64_t at = static_cast<uint64_t>(e + 1) << 32 | static_cast<uint32_t>(h);
+        if ((e + 1) * 2 > places_.size()) {
+            Grow(std::max<size_t>(16, places_.size() * 2));
+            Place(at);
+        } else if (free != kNone) {
+            places_[free] = at;
+        } else {
+            Place(at);
+        }
     }
-    // Takes out the key at position e, which is left a hole (the positions
-    // after it stay as they are): its place freed, the places after it in
-    // its run moved back where their hashes let them (so that a look-up
-    // never stops short of a key).
-    void Erase(size_t e) {
-        size_t i = keys_[e].hash & mask_;
-        while (places_[i] != e + 1) i = (i + 1) & mask_;
+    // Takes out position e, whose key's hash is h (the positions after it
+    // stay as they are): its place freed, the places after it in its run
+    // moved back where their hashes let them (so that a look-up never stops
+    // short of a key).
+    void Erase(size_t h, size_t e) {
+        size_t i = h & mask_;
+        while (PositionOf(places_[i]) != e) i = (i + 1) & mask_;
         for (size_t j = (i + 1) & mask_; places_[j] != 0; j = (j + 1) & mask_) {
-            size_t home = keys_[places_[j] - 1].hash & mask_;
+            const size_t home = HomeOf(places_[j]);
             // The key at j stays where its home is after i, up to j (cyclically).
             bool stays = i < j ? home > i && home <= j : home > i || home <= j;
             if (!stays) {
@@ -165,34 +195,43 @@ public:
             }
         }
         places_[i] = 0;
-        keys_[e] = Key{'x', 0, Variant(), 0};
     }
-    bool IsHole(size_t e) const { return keys_[e].tag == 'x'; }
-    // The holes taken out, the keys after each moving down (as the
-    // dictionary's own keys and items do).
-    void Squeeze() {
-        keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [](const Key& k) { return k.tag == 'x'; }), keys_.end());
-        Rehash(places_.size());
+    // Each position p moved to to[p] (the holes taken out: their places
+    // are free already).
+    void Renumber(const std::vector<uint32_t>& to) {
+        for (uint64_t& at : places_)
+            if (at != 0) at = static_cast<uint64_t>(to[PositionOf(at)] + 1) << 32 | (at & kLow);
     }
     void Clear() {
-        keys_.clear();
         places_.clear();
+        first_ = &kNoPlaces;
+        mask_ = 0;
     }
 
 private:
-    std::vector<Key> keys_;
-    std::vector<uint32_t> places_; // position + 1, 0 for a free place
+    static constexpr uint64_t kLow = 0xFFFFFFFFu;
+    std::vector<uint64_t> places_;
+    // The places, read by Find: one free place of none of them where there
+    // are none (which Add, finding no room, never writes).
+    static constexpr uint64_t kNoPlaces = 0;
+    const uint64_t* first_ = &kNoPlaces;
     size_t mask_ = 0;
-    void Place(size_t e) {
-        size_t i = keys_[e].hash & mask_;
+    static size_t PositionOf(uint64_t at) { return static_cast<size_t>(at >> 32) - 1; }
+    // Where the hash kept at a place starts its run (the index has under
+    // 2^32 places, so its low 32 bits say).
+    size_t HomeOf(uint64_t at) const { return static_cast<size_t>(at) & mask_; }
+    void Place(uint64_t at) {
+        size_t i = HomeOf(at);
         while (places_[i] != 0) i = (i + 1) & mask_;
-        places_[i] = static_cast<uint32_t>(e + 1);
+        places_[i] = at;
     }
-    void Rehash(size_t n) {
-        places_.assign(n, 0);
+    void Grow(size_t n) {
+        std::vector<uint64_t> old(n, 0);
+        old.swap(places_);
+        first_ = places_.data();
         mask_ = n - 1;
-        for (size_t e = 0; e < keys_.size(); ++e)
-            if (keys_[e].tag != 'x') Place(e);
+        for (uint64_t at : old)
+            if (at != 0) Place(at);
     }
 };
 
@@ -223,7 +262,7 @@ public:
     // run code): a missing key added; the old item ends once the new one is
     // in (its Class_Terminate may end the dictionary itself).
     void SetItem(const Variant& key, Variant&& v) {
-        Variant& at = values_[FindOrAdd(key)];
+        Variant& at = entries_[FindOrAdd(key)].item;
         Variant old(std::move(at));
         at = std::move(v);
     }
@@ -242,12 +281,12 @@ public:
                 Variant v = *args[1];
                 if (kind == InvokeKind::Let && v.IsObject()) v = ScalarOf(v);
                 size_t i = FindOrAdd(*args[0]);
-                values_[i] = std::move(v);
+                entries_[i].item = std::move(v);
                 return {};
             }
             Need(args, 1, 1);
             // Reading a missing key adds it, as scripts rely on.
-            return values_[FindOrAdd(*args[0])];
+            return entries_[FindOrAdd(*args[0])].item;
         case kExists: {
             Need(args, 1, 1);
             return Variant::Bool(Find(*args[0]) != KeyIndex::kNone);
@@ -257,8 +296,8 @@ public:
             Add(*args[0], *args[1]);
             return {};
         case kCount: return Variant::Long(static_cast<int32_t>(Count()));
-        case kKeys: return ArrayOf(keys_);
-        case kItems: return ArrayOf(values_);
+        case kKeys: return ArrayOf(&Entry::key);
+        case kItems: return ArrayOf(&Entry::item);
         case kRemove:
             Need(args, 1, 1);
             RemoveKey(*args[0]);
@@ -267,7 +306,7 @@ public:
             Forget();
             // Ended once the dictionary is empty (a Class_Terminate they run
             // may use it).
-            std::vector<Variant> keys = std::move(keys_), values = std::move(values_);
+            std::vector<Entry> entries = std::move(entries_);
             Clear();
             return {};
         }
@@ -285,15 +324,19 @@ public:
         }
     }
 
-    void Enumerate(std::vector<Variant>& out) override { out = Live(keys_); }
+    void Enumerate(std::vector<Variant>& out) override { out = Live(&Entry::key); }
 
     // d.Add key, item: a key there raises 457.
     void Add(const Variant& key, const Variant& item) {
-        std::string buf;
-        KeyView k = View(key, buf);
-        size_t h = HashOf(k), free;
-        if (index_.Find(k, h, free) != KeyIndex::kNone) Raise(457);
-        Append(k, h, key, item, free);
+        size_t free = KeyIndex::kNone, h;
+        if (IsWhole(key)) {
+            const int64_t n = key.currencyScaled();
+            h = WholeHash(n);
+            if (SmallPlace(n) != kNone || FindWhole(n, h, free) != KeyIndex::kNone) Raise(457);
+        } else if (LocateOther(key, h, free) != KeyIndex::kNone) {
+            Raise(457);
+        }
+        Append(h, key, item, free);
     }
     // d.Remove key: a key not there raises 32811.
     void RemoveKey(const Variant& key) {
@@ -303,13 +346,16 @@ public:
     }
 
 private:
-    // A key removed leaves a hole in keys_ and values_ (DictionaryBase):
-    // Empty in both, IsHole in the index, so that a Remove moves nothing.
-    // The holes are squeezed out once they are half the positions, at the
-    // next Add or read of the keys in order (Tidy).
+    // A key removed leaves a hole in entries_ (DictionaryBase): its key of
+    // kHoleType, its item Empty, so that a Remove moves nothing. The holes
+    // are squeezed out once they are half the positions, at the next Add or
+    // read of the keys in order (Tidy).
     size_t holes_ = 0;
     KeyIndex index_;
     bool textMode_ = false;
+    // Whether a key of a number type other than Integer and Long (a Double,
+    // a Boolean ...) has been added since the dictionary was last empty.
+    bool otherNumbers_ = false;
     // The text (block) of the look-up that found the key at last_
     // (DictionaryBase) is the key's own block, or one lastKey_ holds, so that
     // it stays that text while it is kept: a look-up of that very text (If
@@ -329,7 +375,7 @@ private:
     size_t Found(size_t i, const Variant& key) {
         lastWhole_ = kNoWhole;
         if (key.IsString()) {
-            if (keys_[i].block() == key.block()) NoteAt(key, i);
+            if (entries_[i].key.block() == key.block()) NoteAt(key, i);
             lastKey_ = key;
             lastText_ = lastKey_.block();
         } else {
@@ -369,6 +415,62 @@ private:
         if (i = Shared(key); i != KeyIndex::kNone) return FoundShared(i, key);
         return FindHashed(key);
     }
+    // Whether the key at a position, stored, is k (a text compared without
+    // case where the dictionary compares so).
+    [[gnu::always_inline]] bool Same(const KeyView& k, const Variant& stored) const {
+        if (k.tag == 's') return textMode_ ? SameText<true>(k.text, stored) : SameText<false>(k.text, stored);
+        if (stored.IsString()) return false;
+        const KeyView s = View(stored);
+        return s.tag == k.tag && s.num == k.num;
+    }
+    // The position of k, whose hash is h, or none (free: where Add may put
+    // it, KeyIndex::Find).
+    [[gnu::always_inline]] size_t Find(const KeyView& k, size_t h, size_t& free) const {
+        return index_.Find(
+            h, free, [&](size_t e) __attribute__((always_inline)) { return Same(k, entries_[e].key); });
+    }
+    // The position of key, no whole number, or none; its hash h and free as
+    // Find gives them. A text compared with case is compared as it is.
+    [[gnu::always_inline]] size_t LocateOther(const Variant& key, size_t& h, size_t& free) const {
+        if (key.IsString() && !textMode_) {
+            const std::string_view t = key.str();
+            h = static_cast<size_t>(HashText<false>(t));
+            return index_.Find(
+                h, free, [&](size_t e) __attribute__((always_inline)) { return SameText<false>(t, entries_[e].key); });
+        }
+        const KeyView k = View(key);
+        h = Hash(k);
+        return Find(k, h, free);
+    }
+    [[gnu::always_inline]] size_t Find(const KeyView& k) const {
+        size_t free;
+        return Find(k, Hash(k), free);
+    }
+    // The hash of k (a text's folded where the dictionary compares without
+    // case).
+    [[gnu::always_inline]] size_t Hash(const KeyView& k) const {
+        if (k.tag == 'n') return NumberHash(k.num);
+        if (k.tag != 's') return BitsHash(k.tag, k.num);
+        return static_cast<size_t>(textMode_ ? HashText<true>(k.text) : HashText<false>(k.text));
+    }
+    // The position of the whole number n as a key, whose hash is h, or none
+    // (free as Find gives it): the keys of Integers and Longs compared as
+    // they are, in place, and where the dictionary has keys of other
+    // number types, those too.
+    [[gnu::always_inline]] size_t FindWhole(int64_t n, size_t h, size_t& free) const {
+        const size_t i = index_.Find(
+            h, free, [&](size_t e) __attribute__((always_inline)) {
+                const Variant& stored = entries_[e].key;
+                return IsWhole(stored) && stored.currencyScaled() == n;
+            });
+        if (i != KeyIndex::kNone || !otherNumbers_) [[likely]]
+            return i;
+        return FindNumber(static_cast<double>(n), h, free);
+    }
+    [[gnu::noinline]] size_t FindNumber(double n, size_t h, size_t& free) const {
+        return Find(KeyView{'n', n, {}}, h, free);
+    }
+    [[gnu::always_inline]] static size_t WholeHash(int64_t n) { return WholeNumberHash(n); }
 
 public:
     // The position of key, or none, where neither the last look-up nor its
@@ -382,34 +484,31 @@ public:
     // The same for the whole number n as a key.
     [[gnu::always_inline]] size_t FindWhole(int64_t n) {
         if (size_t i = SmallPlace(n); i != KeyIndex::kNone) return FoundNumber(i, n);
-        // (its key as View makes it, without a text)
-        const KeyView k{'n', static_cast<double>(n), {}};
-        size_t i = index_.Find(k, NumberHash('n', k.num));
+        size_t free;
+        size_t i = FindWhole(n, WholeHash(n), free);
         return i != KeyIndex::kNone ? FoundNumber(i, n) : i;
     }
     [[gnu::noinline]] size_t FindOther(const Variant& key) {
         if (key.IsString() && !textMode_) {
-            // A text compared with case, as it is (View's own case, without a text made).
-            const KeyView k{'s', 0, key.str()};
-            size_t i = index_.Find(k, static_cast<size_t>(HashText(k.text)));
+            // A text compared with case, as it is.
+            const std::string_view t = key.str();
+            size_t free;
+            size_t i = index_.Find(
+                static_cast<size_t>(HashText<false>(t)),
+                free, [&](size_t e) __attribute__((always_inline)) { return SameText<false>(t, entries_[e].key); });
             return i != KeyIndex::kNone ? Found(i, key) : i;
         }
-        std::string buf;
-        size_t i = index_.Find(View(key, buf));
+        size_t i = Find(View(key));
         return i != KeyIndex::kNone ? Found(i, key) : i;
     }
     // d(key) read where neither finds it: the item (a missing key added).
-    Variant& ItemHashed(const Variant& key) { return values_[FindOrAddHashed(key)]; }
+    Variant& ItemHashed(const Variant& key) { return entries_[FindOrAddHashed(key)].item; }
 
 private:
-    // The key of a value, its text in place where it needs no change (buf
-    // holds it otherwise).
-    KeyView View(const Variant& key, std::string& buf) const {
+    // The key of a value, its text in place.
+    static KeyView View(const Variant& key) {
         switch (key.type()) {
-        case vbString:
-            if (!textMode_) return {'s', 0, key.str()};
-            buf = vbrt::LCase(key.str());
-            return {'s', 0, buf};
+        case vbString: return {'s', 0, key.str()};
         case vbObject: {
             auto p = reinterpret_cast<uintptr_t>(key.object());
             double d;
@@ -437,48 +536,48 @@ private:
     // The same for FindOrAdd; a key added in a call.
     [[gnu::noinline]] size_t FindOrAddHashed(const Variant& key) {
         if (IsWhole(key)) {
-            if (size_t i = SmallPlace(key.currencyScaled()); i != KeyIndex::kNone) return FoundWhole(i, key);
-            const KeyView k{'n', static_cast<double>(key.currencyScaled()), {}};
-            const size_t h = NumberHash('n', k.num);
-            size_t free;
-            size_t i = index_.Find(k, h, free);
-            if (i != KeyIndex::kNone) return FoundWhole(i, key);
-            return AddWhole(k, h, key, free);
+            const int64_t n = key.currencyScaled();
+            if (size_t i = SmallPlace(n); i != KeyIndex::kNone) return FoundNumber(i, n);
+            const size_t h = WholeHash(n);
+            size_t free = KeyIndex::kNone;
+            size_t i = FindWhole(n, h, free);
+            if (i != KeyIndex::kNone) return FoundNumber(i, n);
+            return AddWhole(h, key, free);
         }
         return FindOrAddOther(key);
     }
-    [[gnu::noinline]] size_t AddWhole(const KeyView& k, size_t h, const Variant& key, size_t free) {
-        Append(k, h, key, Variant(), free);
-        return FoundWhole(keys_.size() - 1, key);
+    [[gnu::noinline]] size_t AddWhole(size_t h, const Variant& key, size_t free) {
+        Append(h, key, Variant(), free);
+        return FoundWhole(entries_.size() - 1, key);
     }
     [[gnu::noinline]] size_t FindOrAddOther(const Variant& key) {
-        std::string buf;
-        KeyView k = View(key, buf);
-        size_t h = HashOf(k), free;
-        size_t i = index_.Find(k, h, free);
+        size_t h, free = KeyIndex::kNone;
+        size_t i = LocateOther(key, h, free);
         if (i != KeyIndex::kNone) return Found(i, key);
-        Append(k, h, key, Variant(), free);
-        return Found(keys_.size() - 1, key);
+        Append(h, key, Variant(), free);
+        return Found(entries_.size() - 1, key);
     }
-    // key and value added (k, whose hash is h, not there: free the place
-    // its look-up ended at).
-    void Append(const KeyView& k, size_t h, const Variant& key, const Variant& value, size_t free) {
+    // key and value added (not there, its hash h: free the place its
+    // look-up ended at).
+    void Append(size_t h, const Variant& key, const Variant& value, size_t free) {
         if (Tidy()) free = KeyIndex::kNone;
-        index_.Add(k, h, key, free);
-        keys_.push_back(key);
-        values_.push_back(value);
-        NoteSmall(key, keys_.size() - 1);
-        NoteAt(keys_.back(), keys_.size() - 1);
+        const size_t e = entries_.size();
+        index_.Add(h, e, free);
+        entries_.emplace_back(key, value);
+        NoteNumber(key);
+        NoteSmall(key, e);
+        NoteAt(entries_[e].key, e);
     }
-    // d.Key(old) = new renames a key.
+    // d.Key(old) = new renames a key; the old key ends once the dictionary
+    // is whole again.
     Variant Rename(InvokeKind kind, ArgList& args) {
         if (kind != InvokeKind::Let) Raise(438);
         Need(args, 2, 2);
-        std::string buf, nbuf;
-        size_t i = index_.Find(View(*args[0], buf));
+        size_t i = Find(View(*args[0]));
         if (i == KeyIndex::kNone) Raise(32811);
-        if (index_.Find(View(*args[1], nbuf)) != KeyIndex::kNone) Raise(457);
-        keys_[i] = *args[1];
+        if (Find(View(*args[1])) != KeyIndex::kNone) Raise(457);
+        Variant old = std::move(entries_[i].key);
+        entries_[i].key = *args[1];
         Reindex();
         return {};
     }
@@ -486,100 +585,109 @@ private:
         Forget();
         Squeeze();
         index_.Clear();
-        std::string buf;
-        for (size_t i = 0; i < keys_.size(); ++i) index_.Add(View(keys_[i], buf), keys_[i]);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            index_.Add(Hash(View(entries_[i].key)), i, KeyIndex::kNone);
+            NoteNumber(entries_[i].key);
+        }
         IndexTexts();
         IndexSmall();
     }
     // No keys, no holes (the keys and items that were there ended by the caller).
     void Clear() {
-        keys_.clear();
-        values_.clear();
+        entries_.clear();
         holes_ = 0;
+        otherNumbers_ = false;
         index_.Clear();
         small_.clear();
+    }
+    // otherNumbers_ set where key is a number neither Integer nor Long.
+    void NoteNumber(const Variant& key) {
+        if (!IsWhole(key) && !key.IsString() && View(key).tag == 'n') otherNumbers_ = true;
     }
     // key, at position i, put in small_ where it is a whole number it keeps.
     void NoteSmall(const Variant& key, size_t i) {
         if (!IsWhole(key) || key.currencyScaled() < 0) return;
         const auto n = static_cast<size_t>(key.currencyScaled());
         if (n >= small_.size()) {
-            if (n >= 2 * keys_.size() + 64) return;
+            if (n >= 2 * entries_.size() + 64) return;
             small_.resize(std::max(n + 1, small_.size() * 2), 0);
         }
         small_[n] = static_cast<uint32_t>(i + 1);
     }
+    // The place small_ has for key, null where it keeps none.
+    uint32_t* SmallOf(const Variant& key) {
+        if (!IsWhole(key) || static_cast<uint64_t>(key.currencyScaled()) >= small_.size()) return nullptr;
+        return &small_[static_cast<size_t>(key.currencyScaled())];
+    }
     // small_ made again for the keys' positions.
     void IndexSmall() {
         std::fill(small_.begin(), small_.end(), 0);
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (IsWhole(keys_[i]) && static_cast<uint64_t>(keys_[i].currencyScaled()) < small_.size())
-                small_[static_cast<size_t>(keys_[i].currencyScaled())] = static_cast<uint32_t>(i + 1);
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (uint32_t* at = SmallOf(entries_[i].key)) *at = static_cast<uint32_t>(i + 1);
     }
     // The text keys' blocks noting their positions again.
     void IndexTexts() {
-        for (size_t i = 0; i < keys_.size(); ++i) NoteAt(keys_[i], i);
+        for (size_t i = 0; i < entries_.size(); ++i) NoteAt(entries_[i].key, i);
     }
-    size_t Count() const { return keys_.size() - holes_; }
+    size_t Count() const { return entries_.size() - holes_; }
+    bool IsHole(size_t i) const { return entries_[i].key.type() == kHoleType; }
     // The key at position i taken out. Its key and item end once the
     // dictionary is whole again (a Class_Terminate they run may use it).
     void Remove(size_t i) {
         Forget();
-        Variant key = std::move(keys_[i]), value = std::move(values_[i]);
-        if (IsWhole(key) && static_cast<uint64_t>(key.currencyScaled()) < small_.size())
-            small_[static_cast<size_t>(key.currencyScaled())] = 0;
-        index_.Erase(i);
+        index_.Erase(Hash(View(entries_[i].key)), i);
+        Variant key = std::move(entries_[i].key), value = std::move(entries_[i].item);
+        entries_[i].key = Variant::OfWord(kHoleType, 0);
+        if (uint32_t* at = SmallOf(key)) *at = 0;
         ++holes_;
-        if (holes_ == keys_.size()) Clear();
+        if (holes_ == entries_.size()) Clear();
     }
     // The holes squeezed out where they are half the positions, before a
     // key is added or the keys or items are read in order: a run of
     // Removes moves nothing, and each position the squeeze moves is paid
-    // for by a Remove. True where it squeezed them (which places the keys
-    // in the index again).
+    // for by a Remove. True where it squeezed them (which moves the keys'
+    // places in the index).
     bool Tidy() {
-        if (holes_ < 8 || holes_ * 2 < keys_.size()) return false;
+        if (holes_ < 8 || holes_ * 2 < entries_.size()) return false;
         Forget();
         Squeeze();
         return true;
     }
-    // The holes taken out: the positions after each move down, the text
-    // keys' blocks and small_ noting the new ones (small_ has no place of a
-    // key removed, Remove cleared it).
+    // The holes taken out: the positions after each move down, the index,
+    // the text keys' blocks and small_ noting the new ones (small_ has no
+    // place of a key removed, Remove cleared it).
     void Squeeze() {
         if (holes_ == 0) return;
+        std::vector<uint32_t> to(entries_.size());
         size_t w = 0;
-        for (size_t i = 0; i < keys_.size(); ++i) {
-            if (index_.IsHole(i)) continue;
-            if (w != i) {
-                keys_[w] = std::move(keys_[i]);
-                values_[w] = std::move(values_[i]);
-            }
-            const Variant& key = keys_[w];
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (IsHole(i)) continue;
+            if (w != i) entries_[w] = std::move(entries_[i]);
+            to[i] = static_cast<uint32_t>(w);
+            const Variant& key = entries_[w].key;
             NoteAt(key, w);
-            if (IsWhole(key) && static_cast<uint64_t>(key.currencyScaled()) < small_.size())
-                small_[static_cast<size_t>(key.currencyScaled())] = static_cast<uint32_t>(w + 1);
+            if (uint32_t* at = SmallOf(key)) *at = static_cast<uint32_t>(w + 1);
             ++w;
         }
-        keys_.resize(w);
-        values_.resize(w);
+        entries_.resize(w);
         holes_ = 0;
-        index_.Squeeze();
+        index_.Renumber(to);
     }
-    // items (keys_ or values_) without the holes' places.
-    std::vector<Variant> Live(const std::vector<Variant>& items) {
+    // The keys or the items (part of each entry) without the holes'.
+    std::vector<Variant> Live(Variant Entry::*part) {
         Tidy();
-        if (holes_ == 0) return items;
-        std::vector<Variant> out;
-        out.reserve(Count());
-        for (size_t i = 0; i < items.size(); ++i)
-            if (!index_.IsHole(i)) out.push_back(items[i]);
+        // (made Empty, each then made a copy in place: Empty holds nothing
+        // to end)
+        std::vector<Variant> out(Count());
+        Variant* to = out.data();
+        for (const Entry& e : entries_)
+            if (e.key.type() != kHoleType) new (to++) Variant(e.*part);
         return out;
     }
-    Variant ArrayOf(const std::vector<Variant>& items) {
+    Variant ArrayOf(Variant Entry::*part) {
         Ref<Array> a(new Array);
         a->lbound = {0};
-        a->data = Live(items);
+        a->data = Live(part);
         a->count = {static_cast<int32_t>(a->data.size())};
         return Variant::MakeArray(a);
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     // The item of key where it is the key the last look-up found, else null.
     [[gnu::always_inline]] Variant* RecentItem(const Variant& key) {
         size_t i = RecentPlace(key);
-        return i != kNone ? &values_[i] : nullptr;
+        return i != kNone ? &entries_[i].item : nullptr;
     }
     // The position of a text key where its text is the one the last look-up
     // found or a key's own block (at the position the block notes, which
@@ -55,10 +56,10 @@ public:
     // Whether the key at position i is the text of block b (a key's own
     // block, which the key and its copies share).
     [[gnu::always_inline]] bool IsKeyAt(const StrBlock* b, size_t i) const {
-        return i < keys_.size() && keys_[i].block() == b;
+        return i < entries_.size() && entries_[i].key.block() == b;
     }
-    [[gnu::always_inline]] const Variant& ValueAt(size_t i) const { return values_[i]; }
-    [[gnu::always_inline]] Variant& ItemAt(size_t i) { return values_[i]; }
+    [[gnu::always_inline]] const Variant& ValueAt(size_t i) const { return entries_[i].item; }
+    [[gnu::always_inline]] Variant& ItemAt(size_t i) { return entries_[i].item; }
     // The position of a whole-number key found last or kept in small_ (then
     // the one found last), else none.
     [[gnu::always_inline]] size_t WholePlace(const Variant& key) {
@@ -74,11 +75,20 @@ public:
         }
         return i;
     }
-    // small_ and the items as they are now (which a look-up that adds no
-    // key leaves where they are): a region's native code reads them in place.
+    // A key and its item, side by side at their position.
+    struct Entry {
+        Variant key, item;
+    };
+    // Entries are 1 << kEntryShift bytes apart.
+    static constexpr int kEntryShift = 5;
+    // small_ and the first entry's item as they are now (which a look-up
+    // that adds no key leaves where they are): a region's native code reads
+    // the items in place, an entry apart.
     const uint32_t* SmallData() const { return small_.data(); }
     uint64_t SmallSize() const { return small_.size(); }
-    Variant* Items() { return values_.data(); }
+    Variant* Items() {
+        return reinterpret_cast<Variant*>(reinterpret_cast<char*>(entries_.data()) + offsetof(Entry, item));
+    }
     // The position of the whole-number key n where small_ has it, else none.
     [[gnu::always_inline]] size_t SmallPlace(int64_t n) const {
         if (static_cast<uint64_t>(n) >= small_.size()) return kNone;
@@ -90,9 +100,9 @@ protected:
     // lastWhole_ where the key found last is no whole number (which are
     // Integers and Longs, never this far out).
     static constexpr int64_t kNoWhole = INT64_MIN;
-    // Keys and items by position, in the order they were added (a key
-    // removed leaves a hole, Empty in both: Dictionary.cpp).
-    std::vector<Variant> keys_, values_;
+    // Keys and their items by position, in the order they were added (a
+    // key removed leaves a hole: Dictionary.cpp).
+    std::vector<Entry> entries_;
     // The position of the key found or added last, and the text (block) of
     // the look-up that found it or its whole number (an Integer and a Long
     // of one number are one key); last_ is a position wherever either is
@@ -120,6 +130,7 @@ private:
         return last_;
     }
 };
+static_assert(sizeof(DictionaryBase::Entry) == size_t{1} << DictionaryBase::kEntryShift);
 
 // The look-ups past the key found last and the text index (Dictionary.cpp):
 // the key's text hashed.

@@ -727,9 +727,9 @@ private:
         w_.Load(rax, {rax, 0}, false); // (its position + 1, 0 for none)
         w_.AluRR(kOr, rax, rax, false);
         w_.Jcc(kE, other);
-        w_.Shl(rax, 4);
+        w_.Shl(rax, DictionaryBase::kEntryShift);
         w_.AluRM(kAdd, rax, field(offsetof(RegionArray, items)));
-        w_.AluRI(kSub, rax, sizeof(Variant));
+        w_.AluRI(kSub, rax, sizeof(DictionaryBase::Entry));
     }
     // d = the item (has: True) of the key in register a of element op o's
     // dictionary where SmallItem finds it, else as helper h gives it.

@@ -145,8 +145,9 @@ struct RegionArray {
     // The dictionary the variable holds instead (one index), else null: its
     // items read and stored by their keys (RegionOps.h: RegionPlace).
     DictionaryBase* dict = nullptr;
-    // Its whole-number keys by their numbers and its items (DictionaryBase:
-    // SmallData, Items), none but for a dictionary.
+    // Its whole-number keys by their numbers and its first entry's item,
+    // the others an entry apart (DictionaryBase: SmallData, Items), none but
+    // for a dictionary.
     const uint32_t* small = nullptr;
     uint64_t smallSize = 0;
     Variant* items = nullptr;

@@ -452,6 +452,137 @@ const Case kKeys[] = {
      "7\n"
      "91\n"
      "33 5 1 22 33\n"},
+    // Texts of every length to 24 as keys compared without case and with
+    // case: found in the other case (only without case), their letters'
+    // neighbours ("@" and "`", "[" and "{", "^" and "~") and a letter's byte
+    // with its high bit set kept apart, a text one longer missing, an Add in
+    // the other case raising 457 without case only.
+    {"TextKeysWithoutCaseOfEveryLength",
+     "Function Swap(s)\n"
+     "  Dim i, c, r\n"
+     "  r = \"\"\n"
+     "  For i = 1 To Len(s)\n"
+     "    c = Mid(s, i, 1)\n"
+     "    If c >= \"a\" And c <= \"z\" Then c = UCase(c) Else c = LCase(c)\n"
+     "    r = r & c\n"
+     "  Next\n"
+     "  Swap = r\n"
+     "End Function\n"
+     "Function Punct(s)\n"
+     "  Punct = Replace(Replace(Replace(Replace(s, \"@\", \"`\"), \"[\", \"{\"), \"^\", \"~\"), Chr(193), Chr(225))\n"
+     "End Function\n"
+     "Set t = CreateObject(\"Scripting.Dictionary\")\n"
+     "t.CompareMode = 1\n"
+     "Set b = CreateObject(\"Scripting.Dictionary\")\n"
+     "Dim ks(24)\n"
+     "For n = 0 To 24\n"
+     "  k = \"\"\n"
+     "  For j = 1 To n: k = k & Mid(\"aZ@q[Mx^\" & Chr(193) & \"Yb\", ((j * 3 + n) Mod 11) + 1, 1): Next\n"
+     "  ks(n) = k\n"
+     "  t.Add k, n: b.Add k, n\n"
+     "Next\n"
+     "s = \"\"\n"
+     "On Error Resume Next\n"
+     "For n = 0 To 24\n"
+     "  k = ks(n): w = Swap(k): p = Punct(w)\n"
+     "  s = s & n & \":\" & -t.Exists(w) & -b.Exists(w) & -t.Exists(p) & -t.Exists(UCase(k)) & -t.Exists(k & \"a\")\n"
+     "  t.Add w, 0: s = s & \"/\" & Err.Number & \" \": Err.Clear\n"
+     "Next\n"
+     "On Error GoTo 0\n"
+     "Out.Echo s\n"
+     "Out.Echo t.Count, b.Count, t(Swap(ks(24))), t(UCase(ks(17))), t.Count\n",
+     "0:11110/457 1:11010/457 2:10010/457 3:10110/457 4:10010/457 5:10010/457 6:10010/457 7:10010/457 8:10010/457 "
+     "9:10010/457 10:10010/457 11:10010/457 12:10010/457 13:10010/457 14:10010/457 15:10010/457 16:10010/457 "
+     "17:10010/457 18:10010/457 19:10010/457 20:10010/457 21:10010/457 22:10010/457 23:10010/457 24:10010/457 \n"
+     "25 25 24 17 25\n"},
+    // Far whole numbers added as Doubles and Longs with a Currency, a Byte,
+    // True and a Single among them: found by Integers, Longs, Doubles and
+    // Currencies of the same numbers, removed as one type and added as
+    // another, an Add of one as another type raising 457; keys renamed to a
+    // Double and a Currency in a dictionary of Longs only (found then by
+    // whole numbers), a rename to a key there raising 457; RemoveAll, then
+    // a Long found by a Double.
+    {"NumberKeysOfOtherTypesFoundByWholeNumbers",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 999\n"
+     "  If i Mod 2 = 0 Then d.Add CDbl(7000000 + i * 3), i Else d.Add CLng(7000000 + i * 3), i\n"
+     "Next\n"
+     "d.Add CCur(7100000), \"cur\": d.Add CByte(200), \"byte\": d.Add True, \"true\": d.Add CSng(7000001), \"sng\": "
+     "d.Add 7000000.5, \"half\"\n"
+     "n = 0: m = 0\n"
+     "For i = 0 To 2999\n"
+     "  k = 7000000 + i\n"
+     "  If d.Exists(k) Then If VarType(d(k)) = vbString Then n = n + 100000 Else n = n + d(k)\n"
+     "  If d.Exists(CDbl(k)) Then m = m + 1\n"
+     "Next\n"
+     "s = n & \" \" & m & \" \" & d.Count\n"
+     "For Each k In Array(CLng(7100000), 7100000.0, CInt(200), CLng(200), -1, CInt(-1), 7000001, 7000000.5, 7000000, "
+     "CCur(7000006))\n"
+     "  s = s & \" \" & TypeName(k) & \":\" & d.Exists(k)\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "d.Remove CLng(7000000): d.Remove 7000003.0: d.Add 7000000, \"int\": d.Add CDbl(7000003), \"dbl\"\n"
+     "On Error Resume Next\n"
+     "d.Add 7000006, 1: s = Err.Number: Err.Clear\n"
+     "d.Add CLng(7000009), 1: s = s & Err.Number: Err.Clear\n"
+     "d.Add CInt(200), 1: s = s & Err.Number: Err.Clear\n"
+     "d.Add 7000000.5, 1: s = s & Err.Number: Err.Clear\n"
+     "On Error GoTo 0\n"
+     "Out.Echo s\n"
+     "For i = 0 To 9: d(7000000 + i * 3) = d(7000000 + i * 3) & \"+\": Next\n"
+     "Out.Echo d(7000000), d(CLng(7000003)), d(7000006.0), d(7000027), d.Count, Join(Array(d.Keys()(1002), "
+     "d.Keys()(1003), d.Keys()(1004)), \",\")\n"
+     "Set e = CreateObject(\"Scripting.Dictionary\")\n"
+     "For i = 0 To 499: e.Add CLng(9000000 + i * 7), i: Next\n"
+     "On Error Resume Next\n"
+     "e.Key(CLng(9000007)) = CDbl(9500000): Out.Echo Err.Number: Err.Clear\n"
+     "e.Key(9000014) = 9000000.0: Out.Echo Err.Number: Err.Clear\n"
+     "On Error GoTo 0\n"
+     "e.Key(9000021) = CCur(9600000)\n"
+     "t = 0\n"
+     "For i = 0 To 99\n"
+     "  If e.Exists(9500000 + i) Then t = t + 1\n"
+     "  If e.Exists(9600000 - i) Then t = t + 10\n"
+     "Next\n"
+     "Out.Echo t, e(CLng(9500000)), e(9600000), e.Exists(9000007), e.Exists(CDbl(9000028)), e.Count\n"
+     "e.RemoveAll\n"
+     "e.Add CLng(9500000), \"again\"\n"
+     "Out.Echo e.Exists(9500000.0), e.Exists(CCur(9500000)), e(9500000), e.Count\n",
+     "599500 1001 1005 Long:True Double:True Integer:True Long:True Integer:True Integer:True Long:True Double:True "
+     "Long:True Currency:True\n"
+     "457457457457\n"
+     "int+ dbl+ 2+ 9+ 1005 7000000.5,7000000,7000003\n"
+     "0\n"
+     "457\n"
+     "11 1 3 False True 500\n"
+     "True True again 1\n"},
+    // Rounds of text and far number keys added by d(k) = v, two thirds of
+    // each round removed (the holes squeezed out as the index grows), the
+    // rest walked through Keys and read by their keys, then the Items and
+    // Keys in order.
+    {"HolesSqueezedWhileTheKeysGrow",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "s = \"\"\n"
+     "For r = 1 To 6\n"
+     "  For i = 1 To 150 * r\n"
+     "    d(\"t\" & r & \"_\" & i) = i: d(r * 1000000 + i * 11) = -i\n"
+     "  Next\n"
+     "  For i = 1 To 150 * r\n"
+     "    If i Mod 3 <> 0 Then d.Remove \"t\" & r & \"_\" & i: d.Remove r * 1000000 + i * 11\n"
+     "  Next\n"
+     "  n = 0: h = 0\n"
+     "  For Each k In d.Keys\n"
+     "    If VarType(k) = vbString Then n = n + d(k) Else h = h - d(k)\n"
+     "  Next\n"
+     "  s = s & d.Count & \":\" & n & \":\" & h & \":\" & d.Exists(\"t\" & r & \"_3\") & d.Exists(\"t\" & r & \"_4\") "
+     "& d.Exists(r * 1000000 + 33) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "x = d.Items\n"
+     "Out.Echo UBound(x), x(0), x(1), x(UBound(x)), d.Keys()(0), d.Keys()(UBound(x))\n",
+     "100:3825:3825:TrueFalseTrue 300:18975:18975:TrueFalseTrue 600:52950:52950:TrueFalseTrue "
+     "1000:113250:113250:TrueFalseTrue 1500:207375:207375:TrueFalseTrue 2100:342825:342825:TrueFalseTrue \n"
+     "2099 3 -3 -900 t1_3 6009900\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, DictionaryKeys, ::testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.name); });
