@@ -169,8 +169,12 @@ struct LogicTree {
         int64_t k = 0;
         int32_t slot = 0;
         bool slotLit = false;
-        // Both operands variables, elements or literals.
+        // Both operands variables, elements or literals (numbers among
+        // them: read as numbers before the comparison's own path).
         bool reads = false;
+        // Operands read in place, one a literal of no number (a text): the
+        // comparison's own path only, which compares texts where they are.
+        bool texts = false;
         uint8_t compareTrue = 0;
         const CodeExpr* n = nullptr;
     };
@@ -195,7 +199,7 @@ namespace {
     if (l.reads)
         if (const int c = CompareTruth(r, *l.n); c >= 0) return c;
     if (const FastR f = l.n->ifn ? l.n->ifn(r, *l.n) : kNone; f.t == vbBoolean) return static_cast<int>(f.v != 0);
-    return l.reads ? -1 : CompareTruth(r, *l.n);
+    return l.reads || l.texts ? -1 : CompareTruth(r, *l.n);
 }
 
 // Count: the tree's comparisons where they are few (0: any count).
@@ -230,8 +234,11 @@ bool CollectTree(const CodeExpr& n, LogicTree& t) {
             return y.kind == CodeExpr::Slot || y.kind == CodeExpr::Name || y.kind == CodeExpr::Lit ||
                 y.kind == CodeExpr::Elem || y.kind == CodeExpr::Call;
         };
-        const bool reads = !ElementCompareOwnPath(*x) && read(*x->pa) && read(b);
-        t.leaves[t.count++] = {slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, reads, x->compareTrue, x};
+        const bool inPlace = !ElementCompareOwnPath(*x) && read(*x->pa) && read(b);
+        auto noNumber = [](const CodeExpr& y) { return y.kind == CodeExpr::Lit && !y.it; };
+        const bool texts = inPlace && (noNumber(*x->pa) || noNumber(b));
+        t.leaves[t.count++] = {
+            slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, inPlace && !texts, texts, x->compareTrue, x};
         return true;
     };
     if (n.kind == CodeExpr::Not) return side(n.pa);
@@ -258,7 +265,7 @@ CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
     // over the logic nodes' own paths: it is theirs)
     auto gains = [](const LogicTree& t) {
         for (int i = 0; i < t.count; ++i)
-            if (t.leaves[i].slotLit || t.leaves[i].reads) return true;
+            if (t.leaves[i].slotLit || t.leaves[i].reads || t.leaves[i].texts) return true;
         return false;
     };
     if (LogicTree t; (n.kind == CodeExpr::Not || n.kind == CodeExpr::Bin) && CollectTree(n, t) && gains(t)) {
