@@ -216,6 +216,23 @@ FastR CompareTreeInt(CodeRunner& r, const CodeExpr& n) {
     return {static_cast<int64_t>((t.table >> bits) & 1u), vbBoolean};
 }
 
+// The same for a tree whose comparisons are all of texts with a literal
+// (Leaf::texts): each by its own path alone, which gives its Boolean or
+// none (the tree's then none too).
+template <int Count>
+FastR TextTreeInt(CodeRunner& r, const CodeExpr& n) {
+    const LogicTree& t = *n.logic;
+    unsigned bits = 0;
+    const int count = Count ? Count : t.count;
+    for (int i = 0; i < count; ++i) {
+        const CodeExpr& c = *t.leaves[i].n;
+        const FastR f = c.ifn(r, c);
+        if (f.t != vbBoolean) return kNone;
+        bits |= static_cast<unsigned>(f.v != 0) << i;
+    }
+    return {static_cast<int64_t>((t.table >> bits) & 1u), vbBoolean};
+}
+
 // Whether n is such a tree, its comparisons (each operand one read in
 // place or with a number path: a member's value seldom is a number) added
 // to t.
@@ -276,6 +293,9 @@ CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
         auto kept = std::make_shared<LogicTree>(t);
         n.logic = kept.get();
         code.logicTrees.push_back(std::move(kept));
+        bool texts = true;
+        for (int i = 0; i < t.count; ++i) texts = texts && t.leaves[i].texts && t.leaves[i].n->ifn;
+        if (texts) return t.count == 2 ? TextTreeInt<2> : TextTreeInt<0>;
         return t.count == 2 ? CompareTreeInt<2> : t.count == 3 ? CompareTreeInt<3> : CompareTreeInt<0>;
     }
     // (a member's value is seldom a number: Not of a method's Boolean, say;

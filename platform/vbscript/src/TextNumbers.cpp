@@ -118,12 +118,18 @@ FastR TextCompareNumber(CodeRunner& r, const CodeExpr& n) {
 // (c < "0", "9" >= c; Left: the slot is the left operand), as
 // TextCompareNumber compares them, the slot read where it is and the
 // literal's byte at hand.
+// (a text of another length out of line, so that the common one saves no
+// registers)
+[[gnu::noinline]] FastR TextsComparedNumber(const CodeExpr& n, std::string_view x, std::string_view y) {
+    return {TextCompared(n, x, y), vbBoolean};
+}
 template <bool Left>
 FastR SlotCharCompareNumber(CodeRunner& r, const CodeExpr& n) {
     const Variant& v = *RunnerSlots(r)[(Left ? n.pa : n.pb)->slot];
     if (!v.IsString()) return kNone;
     const std::string& s = v.str();
     const std::string& k = (Left ? n.pb : n.pa)->lit->str();
+    if (s.size() != 1) return Left ? TextsComparedNumber(n, s, k) : TextsComparedNumber(n, k, s);
     return {TextCompared<true>(n, Left ? s : k, Left ? k : s), vbBoolean};
 }
 
