@@ -169,8 +169,12 @@ struct LogicTree {
         int64_t k = 0;
         int32_t slot = 0;
         bool slotLit = false;
-        // Both operands variables, elements or literals.
+        // Both operands variables, elements or literals (numbers among
+        // them: read as numbers before the comparison's own path).
         bool reads = false;
+        // Operands read in place, one a literal of no number (a text): the
+        // comparison's own path only, which compares texts where they are.
+        bool texts = false;
         uint8_t compareTrue = 0;
         const CodeExpr* n = nullptr;
     };
@@ -195,7 +199,7 @@ namespace {
     if (l.reads)
         if (const int c = CompareTruth(r, *l.n); c >= 0) return c;
     if (const FastR f = l.n->ifn ? l.n->ifn(r, *l.n) : kNone; f.t == vbBoolean) return static_cast<int>(f.v != 0);
-    return l.reads ? -1 : CompareTruth(r, *l.n);
+    return l.reads || l.texts ? -1 : CompareTruth(r, *l.n);
 }
 
 // Count: the tree's comparisons where they are few (0: any count).
@@ -208,6 +212,23 @@ FastR CompareTreeInt(CodeRunner& r, const CodeExpr& n) {
         const int c = LeafTruth(r, t.leaves[i]);
         if (c < 0) return kNone;
         bits |= static_cast<unsigned>(c) << i;
+    }
+    return {static_cast<int64_t>((t.table >> bits) & 1u), vbBoolean};
+}
+
+// The same for a tree whose comparisons are all of texts with a literal
+// (Leaf::texts): each by its own path alone, which gives its Boolean or
+// none (the tree's then none too).
+template <int Count>
+FastR TextTreeInt(CodeRunner& r, const CodeExpr& n) {
+    const LogicTree& t = *n.logic;
+    unsigned bits = 0;
+    const int count = Count ? Count : t.count;
+    for (int i = 0; i < count; ++i) {
+        const CodeExpr& c = *t.leaves[i].n;
+        const FastR f = c.ifn(r, c);
+        if (f.t != vbBoolean) return kNone;
+        bits |= static_cast<unsigned>(f.v != 0) << i;
     }
     return {static_cast<int64_t>((t.table >> bits) & 1u), vbBoolean};
 }
@@ -230,8 +251,11 @@ bool CollectTree(const CodeExpr& n, LogicTree& t) {
             return y.kind == CodeExpr::Slot || y.kind == CodeExpr::Name || y.kind == CodeExpr::Lit ||
                 y.kind == CodeExpr::Elem || y.kind == CodeExpr::Call;
         };
-        const bool reads = !ElementCompareOwnPath(*x) && read(*x->pa) && read(b);
-        t.leaves[t.count++] = {slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, reads, x->compareTrue, x};
+        const bool inPlace = !ElementCompareOwnPath(*x) && read(*x->pa) && read(b);
+        auto noNumber = [](const CodeExpr& y) { return y.kind == CodeExpr::Lit && !y.it; };
+        const bool texts = inPlace && (noNumber(*x->pa) || noNumber(b));
+        t.leaves[t.count++] = {
+            slotLit ? b.iv : 0, slotLit ? x->pa->slot : 0, slotLit, inPlace && !texts, texts, x->compareTrue, x};
         return true;
     };
     if (n.kind == CodeExpr::Not) return side(n.pa);
@@ -258,7 +282,7 @@ CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
     // over the logic nodes' own paths: it is theirs)
     auto gains = [](const LogicTree& t) {
         for (int i = 0; i < t.count; ++i)
-            if (t.leaves[i].slotLit || t.leaves[i].reads) return true;
+            if (t.leaves[i].slotLit || t.leaves[i].reads || t.leaves[i].texts) return true;
         return false;
     };
     if (LogicTree t; (n.kind == CodeExpr::Not || n.kind == CodeExpr::Bin) && CollectTree(n, t) && gains(t)) {
@@ -269,6 +293,9 @@ CodeExpr::IntFn LogicIntFor(ProcCode& code, CodeExpr& n) {
         auto kept = std::make_shared<LogicTree>(t);
         n.logic = kept.get();
         code.logicTrees.push_back(std::move(kept));
+        bool texts = true;
+        for (int i = 0; i < t.count; ++i) texts = texts && t.leaves[i].texts && t.leaves[i].n->ifn;
+        if (texts) return t.count == 2 ? TextTreeInt<2> : TextTreeInt<0>;
         return t.count == 2 ? CompareTreeInt<2> : t.count == 3 ? CompareTreeInt<3> : CompareTreeInt<0>;
     }
     // (a member's value is seldom a number: Not of a method's Boolean, say;

@@ -350,6 +350,12 @@ public:
             *slots_[op.slot] = IntVariant(f);
             return;
         }
+        // (a literal of another kind, a text the commonest, copied from where
+        // it is: its text shared, without a call)
+        if (x.kind == CodeExpr::Lit && !x.lit->IsObject()) {
+            *slots_[op.slot] = *x.lit;
+            return;
+        }
         Variant t;
         const Variant& v = x.fn(*this, x, t);
         Variant* dst = slots_[op.slot];

@@ -114,6 +114,25 @@ FastR TextCompareNumber(CodeRunner& r, const CodeExpr& n) {
     return {c, vbBoolean};
 }
 
+// A comparison of a slot's text with a literal text of one character
+// (c < "0", "9" >= c; Left: the slot is the left operand), as
+// TextCompareNumber compares them, the slot read where it is and the
+// literal's byte at hand.
+// (a text of another length out of line, so that the common one saves no
+// registers)
+[[gnu::noinline]] FastR TextsComparedNumber(const CodeExpr& n, std::string_view x, std::string_view y) {
+    return {TextCompared(n, x, y), vbBoolean};
+}
+template <bool Left>
+FastR SlotCharCompareNumber(CodeRunner& r, const CodeExpr& n) {
+    const Variant& v = *RunnerSlots(r)[(Left ? n.pa : n.pb)->slot];
+    if (!v.IsString()) return kNone;
+    const std::string& s = v.str();
+    const std::string& k = (Left ? n.pb : n.pa)->lit->str();
+    if (s.size() != 1) return Left ? TextsComparedNumber(n, s, k) : TextsComparedNumber(n, k, s);
+    return {TextCompared<true>(n, Left ? s : k, Left ? k : s), vbBoolean};
+}
+
 // A comparison of a text read in place with the empty text (x <> ""): by
 // its length alone (a text that is not empty is the greater). Left: the
 // text is the left operand.
@@ -164,6 +183,9 @@ CodeExpr::IntFn TextCompareFor(const CodeExpr& n) {
         if (TextLiteral(*n.pb) && ReadsInPlace(*n.pa)) return TextEqualsLiteralNumber<true>;
         if (TextLiteral(*n.pa) && ReadsInPlace(*n.pb)) return TextEqualsLiteralNumber<false>;
     }
+    auto oneChar = [](const CodeExpr& a) { return TextLiteral(a) && a.lit->str().size() == 1; };
+    if (n.pa->kind == CodeExpr::Slot && oneChar(*n.pb)) return SlotCharCompareNumber<true>;
+    if (n.pb->kind == CodeExpr::Slot && oneChar(*n.pa)) return SlotCharCompareNumber<false>;
     const bool leftMid = MidOfNumbers(*n.pa), rightMid = MidOfNumbers(*n.pb);
     if ((!leftMid && !ReadsInPlace(*n.pa)) || (!rightMid && !ReadsInPlace(*n.pb))) return nullptr;
     if (leftMid) return rightMid ? TextCompareNumber<true, true> : TextCompareNumber<true, false>;

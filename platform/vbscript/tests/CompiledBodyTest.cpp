@@ -513,6 +513,45 @@ const Case kValues[] = {
      "& TypeName(o)\n"
      "  Loop While False\nEnd Function\nOut.Echo T()",
      "x42x42IntegerV\n"},
+    // A literal of each kind stored into a local and into the function's
+    // value (Nothing raises, resumed by the caller), and a text stored from a
+    // literal then appended to at each pass: the literal itself unchanged.
+    {"LiteralsOfEachKindStored",
+     "Function Lit(k)\n"
+     "  Dim v\n"
+     "  v = \"-\"\n"
+     "  Select Case k\n"
+     "    Case 0: v = \"ab\"\n"
+     "    Case 1: v = #1/2/2003#\n"
+     "    Case 2: v = Null\n"
+     "    Case 3: v = True\n"
+     "    Case 4: v = Nothing\n"
+     "    Case 5: v = 1.5\n"
+     "    Case 7: v = \"\"\n"
+     "    Case 8: v = 32767\n"
+     "    Case 9: v = 32768\n"
+     "  End Select\n"
+     "  Lit = TypeName(v) & \":\" & v\n"
+     "End Function\n"
+     "Function Grow(n)\n"
+     "  Dim s, i\n"
+     "  For i = 1 To n\n"
+     "    s = \"ab\"\n"
+     "    s = s & i\n"
+     "    Grow = \"cd\"\n"
+     "    Grow = Grow & s\n"
+     "  Next\n"
+     "End Function\n"
+     "On Error Resume Next\n"
+     "Dim k, s\n"
+     "For k = 0 To 9\n"
+     "  s = s & Lit(k) & \" \"\n"
+     "  If Err.Number <> 0 Then s = s & \"err\" & Err.Number & \" \": Err.Clear\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "Out.Echo Grow(3), Grow(12), Grow(1)",
+     "String:ab Date:1/2/2003 Null: Boolean:True err91 Double:1.5 String:- String: Integer:32767 Long:32768 \n"
+     "cdab3 cdab12 cdab1\n"},
     // & of every pair of a text, Integers and Longs at their ends, Null,
     // Empty, a Double and a Boolean, compiled and at the top level.
     {"ConcatOfEachPair",

@@ -215,6 +215,48 @@ const Case kLogic[] = {
      "5 IntegerDoubleBooleanStringEmpty\n"
      "02a4a\n"
      "2a\n"},
+    // Comparisons of a variable with literal texts of one character, either
+    // side, joined by And, Or and Not: the variable a text of one character
+    // or more (bytes above 127, a zero byte), the empty text, Empty, Null, a
+    // number, a Boolean; and walks over a text's characters (two and three
+    // comparisons joined).
+    {"TextsOfOneCharacterCompared",
+     "Function Kinds(v)\n"
+     "  Dim c, s\n"
+     "  c = v\n"
+     "  If c < \"0\" Or c > \"9\" Then s = \"o\" Else s = \"d\"\n"
+     "  If \"0\" <= c And \"9\" >= c Then s = s & \"D\" Else s = s & \"O\"\n"
+     "  If c >= \"a\" Then s = s & \"a\" Else s = s & \"-\"\n"
+     "  If Not (c < \"m\") Then s = s & \"m\" Else s = s & \"-\"\n"
+     "  Kinds = s\n"
+     "End Function\n"
+     "Function Walk(t)\n"
+     "  Dim i, c, n\n"
+     "  For i = 1 To Len(t)\n"
+     "    c = Mid(t, i, 1)\n"
+     "    If c < \"0\" Or c > \"9\" Then n = n & \"x\" Else n = n & c\n"
+     "  Next\n"
+     "  Walk = n\n"
+     "End Function\n"
+     "Function Walk3(t)\n"
+     "  Dim i, c, n\n"
+     "  For i = 1 To Len(t)\n"
+     "    c = Mid(t, i, 1)\n"
+     "    If c < \"0\" Or c > \"9\" Or c = \"5\" Then n = n & \"x\" Else n = n & c\n"
+     "  Next\n"
+     "  Walk3 = n\n"
+     "End Function\n"
+     "Dim x, s\n"
+     "For Each x In Array(\"5\", \"0\", \"9\", \"/\", \":\", \"a\", \"z\", \"m\", \"M\", \"10\", \"99\", \"\", Empty, "
+     "Null, 5, -1, 12.5, True, False, Chr(200), Chr(0), \"5 \")\n"
+     "  s = s & Kinds(x) & \" \"\n"
+     "Next\n"
+     "Out.Echo s\n"
+     "Out.Echo Walk(\"12a4#9\" & Chr(200) & \"0\"), Walk(\"\"), Walk(1234)\n"
+     "Out.Echo Walk3(\"1525a#\" & Chr(200) & \"90\"), Walk3(\"\"), Walk3(15)\n",
+     "dD-- dD-- dD-- oO-- oO-- oOa- oOam oOam oO-- dD-- oO-- oO-- oO-- dO-- dD-- oO-- oO-- oO-- dD-- oOam oO-- dD-- \n"
+     "12x4x9x0  1234\n"
+     "1x2xxxx90  1x\n"},
     // Both operands are evaluated: a call with a side effect on the right
     // runs every time, an element out of bounds or a division by zero on the
     // right raises (resumed, or where it stops the script at its line).
