@@ -262,7 +262,10 @@ public:
                 ++at;
                 break;
             case CodeOp::SetVar:
-                RunSetOp(*this, op);
+                if (op.quickElem)
+                    RunSetOp(*this, op);
+                else
+                    RunSetAny(*this, op);
                 ++at;
                 break;
             default: __builtin_unreachable();
