@@ -486,11 +486,9 @@ void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // A MemberCallNames op run.
 void RunMemberCallNames(CodeRunner& r, const CodeOp& op);
 // Object statements and expressions (RunObjects.cpp): an Is or New node
-// bound, a SetVar op run (RunSetOp where its quickElem says its value is
-// read where it is, else RunSetAny).
+// bound, a SetVar op run.
 void BindObjectNode(CodeExpr& n);
 void RunSetOp(CodeRunner& r, const CodeOp& op);
-void RunSetAny(CodeRunner& r, const CodeOp& op);
 // A Select op of code run (RunSelect.cpp), slots the frame's: the op to go
 // on with.
 size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots);

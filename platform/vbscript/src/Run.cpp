@@ -262,10 +262,7 @@ public:
                 ++at;
                 break;
             case CodeOp::SetVar:
-                if (op.quickElem)
-                    RunSetOp(*this, op);
-                else
-                    RunSetAny(*this, op);
+                RunSetOp(*this, op);
                 ++at;
                 break;
             default: __builtin_unreachable();

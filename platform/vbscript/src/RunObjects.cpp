@@ -146,16 +146,14 @@ void BindObjectNode(CodeExpr& n) {
     }
 }
 
-// Set name = value: the value, which must be an object (424), then the
-// variable the name means written, its old value ending after the new one
-// is in (Class_Terminate of an object it held last runs then); a name that
-// is no plain variable (a property of Me's class, a constant, a name not
-// yet a variable) the tree's way. A value read in place (a variable's, an
-// element's, a dictionary's item) is copied straight into a variable found
+namespace {
+
+// A SetVar op (RunSetOp) of any value: one read in place (a variable's, an
+// element's, a dictionary's item) copied straight into a variable found
 // already (a slot, a name bound while its meaning holds: finding one may
 // make it, which may move what was read). Where there is none the value's
 // node reads it again, which finds the same (a key it added is there now).
-void RunSetAny(CodeRunner& r, const CodeOp& op) {
+[[gnu::noinline]] void RunSetAny(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
     Interp& in = RunnerInterp(r);
     const Variant* src = InPlace(r, in, x);
@@ -192,12 +190,19 @@ void RunSetAny(CodeRunner& r, const CodeOp& op) {
     static_cast<AssignStmt&>(*op.stmt).Store(in, std::move(v));
 }
 
-// The same for a value that is a slot, a literal or a name
-// (CodeOp::quickElem): the commonest, an object of a slot, of a name bound
-// now or Nothing into a slot or a name bound now (Set prev = cur, Set cur =
-// mHead, Set best = Nothing), copied at once in a function that saves no
-// registers; any other RunSetAny's.
+} // namespace
+
+// Set name = value: the value, which must be an object (424), then the
+// variable the name means written, its old value ending after the new one
+// is in (Class_Terminate of an object it held last runs then); a name that
+// is no plain variable (a property of Me's class, a constant, a name not
+// yet a variable) the tree's way. The commonest, an object of a slot, of a
+// name bound now or Nothing (the op's quickElem: a slot, a literal or a
+// name) into a slot or a name bound now (Set prev = cur, Set cur = mHead,
+// Set best = Nothing), is copied here at once, in a function that saves no
+// registers; any other is RunSetAny's.
 void RunSetOp(CodeRunner& r, const CodeOp& op) {
+    if (!op.quickElem) return RunSetAny(r, op);
     const CodeExpr& x = *op.px;
     const Interp& in = RunnerInterp(r);
     const Variant* src;
