@@ -288,7 +288,9 @@ struct CodeOp {
     // array at a slot or a literal, stored into an element of a local array
     // at a slot or a literal (Let), which runs no code: done in place where
     // the values are not objects or arrays (else the general way); 2 where
-    // the value, the array or the index is a name's variable besides.
+    // the value, the array or the index is a name's variable besides. A
+    // SetVar's: its value is a slot, a literal or a name (RunSetOp, which
+    // copies such an object at once; any other value RunSetAny).
     uint8_t quickElem = 0;
     // A StoreElem's whose value is its own element (or a dictionary's item
     // of its key) plus, minus or times a value read in place, its index

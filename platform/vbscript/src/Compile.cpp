@@ -728,6 +728,12 @@ uint8_t QuickElemStore(const CodeOp& op) {
     return names ? 2 : 1;
 }
 
+// Whether a SetVar's value x is read where it is (CodeOp::quickElem): a
+// slot, a literal or a name.
+bool QuickSet(const CodeExpr& x) {
+    return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit || x.kind == CodeExpr::Name;
+}
+
 // A Store or StoreName of a run of & whose leftmost operand reads the very
 // variable stored (s = s & x, s = s & x & y): made an Append of the run's
 // other operands, up to kAppendMost of them.
@@ -809,8 +815,10 @@ void Link(ProcCode& code, const Unit* unit) {
         default: break;
         }
     }
-    for (CodeOp& op : code.ops)
+    for (CodeOp& op : code.ops) {
         if (op.kind == CodeOp::StoreElem) op.quickElem = QuickElemStore(op);
+        if (op.kind == CodeOp::SetVar) op.quickElem = QuickSet(*op.px);
+    }
     BuildRegions(code, unit);
     for (CodeOp& op : code.ops) {
         if (op.kind == CodeOp::JumpIfNot && op.px->compare != CodeExpr::kNoCompare) op.kind = CodeOp::JumpIfNotCompare;

@@ -146,18 +146,15 @@ void BindObjectNode(CodeExpr& n) {
     }
 }
 
-// Set name = value: the value, which must be an object (424), then the
-// variable the name means written, its old value ending after the new one
-// is in (Class_Terminate of an object it held last runs then); a name that
-// is no plain variable (a property of Me's class, a constant, a name not
-// yet a variable) the tree's way.
-void RunSetOp(CodeRunner& r, const CodeOp& op) {
+namespace {
+
+// A SetVar op (RunSetOp) of any value: one read in place (a variable's, an
+// element's, a dictionary's item) copied straight into a variable found
+// already (a slot, a name bound while its meaning holds: finding one may
+// make it, which may move what was read). Where there is none the value's
+// node reads it again, which finds the same (a key it added is there now).
+[[gnu::noinline]] void RunSetAny(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
-    // A value read in place (a variable's, an element's, a dictionary's
-    // item) copied straight into a variable found already (a slot, a name
-    // bound while its meaning holds: finding one may make it, which may
-    // move what was read). Where there is none the value's node reads it
-    // again, which finds the same (a key it added is there now).
     Interp& in = RunnerInterp(r);
     const Variant* src = InPlace(r, in, x);
     if (!src) src = DictionaryItemInPlace(r, in, x);
@@ -175,12 +172,14 @@ void RunSetOp(CodeRunner& r, const CodeOp& op) {
     Variant v;
     const Variant& got = x.fn(r, x, v);
     if (!got.IsObject()) Raise(424);
-    if (op.slot >= 0) {
-        // (what the value's node read in place, a field, say, copied)
+    // (a name bound still once the value is in, which may have run code)
+    if (Variant* dst = op.slot >= 0 ? RunnerSlots(r)[op.slot] : in.Holds(op.stamp) ? op.var : nullptr) {
+        // (what the value's node read in place, a field, say, copied: its
+        // object held before the variable's old one ends)
         if (&got == &v)
-            *RunnerSlots(r)[op.slot] = std::move(v);
+            *dst = std::move(v);
         else
-            *RunnerSlots(r)[op.slot] = got;
+            dst->AssignObject(got);
         return;
     }
     if (&got != &v) v = got;
@@ -189,6 +188,36 @@ void RunSetOp(CodeRunner& r, const CodeOp& op) {
         return;
     }
     static_cast<AssignStmt&>(*op.stmt).Store(in, std::move(v));
+}
+
+} // namespace
+
+// Set name = value: the value, which must be an object (424), then the
+// variable the name means written, its old value ending after the new one
+// is in (Class_Terminate of an object it held last runs then); a name that
+// is no plain variable (a property of Me's class, a constant, a name not
+// yet a variable) the tree's way. The commonest, an object of a slot, of a
+// name bound now or Nothing (the op's quickElem: a slot, a literal or a
+// name) into a slot or a name bound now (Set prev = cur, Set cur = mHead,
+// Set best = Nothing), is copied here at once, in a function that saves no
+// registers; any other is RunSetAny's.
+void RunSetOp(CodeRunner& r, const CodeOp& op) {
+    if (!op.quickElem) return RunSetAny(r, op);
+    const CodeExpr& x = *op.px;
+    const Interp& in = RunnerInterp(r);
+    const Variant* src;
+    if (x.kind == CodeExpr::Slot)
+        src = RunnerSlots(r)[x.slot];
+    else if (x.kind == CodeExpr::Lit)
+        src = x.lit;
+    else if (x.kind == CodeExpr::Name && in.Holds(x.stamp) && x.var)
+        src = x.var;
+    else
+        return RunSetAny(r, op);
+    Variant* dst;
+    if (!src->IsObject() || !(dst = op.slot >= 0 ? RunnerSlots(r)[op.slot] : in.Holds(op.stamp) ? op.var : nullptr))
+        return RunSetAny(r, op);
+    dst->AssignObject(*src);
 }
 
 } // namespace vbscript
