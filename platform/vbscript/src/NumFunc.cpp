@@ -3,6 +3,7 @@
 #include "NumFunc.h"
 #include "NumLogic.h"
 #include "NumOps.h"
+#include "RegionOps.h"
 
 #include <algorithm>
 #include <bitset>
@@ -41,6 +42,16 @@ struct ArraySite {
     std::string name;
     const GlobalVar* var = nullptr;
     uint64_t version = 0;
+};
+
+// A built-in called in a number function's body, by the name it is called
+// by (lower case): whether the name means the built-in still, found again
+// whenever the interpreter's freeVersion is not the one it was found at (a
+// procedure, a global variable or a host's function of the name hides it).
+struct BuiltinSite {
+    std::string name;
+    uint64_t version = 0;
+    bool holds = false;
 };
 
 } // namespace numfn
@@ -119,6 +130,24 @@ struct NumFnOp {
         // the run up).
         Elem,
         Elem2,
+        // d = the value of the global constant of array: an Integer, Long,
+        // Double or Boolean (any other value, or a variable that is no
+        // constant, gives the run up).
+        Global,
+        // d = the built-in of one number of a (Sqr to Round, in NumOp's
+        // order), RoundTo: Round(a, k), k a whole literal above 0; where the
+        // name of builtin means it still and a is an Integer, Long or Double
+        // whose result the built-in gives without an error (else the run
+        // gives up).
+        Sqr,
+        Abs,
+        Int,
+        Fix,
+        Sgn,
+        CDbl,
+        CLng,
+        Round,
+        RoundTo,
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
@@ -140,6 +169,7 @@ struct NumFnOp {
     union {
         numfn::CallSite* site = nullptr; // a call's
         numfn::ArraySite* array; // an element read's
+        numfn::BuiltinSite* builtin; // a built-in's
     };
 };
 
@@ -160,12 +190,14 @@ struct NumFn {
     const NumFnOp* first[2] = {};
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     std::vector<std::unique_ptr<numfn::ArraySite>> arrays;
+    std::vector<std::unique_ptr<numfn::BuiltinSite>> builtins;
     uint32_t params = 0, slots = 0, window = 0;
     // The registers a call makes Empty (byte offsets from, up to), those
     // that may be read before they are written.
     uint32_t emptyFrom = 0, emptyTo = 0;
-    // It has call sites or element reads (which the runner without calls
-    // leaves to the one with them, so that it keeps fewer registers).
+    // It has call sites, element or constant reads or built-ins (which the
+    // runner without calls leaves to the one with them, so that it keeps
+    // fewer registers).
     bool calls = false;
     // Its only calls are of itself and no register needs an Empty: a run
     // begun in it finds the room of all its calls at once, and its values
@@ -367,7 +399,7 @@ public:
         }
         fn_.window = static_cast<uint32_t>(max_);
         ReadBeforeWritten();
-        fn_.calls = !fn_.sites.empty() || !fn_.arrays.empty();
+        fn_.calls = !fn_.sites.empty() || !fn_.arrays.empty() || !fn_.builtins.empty();
         fn_.ownRoom = !fn_.sites.empty() && fn_.emptyTo == 0;
         for (size_t i = 0; i < fn_.ops.size(); ++i) {
             Op& op = fn_.ops[i];
@@ -630,6 +662,8 @@ private:
             if (lit) op.k = k;
             return true;
         }
+        case CodeExpr::Builtin: return Builtin(n, into, out);
+        case CodeExpr::Name: return Global(n, into, out);
         case CodeExpr::Call:
             if (GlobalArray(n)) return Element(n, into, out);
             [[fallthrough]];
@@ -687,6 +721,47 @@ private:
         fn_.arrays.push_back(std::move(site));
         return true;
     }
+
+    // A name its unit declares a constant of at its top level: the
+    // constant's value. (A run reads no variable a caller's region may
+    // keep in a register of its own: a constant no store changes.)
+    bool Global(const CodeExpr& n, int into, int& out) {
+        if (!unit_ || !n.tree || n.tree->kind != ExprKind::Ident) return false;
+        const std::string& name = static_cast<IdentExpr&>(*n.tree).lower;
+        bool declared = false;
+        for (const ConstStmt::Item* c : unit_->globalConsts) declared = declared || c->lower == name;
+        if (!declared) return false;
+        out = into >= 0 ? into : Push();
+        auto site = std::make_unique<ArraySite>();
+        site->name = name;
+        Emit(Op::Global, out, 0, 0).array = site.get();
+        fn_.arrays.push_back(std::move(site));
+        return true;
+    }
+
+    // A built-in of one number (UnaryCode's), or Round of a number and a
+    // whole literal of no sign.
+    bool Builtin(const CodeExpr& n, int into, int& out) {
+        const std::string& name = BuiltinName(n).lower;
+        const int c = UnaryCode(name);
+        FastR digits{0, vbInteger};
+        if (c < 0 || n.argCount < 1 || n.argCount > 2) return false;
+        if (n.argCount == 2 && (c != NumOp::Round || !LitOf(*n.argp[1], digits) || !IsWholeLit(digits) || digits.v < 0))
+            return false;
+        const int mark = top_;
+        int a;
+        if (!Node(*n.argp[0], -1, a)) return false;
+        top_ = mark;
+        out = into >= 0 ? into : Push();
+        auto site = std::make_unique<BuiltinSite>();
+        site->name = name;
+        Op& op = Emit(digits.v != 0 ? Op::RoundTo : Op::Sqr + (c - NumOp::Sqr), out, a, 0);
+        op.k = digits;
+        op.builtin = site.get();
+        fn_.builtins.push_back(std::move(site));
+        return true;
+    }
+    static bool IsWholeLit(const FastR& k) { return k.t == vbInteger || k.t == vbLong; }
 
     // Jumps where x is sense (outs: the ops that jump, their target set by
     // the caller).
@@ -981,6 +1056,16 @@ template <int C, bool Bools>
     return s.fn;
 }
 
+// Whether the name of a built-in's site means the built-in now.
+[[gnu::noinline]] bool Recheck(Interp& in, BuiltinSite& s) {
+    s.holds = in.GlobalMeansBuiltin(s.name);
+    s.version = in.freeVersion;
+    return s.holds;
+}
+[[gnu::always_inline]] inline bool BuiltinHolds(Interp& in, BuiltinSite& s) {
+    return s.version == in.freeVersion ? s.holds : Recheck(in, s);
+}
+
 // The global variable an element site names now (null where none is).
 [[gnu::noinline]] const GlobalVar* Refind(Interp& in, ArraySite& s) {
     s.var = in.FindGlobal(s.name);
@@ -1010,6 +1095,19 @@ template <bool Two>
     const auto t = static_cast<int32_t>(e.type());
     if (t != vbInteger && t != vbLong && t != vbDouble) return false;
     d = {e.currencyScaled(), t};
+    return true;
+}
+
+// d = the value of s's constant, a number or a Boolean: false for anything
+// else (a variable of the name too), which the usual call takes.
+[[gnu::always_inline]] inline bool GlobalOf(Interp& in, ArraySite& s, FastR& d) {
+    const GlobalVar* g = s.var;
+    if (s.version != in.freeVersion) [[unlikely]]
+        g = Refind(in, s);
+    if (!g || !g->isConst) return false;
+    const auto t = static_cast<int32_t>(g->value.type());
+    if (t != vbInteger && t != vbLong && t != vbDouble && t != vbBoolean) return false;
+    d = {t == vbBoolean ? int64_t{g->value.currencyScaled() != 0} : g->value.currencyScaled(), t};
     return true;
 }
 
@@ -1192,18 +1290,27 @@ const void* const* gIntFalseLabels[4] = {};
         VB_FN_NEXT;                                                                                                    \
     }
 
-// Runs fn's ops; Calls: fn has call sites or element reads (without them the run keeps no
+// d = the built-in c of a, where its name means it still.
+#define VB_FN_BUILTIN(name, c)                                                                                         \
+    name:                                                                                                              \
+    if constexpr (!Calls) return false;                                                                                \
+    if (!BuiltinHolds(*in, *op->builtin) || !Unary<c>(VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;               \
+    VB_FN_NEXT;
+
+// Runs fn's ops; Calls: fn has calls (NumFn::calls: without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,  &&lit,   &&add,     &&sub,      &&mul,   &&div,   &&mod,   &&idiv,  &&addK,  &&subK,      &&mulK,
-        &&divK,  &&modK,  &&idivK,   &&lt,       &&gt,    &&le,    &&ge,    &&eq,    &&ne,    &&ltK,       &&gtK,
-        &&leK,   &&geK,   &&eqK,     &&neK,      &&brlt,  &&brgt,  &&brle,  &&brge,  &&breq,  &&brne,      &&brltK,
-        &&brgtK, &&brleK, &&brgeK,   &&breqK,    &&brneK, &&brltO, &&brgtO, &&brleO, &&brgeO, &&breqO,     &&brneO,
-        &&neg,   &&test,  &&forInit, &&forStep,  &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&modJumpEq, &&modJumpNe,
-        &&elem,  &&elem2, &&call,    &&callSelf, &&ret,   &&retK};
+        &&move,      &&lit,     &&add,     &&sub,     &&mul,   &&div,      &&mod,   &&idiv,  &&addK,
+        &&subK,      &&mulK,    &&divK,    &&modK,    &&idivK, &&lt,       &&gt,    &&le,    &&ge,
+        &&eq,        &&ne,      &&ltK,     &&gtK,     &&leK,   &&geK,      &&eqK,   &&neK,   &&brlt,
+        &&brgt,      &&brle,    &&brge,    &&breq,    &&brne,  &&brltK,    &&brgtK, &&brleK, &&brgeK,
+        &&breqK,     &&brneK,   &&brltO,   &&brgtO,   &&brleO, &&brgeO,    &&breqO, &&brneO, &&neg,
+        &&test,      &&forInit, &&forStep, &&jmp,     &&land,  &&lor,      &&lxor,  &&lnot,  &&modJumpEq,
+        &&modJumpNe, &&elem,    &&elem2,   &&global,  &&sqr,   &&abs,      &&bInt,  &&fix,   &&sgn,
+        &&cdbl,      &&clng,    &&round,   &&roundTo, &&call,  &&callSelf, &&ret,   &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
         nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, &&addKi, &&subKi, &&mulKi,
@@ -1211,7 +1318,8 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         &&leKi,   &&geKi,   &&eqKi,   &&neKi,      nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, &&brltKi,
         &&brgtKi, &&brleKi, &&brgeKi, &&breqKi,    &&brneKi, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr};
+        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr,  nullptr,  nullptr,  nullptr,     nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
@@ -1362,6 +1470,32 @@ elem2:
     if constexpr (!Calls) return false;
     if (!ElementOf<true>(*in, *op->array, VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
     VB_FN_NEXT;
+global : {
+    if constexpr (!Calls) return false;
+    if (!GlobalOf(*in, *op->array, VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
+}
+    VB_FN_BUILTIN(sqr, NumOp::Sqr)
+    VB_FN_BUILTIN(abs, NumOp::Abs)
+    VB_FN_BUILTIN(bInt, NumOp::Int)
+    VB_FN_BUILTIN(fix, NumOp::Fix)
+    VB_FN_BUILTIN(sgn, NumOp::Sgn)
+    VB_FN_BUILTIN(cdbl, NumOp::CDbl)
+    VB_FN_BUILTIN(clng, NumOp::CLng)
+    VB_FN_BUILTIN(round, NumOp::Round)
+roundTo : {
+    if constexpr (!Calls) return false;
+    const FastR& x = VB_FN_REG(op->a);
+    if (!BuiltinHolds(*in, *op->builtin)) return false;
+    if (x.t == vbDouble) {
+        VB_FN_REG(op->d) = DoubleR(vbrt::Round(DoubleOf(x), static_cast<int>(op->k.v)));
+    } else {
+        // (a whole number rounded to digits after the point is itself)
+        if (!IsWhole(x)) return false;
+        CopyReg(VB_FN_REG(op->d), x);
+    }
+    VB_FN_NEXT;
+}
 call : {
     if constexpr (!Calls) return false;
     CallSite& s = *op->site;
