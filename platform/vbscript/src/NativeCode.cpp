@@ -96,6 +96,7 @@ uint32_t ArithOp(NativeFrame* f, const NumOp* op) {
 
 template <int C>
 uint32_t UnaryHelper(NativeFrame* f, const NumOp* op) {
+    if (C == NumOp::Round && op->at) return RoundTo(Reg16(f, op->a), op->at, Reg16(f, op->d));
     return Unary<C>(Reg16(f, op->a), Reg16(f, op->d));
 }
 
@@ -1155,6 +1156,7 @@ private:
         const bool rounds = o.code == NumOp::Int || o.code == NumOp::Fix || o.code == NumOp::Round;
         const bool neg = o.code == NumOp::Neg;
         if ((rounds && !HasRoundsd()) || (!rounds && !neg && o.code != NumOp::Abs)) return false;
+        if (o.code == NumOp::Round && o.at) return false; // (to digits: the helper's)
         const Known k = K(o.a);
         if (k == kWhole && !neg) return false;
         Label& done = NewLabel();

@@ -123,10 +123,22 @@ FastR BuiltinNumber(CodeRunner& r, const CodeExpr& n) {
     return d;
 }
 
+// Round(x, n) of a literal n (RoundDigits).
+FastR RoundToNumber(CodeRunner& r, const CodeExpr& n) {
+    if (!StillBuiltin(RunnerInterp(r), n)) return {0, 0};
+    const CodeExpr& a = *n.argp[0];
+    FastR x = a.ifn(r, a), d{0, 0};
+    if (!RoundTo(x, static_cast<int>(n.argp[1]->iv), d)) return {0, 0};
+    return d;
+}
+
 } // namespace
 
 CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     if (CodeExpr::IntFn f = TextBuiltinFor(n)) return f;
+    if (n.argCount == 2 && n.argp[0]->ifn && UnaryCode(BuiltinName(n).lower) == NumOp::Round &&
+        RoundDigits(*n.argp[1]) > 0)
+        return RoundToNumber;
     if (n.argCount != 1 || !n.argp[0]->ifn) return nullptr;
     switch (UnaryCode(BuiltinName(n).lower)) {
     case NumOp::Sqr: return BuiltinNumber<NumOp::Sqr>;
@@ -368,7 +380,12 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     VB_NUM_UNARY(sgn, NumOp::Sgn)                                                                                      \
     VB_NUM_UNARY(cdbl, NumOp::CDbl)                                                                                    \
     VB_NUM_UNARY(clng, NumOp::CLng)                                                                                    \
-    VB_NUM_UNARY(round, NumOp::Round)                                                                                  \
+    round : {                                                                                                          \
+        const bool ok = op->at ? RoundTo(VB_NUM_REG(op->a), op->at, VB_NUM_REG(op->d))                                 \
+                               : UnaryOp<NumOp::Round>(VB_NUM_REG(op->a), VB_NUM_REG(op->d));                          \
+        if (!ok) VB_NUM_FAIL;                                                                                          \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
     neg : {                                                                                                            \
         const FastR& x = VB_NUM_REG(op->a);                                                                            \
         if (!IsNumberType(x.t)) VB_NUM_FAIL;                                                                           \

@@ -135,7 +135,7 @@ struct NumFnOp {
         // constant, gives the run up).
         Global,
         // d = the built-in of one number of a (Sqr to Round, in NumOp's
-        // order), RoundTo: Round(a, k), k a whole literal above 0; where the
+        // order), RoundTo: Round(a, k), k a count of digits above 0; where the
         // name of builtin means it still and a is an Integer, Long or Double
         // whose result the built-in gives without an error (else the run
         // gives up).
@@ -744,10 +744,9 @@ private:
     bool Builtin(const CodeExpr& n, int into, int& out) {
         const std::string& name = BuiltinName(n).lower;
         const int c = UnaryCode(name);
-        FastR digits{0, vbInteger};
         if (c < 0 || n.argCount < 1 || n.argCount > 2) return false;
-        if (n.argCount == 2 && (c != NumOp::Round || !LitOf(*n.argp[1], digits) || !IsWholeLit(digits) || digits.v < 0))
-            return false;
+        const int digits = n.argCount == 2 ? RoundDigits(*n.argp[1]) : 0;
+        if (digits < 0 || (n.argCount == 2 && c != NumOp::Round)) return false;
         const int mark = top_;
         int a;
         if (!Node(*n.argp[0], -1, a)) return false;
@@ -755,13 +754,12 @@ private:
         out = into >= 0 ? into : Push();
         auto site = std::make_unique<BuiltinSite>();
         site->name = name;
-        Op& op = Emit(digits.v != 0 ? Op::RoundTo : Op::Sqr + (c - NumOp::Sqr), out, a, 0);
-        op.k = digits;
+        Op& op = Emit(digits != 0 ? Op::RoundTo : Op::Sqr + (c - NumOp::Sqr), out, a, 0);
+        op.k = {digits, vbInteger};
         op.builtin = site.get();
         fn_.builtins.push_back(std::move(site));
         return true;
     }
-    static bool IsWholeLit(const FastR& k) { return k.t == vbInteger || k.t == vbLong; }
 
     // Jumps where x is sense (outs: the ops that jump, their target set by
     // the caller).
@@ -1485,15 +1483,8 @@ global : {
     VB_FN_BUILTIN(round, NumOp::Round)
 roundTo : {
     if constexpr (!Calls) return false;
-    const FastR& x = VB_FN_REG(op->a);
-    if (!BuiltinHolds(*in, *op->builtin)) return false;
-    if (x.t == vbDouble) {
-        VB_FN_REG(op->d) = DoubleR(vbrt::Round(DoubleOf(x), static_cast<int>(op->k.v)));
-    } else {
-        // (a whole number rounded to digits after the point is itself)
-        if (!IsWhole(x)) return false;
-        CopyReg(VB_FN_REG(op->d), x);
-    }
+    if (!BuiltinHolds(*in, *op->builtin) || !RoundTo(VB_FN_REG(op->a), static_cast<int>(op->k.v), VB_FN_REG(op->d)))
+        return false;
     VB_FN_NEXT;
 }
 call : {

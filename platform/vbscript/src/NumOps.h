@@ -288,4 +288,11 @@ inline int UnaryCode(const std::string& lower) {
     return -1;
 }
 
+// The count of digits n gives Round(x, n) where n is a whole literal from 0
+// to 255 (its number path bound), -1 for any other n.
+inline int RoundDigits(const CodeExpr& n) {
+    if (n.kind != CodeExpr::Lit || !n.ifn || (n.it != vbInteger && n.it != vbLong) || n.iv < 0 || n.iv > 255) return -1;
+    return static_cast<int>(n.iv);
+}
+
 } // namespace vbscript

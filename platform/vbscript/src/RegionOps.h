@@ -90,6 +90,19 @@ template <int c>
     }
 }
 
+// Round(x, digits) of a number x, digits above 0: an Integer or Long as it
+// is (a whole number rounded to digits after the point is itself), a Double
+// by the built-in's rule; false for any other x.
+inline bool RoundTo(const FastR& x, int digits, FastR& d) {
+    if (IntLike(x)) {
+        d = x;
+        return true;
+    }
+    if (x.t != vbDouble) return false;
+    d = DoubleR(vbrt::Round(DoubleOf(x), digits));
+    return true;
+}
+
 // The index in a Double d, rounded half to even as the usual code rounds an
 // index: false where it is NaN or beyond the range of a Long (the usual code
 // raises 6 there). One that rounds to just past that range is left to the

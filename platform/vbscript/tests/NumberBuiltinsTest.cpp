@@ -1,8 +1,8 @@
 // Number functions that call the built-ins of one number (Int, Fix, Abs, Sgn, Sqr, CDbl, CLng, Round,
-// Round to a literal count of digits) and read the constants of the top level: the values, types and
-// errors of the usual calls, whether the loops that call them get native code at their first run, at
-// their second or never; where a name comes to mean a script's function, or a constant a value a run
-// does not take, the call is made as usual.
+// Round to a literal count of digits) and read the constants of the top level, and the top level's
+// loops that round to digits: the values, types and errors of the usual calls, whether the loops get
+// native code at their first run, at their second or never; where a name comes to mean a script's
+// function, or a constant a value a run does not take, the call is made as usual.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,7 +54,8 @@ const Case kCases[] = {
      "  Charge = Round(c * 100) / 100\n"
      "End Function\n"
      "Dim v, k, i, line, h\n"
-     "v = Array(-2.5, -0.5, 0.5, 1.5, 2.5, 0.125, 0.135, 1.005, 2.675, -32768, 32767, 2147483647, 12, -7, 4, 123456.789)\n"
+     "v = Array(-2.5, -0.5, 0.5, 1.5, 2.5, 0.125, 0.135, 1.005, 2.675, -32768, 32767, 2147483647, 12, -7, 4, "
+     "123456.789)\n"
      "v(9) = CInt(-32768): v(10) = CInt(32767)\n"
      "For k = 0 To 9\n"
      "  line = \"\"\n"
@@ -86,16 +87,28 @@ const Case kCases[] = {
      "r = Kinds(True, 2): Out.Echo r, TypeName(r), Err.Number: Err.Clear\n"
      "r = Kinds(\"2.5\", 8): Out.Echo r, TypeName(r), Err.Number: Err.Clear\n"
      "r = Kinds(-32768, 2): Out.Echo r, TypeName(r), Err.Number: Err.Clear\n",
-     "0 -3:Double -1:Double 0:Double 1:Double 2:Double 0:Double 0:Double 1:Double 2:Double -32768:Integer 32767:Integer 2147483647:Long 12:Integer -7:Integer 4:Integer 123456:Double\n"
-     "1 -2:Double 0:Double 0:Double 1:Double 2:Double 0:Double 0:Double 1:Double 2:Double -32768:Integer 32767:Integer 2147483647:Long 12:Integer -7:Integer 4:Integer 123456:Double\n"
-     "2 2.5:Double 0.5:Double 0.5:Double 1.5:Double 2.5:Double 0.125:Double 0.135:Double 1.005:Double 2.675:Double 32768:Long 32767:Integer 2147483647:Long 12:Integer 7:Integer 4:Integer 123456.789:Double\n"
-     "3 -1:Integer -1:Integer 1:Integer 1:Integer 1:Integer 1:Integer 1:Integer 1:Integer 1:Integer -1:Integer 1:Integer 1:Integer 1:Integer -1:Integer 1:Integer 1:Integer\n"
-     "4 1.58113883008419:Double 0.707106781186548:Double 0.707106781186548:Double 1.22474487139159:Double 1.58113883008419:Double 0.353553390593274:Double 0.367423461417477:Double 1.00249688278817:Double 1.63554272337961:Double 181.019335983756:Double 181.016573826818:Double 46340.950001052:Double 3.46410161513775:Double 2.64575131106459:Double 2:Double 351.364182864446:Double\n"
-     "5 -2.5:Double -0.5:Double 0.5:Double 1.5:Double 2.5:Double 0.125:Double 0.135:Double 1.005:Double 2.675:Double -32768:Double 32767:Double 2147483647:Double 12:Double -7:Double 4:Double 123456.789:Double\n"
-     "6 -2:Long 0:Long 0:Long 2:Long 2:Long 0:Long 0:Long 1:Long 3:Long -32768:Long 32767:Long 2147483647:Long 12:Long -7:Long 4:Long 123457:Long\n"
-     "7 -2:Double 0:Double 0:Double 2:Double 2:Double 0:Double 0:Double 1:Double 3:Double -32768:Integer 32767:Integer 2147483647:Long 12:Integer -7:Integer 4:Integer 123457:Double\n"
-     "8 -2.5:Double -0.5:Double 0.5:Double 1.5:Double 2.5:Double 0.12:Double 0.14:Double 1:Double 2.68:Double -32768:Integer 32767:Integer 2147483647:Long 12:Integer -7:Integer 4:Integer 123456.79:Double\n"
-     "9 -2:Double 0:Double 0:Double 2:Double 2:Double 0:Double 0:Double 1:Double 3:Double -32768:Integer 32767:Integer 2147483647:Long 12:Integer -7:Integer 4:Integer 123457:Double\n"
+     "0 -3:Double -1:Double 0:Double 1:Double 2:Double 0:Double 0:Double 1:Double 2:Double -32768:Integer "
+     "32767:Integer 2147483647:Long 12:Integer -7:Integer 4:Integer 123456:Double\n"
+     "1 -2:Double 0:Double 0:Double 1:Double 2:Double 0:Double 0:Double 1:Double 2:Double -32768:Integer 32767:Integer "
+     "2147483647:Long 12:Integer -7:Integer 4:Integer 123456:Double\n"
+     "2 2.5:Double 0.5:Double 0.5:Double 1.5:Double 2.5:Double 0.125:Double 0.135:Double 1.005:Double 2.675:Double "
+     "32768:Long 32767:Integer 2147483647:Long 12:Integer 7:Integer 4:Integer 123456.789:Double\n"
+     "3 -1:Integer -1:Integer 1:Integer 1:Integer 1:Integer 1:Integer 1:Integer 1:Integer 1:Integer -1:Integer "
+     "1:Integer 1:Integer 1:Integer -1:Integer 1:Integer 1:Integer\n"
+     "4 1.58113883008419:Double 0.707106781186548:Double 0.707106781186548:Double 1.22474487139159:Double "
+     "1.58113883008419:Double 0.353553390593274:Double 0.367423461417477:Double 1.00249688278817:Double "
+     "1.63554272337961:Double 181.019335983756:Double 181.016573826818:Double 46340.950001052:Double "
+     "3.46410161513775:Double 2.64575131106459:Double 2:Double 351.364182864446:Double\n"
+     "5 -2.5:Double -0.5:Double 0.5:Double 1.5:Double 2.5:Double 0.125:Double 0.135:Double 1.005:Double 2.675:Double "
+     "-32768:Double 32767:Double 2147483647:Double 12:Double -7:Double 4:Double 123456.789:Double\n"
+     "6 -2:Long 0:Long 0:Long 2:Long 2:Long 0:Long 0:Long 1:Long 3:Long -32768:Long 32767:Long 2147483647:Long 12:Long "
+     "-7:Long 4:Long 123457:Long\n"
+     "7 -2:Double 0:Double 0:Double 2:Double 2:Double 0:Double 0:Double 1:Double 3:Double -32768:Integer 32767:Integer "
+     "2147483647:Long 12:Integer -7:Integer 4:Integer 123457:Double\n"
+     "8 -2.5:Double -0.5:Double 0.5:Double 1.5:Double 2.5:Double 0.12:Double 0.14:Double 1:Double 2.68:Double "
+     "-32768:Integer 32767:Integer 2147483647:Long 12:Integer -7:Integer 4:Integer 123456.79:Double\n"
+     "9 -2:Double 0:Double 0:Double 2:Double 2:Double 0:Double 0:Double 1:Double 3:Double -32768:Integer 32767:Integer "
+     "2147483647:Long 12:Integer -7:Integer 4:Integer 123457:Double\n"
      "341.721262760558\n"
      "1190.87 15.98 Double\n"
      "1 5\n"
@@ -197,6 +210,54 @@ const Case kCases[] = {
      "3 3\n"
      "650\n"
      "1.77635683940025E-15 11\n"},
+    // Round to digits in the loops of the top level (regions: their threaded ops and native code), of
+    // elements that are Doubles and Integers, into a variable and an element, over halves; an element
+    // that is a text, Empty or Null, a product beyond the Double's range (6), and Round made a script's
+    // function by ExecuteGlobal.
+    {"RoundToDigitsInLoops",
+     "Dim i, t, x, a(20), b(20), c\n"
+     "t = 0\n"
+     "For i = 0 To 20\n"
+     "  a(i) = i * 0.0125 + 0.005\n"
+     "  b(i) = i * 3\n"
+     "Next\n"
+     "For i = 0 To 20\n"
+     "  x = Round(a(i) * 7, 2) + Round(a(i), 3)\n"
+     "  t = t + x + Round(b(i), 2) + Round(i / 8, 1)\n"
+     "  b(i) = Round(a(i) * 100, 1)\n"
+     "Next\n"
+     "Out.Echo t, TypeName(Round(b(3), 2)), b(3), TypeName(b(4))\n"
+     "c = 0\n"
+     "For i = -30000 To 30000 Step 7\n"
+     "  c = c + Round(i / 3, 2)\n"
+     "Next\n"
+     "Out.Echo c\n"
+     "b(5) = \"2.345\"\n"
+     "b(6) = Empty\n"
+     "b(7) = Null\n"
+     "On Error Resume Next\n"
+     "t = 0\n"
+     "For i = 0 To 20\n"
+     "  t = t + Round(b(i), 2)\n"
+     "Next\n"
+     "Out.Echo t, Err.Number\n"
+     "Err.Clear\n"
+     "t = 0\n"
+     "For i = 0 To 9\n"
+     "  t = t + Round(a(i) * 1E+300 * 1E+300, 2)\n"
+     "Next\n"
+     "Out.Echo t, Err.Number\n"
+     "ExecuteGlobal \"Function Round(x, d) : Round = d : End Function\"\n"
+     "t = 0\n"
+     "For i = 0 To 20\n"
+     "  t = t + Round(a(i), 2)\n"
+     "Next\n"
+     "Out.Echo t\n",
+     "678.04 Double 4.2 Double\n"
+     "-4286.00000000189\n"
+     "Null 0\n"
+     "0 6\n"
+     "42\n"},
 };
 INSTANTIATE_TEST_SUITE_P(BuiltinsAndConstants, NumberBuiltins, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
