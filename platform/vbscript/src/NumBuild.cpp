@@ -168,6 +168,10 @@ public:
             case BinOp::Div: c = NumOp::Div; break;
             case BinOp::Mod: c = NumOp::Mod; break;
             case BinOp::IntDiv: c = NumOp::IntDiv; break;
+            case BinOp::Pow:
+                if (!region_) return -1; // (an expression's program has no Pow)
+                c = NumOp::Pow;
+                break;
             default: return region_ ? LogicReg(n) : -1; // a comparison only as the whole expression or in logic
             }
             int a = Reg(*n.pa);

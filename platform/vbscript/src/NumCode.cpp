@@ -281,7 +281,10 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
-        if (!IntLike(x) || !IntLike(y)) VB_NUM_FAIL;                                                                   \
+        if (!IntLike(x) || !IntLike(y)) {                                                                              \
+            if (!WholeDivision<code>(x, y, d)) VB_NUM_FAIL; /* (a Double among them) */                                \
+            VB_NUM_NEXT;                                                                                               \
+        }                                                                                                              \
         INT;                                                                                                           \
         VB_NUM_NEXT;                                                                                                   \
     }
@@ -869,7 +872,7 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
     if (k - p.literals >= p.ops.size()) return false; // a variable's (NumProg::homes)
     const NumOp::Code c = p.ops[k - p.literals].code;
     return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
-        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call || c == NumOp::Has;
+        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call || c == NumOp::Has || c == NumOp::Pow;
 }
 
 int RegionOpKinds(const NumOp& op) {
@@ -930,7 +933,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&setElemTwo,
                                           &&sure,
                                           &&has,
-                                          &&item};
+                                          &&item,
+                                          &&pow};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -981,7 +985,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Item + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Pow + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -1154,6 +1158,9 @@ item : {
     VB_NUM_REG(op->d) = Loaded(*v);
     VB_NUM_NEXT;
 }
+pow:
+    if (!PowOf(VB_NUM_REG(op->a), VB_NUM_REG(op->b), VB_NUM_REG(op->d))) VB_NUM_FAIL;
+    VB_NUM_NEXT;
 jmp:
     VB_NUM_GO(op->jump);
 forInit:

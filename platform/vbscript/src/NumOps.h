@@ -110,7 +110,9 @@ struct NumOp {
         // NumProg::arrays entry at the byte offset jump2 holds (RegionArray::
         // dict), the key in register a: d = the Boolean, the item.
         Has,
-        Item
+        Item,
+        // A region's d = a ^ b (RegionOps.h: PowOf)
+        Pow
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of

@@ -1,8 +1,9 @@
 // Number functions that call the built-ins of one number (Int, Fix, Abs, Sgn, Sqr, CDbl, CLng, Round,
 // Round to a literal count of digits) and read the constants of the top level, and the top level's
-// loops that round to digits: the values, types and errors of the usual calls, whether the loops get
-// native code at their first run, at their second or never; where a name comes to mean a script's
-// function, or a constant a value a run does not take, the call is made as usual.
+// loops that round to digits, raise to powers and take Mod and \ of Doubles: the values, types and
+// errors of the usual calls, whether the loops get native code at their first run, at their second or
+// never; where a name comes to mean a script's function, or a constant a value a run does not take,
+// the call is made as usual.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -258,6 +259,76 @@ const Case kCases[] = {
      "Null 0\n"
      "0 6\n"
      "42\n"},
+    // Powers, and Mod and \ of Doubles (rounded half to even), in the top level's loops: the annuity
+    // formula, a hash of Int of a Double Mod a literal; then every pair of an Integer, a Double at a
+    // half, a Double beyond a Long, Empty, Null, a text, a Boolean, a negative base and 0 (5, 6, 11,
+    // Null, the result's type), one by one and summed in a loop; powers beyond the Double's range.
+    {"PowersAndWholeDivisionOfDoubles",
+     "Dim i, t, h, r, a(12), m, q, k\n"
+     "t = 0: h = 7\n"
+     "For i = 1 To 60\n"
+     "  r = i / 1200\n"
+     "  t = t + 1000 * r / (1 - (1 + r) ^ (-i)) + 2 ^ (i Mod 9) + (i / 7) ^ 0.5\n"
+     "  h = (h * 31 + Int(t * 100)) Mod 1000003\n"
+     "  m = m + (t / 3) \\ 7 + i Mod 2.5 + 7.5 \\ (i Mod 4 + 1.5)\n"
+     "Next\n"
+     "Out.Echo t, h, m, TypeName(h), TypeName(m)\n"
+     "a(0) = 2: a(1) = CInt(7): a(2) = 2.5: a(3) = 3.5: a(4) = -2.5: a(5) = 0.4: a(6) = 2147483647.5\n"
+     "a(7) = Empty: a(8) = Null: a(9) = \"2\": a(10) = True: a(11) = -8: a(12) = 0\n"
+     "On Error Resume Next\n"
+     "For k = 0 To 12\n"
+     "  For i = 0 To 12\n"
+     "    t = \"-\": t = a(k) ^ a(i)\n"
+     "    q = \"-\": q = a(k) Mod a(i)\n"
+     "    m = \"-\": m = a(k) \\ a(i)\n"
+     "    h = h & \" \" & t & \":\" & q & \":\" & m & \":\" & TypeName(q) & Err.Number\n"
+     "    Err.Clear\n"
+     "  Next\n"
+     "Next\n"
+     "Out.Echo h\n"
+     "t = 0\n"
+     "For i = 0 To 12\n"
+     "  t = t + a(1) ^ a(i) + a(i) Mod 3 + a(3) \\ a(i)\n"
+     "Next\n"
+     "Out.Echo t, Err.Number\n"
+     "Err.Clear\n"
+     "t = 0\n"
+     "For i = 1 To 400\n"
+     "  t = t + 1.01 ^ (i * 3)\n"
+     "Next\n"
+     "Out.Echo t, Err.Number\n",
+     "8955.40033653587 991793 16561 Long Long\n"
+     "991793 4:0:1:Integer0 128:2:0:Integer0 5.65685424949238:0:1:Long0 11.3137084989848:2:0:Long0 "
+     "0.176776695296637:0:-1:Long0 1.31950791077289:-:-:String11 -:-:-:String6 1:-:-:String11 :::Null0 4:0:1:Long0 "
+     "0.5:0:-2:Integer0 0.00390625:2:0:Integer0 1:-:-:String11 49:1:3:Integer0 823543:0:1:Integer0 "
+     "129.641814242165:1:3:Long0 907.492699695155:3:1:Long0 0.0077135606736577:1:-3:Long0 "
+     "2.17790642448278:-:-:String11 -:-:-:String6 1:-:-:String11 :::Null0 49:1:3:Long0 0.142857142857143:0:-7:Integer0 "
+     "1.7346652555743E-07:7:0:Integer0 1:-:-:String11 6.25:0:1:Long0 610.3515625:2:0:Long0 9.88211768802619:0:1:Long0 "
+     "24.7052942200655:2:0:Long0 0.101192885125388:0:-1:Long0 1.44269990590721:-:-:String11 -:-:-:String6 "
+     "1:-:-:String11 :::Null0 6.25:0:1:Long0 0.4:0:-2:Long0 0.00065536:2:0:Long0 1:-:-:String11 12.25:0:2:Long0 "
+     "6433.9296875:4:0:Long0 22.9176514939904:0:2:Long0 80.2117802289664:0:1:Long0 0.0436344884754979:0:-2:Long0 "
+     "1.65054442394899:-:-:String11 -:-:-:String6 1:-:-:String11 :::Null0 12.25:0:2:Long0 0.285714285714286:0:-4:Long0 "
+     "4.44074305427022E-05:4:0:Long0 1:-:-:String11 6.25:0:-1:Long0 -610.3515625:-2:0:Long0 -:0:-1:Long5 -:-2:0:Long5 "
+     "-:0:1:Long5 -:-:-:String11 -:-:-:String6 1:-:-:String11 :::Null0 6.25:0:-1:Long0 -0.4:0:2:Long0 "
+     "0.00065536:-2:0:Long0 1:-:-:String11 0.16:0:0:Long0 0.0016384:0:0:Long0 0.101192885125388:0:0:Long0 "
+     "0.0404771540501553:0:0:Long0 9.88211768802618:0:0:Long0 0.693144843155146:-:-:String11 0:-:-:String6 "
+     "1:-:-:String11 :::Null0 0.16:0:0:Long0 2.5:0:0:Long0 1525.87890625:0:0:Long0 1:-:-:String11 "
+     "4.6116860162799E+18:-:-:String6 2.10624582993835E+65:-:-:String6 2.13709911125857E+23:-:-:String6 "
+     "4.58938539451456E+32:-:-:String6 4.67924016594198E-24:-:-:String6 5404.70440202242:-:-:String6 -:-:-:String6 "
+     "1:-:-:String6 :::Null0 4.6116860162799E+18:-:-:String6 4.65661287416159E-10:-:-:String6 "
+     "2.21085915422222E-75:-:-:String6 1:-:-:String6 0:0:0:Integer0 0:0:0:Integer0 0:0:0:Long0 0:0:0:Long0 -:0:0:Long5 "
+     "0:-:-:String11 0:-:-:String6 1:-:-:String11 :::Null0 0:0:0:Long0 -:0:0:Integer5 -:0:0:Integer5 1:-:-:String11 "
+     ":::Null0 :::Null0 :::Null0 :::Null0 :::Null0 :::Null0 :::Null0 :::Null0 :::Null0 :::Null0 :::Null0 :::Null0 "
+     ":::Null0 4:0:1:Long0 128:2:0:Long0 5.65685424949238:0:1:Long0 11.3137084989848:2:0:Long0 "
+     "0.176776695296637:0:-1:Long0 1.31950791077289:-:-:String11 -:-:-:String6 1:-:-:String11 :::Null0 4:0:1:Long0 "
+     "0.5:0:-2:Long0 0.00390625:2:0:Long0 1:-:-:String11 1:-1:0:Integer0 -1:-1:0:Integer0 -:-1:0:Long5 -:-1:0:Long5 "
+     "-:-1:0:Long5 -:-:-:String11 -:-:-:String6 1:-:-:String11 :::Null0 1:-1:0:Long0 -1:0:1:Integer0 1:-1:0:Integer0 "
+     "1:-:-:String11 64:0:-4:Integer0 -2097152:-1:-1:Integer0 -:0:-4:Long5 -:0:-2:Long5 -:0:4:Long5 -:-:-:String11 "
+     "-:-:-:String6 1:-:-:String11 :::Null0 64:0:-4:Long0 -0.125:0:8:Integer0 5.96046447753906E-08:0:1:Integer0 "
+     "1:-:-:String11 0:0:0:Integer0 0:0:0:Integer0 0:0:0:Long0 0:0:0:Long0 -:0:0:Long5 0:-:-:String11 0:-:-:String6 "
+     "1:-:-:String11 :::Null0 0:0:0:Long0 -:0:0:Integer5 -:0:0:Integer5 1:-:-:String11\n"
+     "Null 11\n"
+     "5213781.9812314 0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(BuiltinsAndConstants, NumberBuiltins, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
