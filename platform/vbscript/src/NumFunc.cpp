@@ -1109,6 +1109,26 @@ template <bool Two>
     return true;
 }
 
+// A constant's read or a built-in (Global to RoundTo) of op, in the window
+// at R: false where the run gives up.
+[[gnu::noinline]] bool OutOfLineOp(Interp& in, const Op& op, char* R) {
+    FastR& d = *reinterpret_cast<FastR*>(R + op.d);
+    if (op.code == Op::Global) return GlobalOf(in, *op.array, d);
+    if (!BuiltinHolds(in, *op.builtin)) return false;
+    const FastR& x = *reinterpret_cast<const FastR*>(R + op.a);
+    switch (op.code) {
+    case Op::Sqr: return Unary<NumOp::Sqr>(x, d);
+    case Op::Abs: return Unary<NumOp::Abs>(x, d);
+    case Op::Int: return Unary<NumOp::Int>(x, d);
+    case Op::Fix: return Unary<NumOp::Fix>(x, d);
+    case Op::Sgn: return Unary<NumOp::Sgn>(x, d);
+    case Op::CDbl: return Unary<NumOp::CDbl>(x, d);
+    case Op::CLng: return Unary<NumOp::CLng>(x, d);
+    case Op::Round: return Unary<NumOp::Round>(x, d);
+    default: return RoundTo(x, static_cast<int>(op.k.v), d);
+    }
+}
+
 // d = s field by field: the registers are written a field at a time (the
 // value, then the type), and one wide load of a register just written so
 // would wait for both stores to finish instead of taking their values.
@@ -1288,27 +1308,20 @@ const void* const* gIntFalseLabels[4] = {};
         VB_FN_NEXT;                                                                                                    \
     }
 
-// d = the built-in c of a, where its name means it still.
-#define VB_FN_BUILTIN(name, c)                                                                                         \
-    name:                                                                                                              \
-    if constexpr (!Calls) return false;                                                                                \
-    if (!BuiltinHolds(*in, *op->builtin) || !Unary<c>(VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;               \
-    VB_FN_NEXT;
-
 // Runs fn's ops; Calls: fn has calls (NumFn::calls: without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,      &&lit,     &&add,     &&sub,     &&mul,   &&div,      &&mod,   &&idiv,  &&addK,
-        &&subK,      &&mulK,    &&divK,    &&modK,    &&idivK, &&lt,       &&gt,    &&le,    &&ge,
-        &&eq,        &&ne,      &&ltK,     &&gtK,     &&leK,   &&geK,      &&eqK,   &&neK,   &&brlt,
-        &&brgt,      &&brle,    &&brge,    &&breq,    &&brne,  &&brltK,    &&brgtK, &&brleK, &&brgeK,
-        &&breqK,     &&brneK,   &&brltO,   &&brgtO,   &&brleO, &&brgeO,    &&breqO, &&brneO, &&neg,
-        &&test,      &&forInit, &&forStep, &&jmp,     &&land,  &&lor,      &&lxor,  &&lnot,  &&modJumpEq,
-        &&modJumpNe, &&elem,    &&elem2,   &&global,  &&sqr,   &&abs,      &&bInt,  &&fix,   &&sgn,
-        &&cdbl,      &&clng,    &&round,   &&roundTo, &&call,  &&callSelf, &&ret,   &&retK};
+        &&move,      &&lit,     &&add,     &&sub,    &&mul,    &&div,      &&mod,    &&idiv,   &&addK,
+        &&subK,      &&mulK,    &&divK,    &&modK,   &&idivK,  &&lt,       &&gt,     &&le,     &&ge,
+        &&eq,        &&ne,      &&ltK,     &&gtK,    &&leK,    &&geK,      &&eqK,    &&neK,    &&brlt,
+        &&brgt,      &&brle,    &&brge,    &&breq,   &&brne,   &&brltK,    &&brgtK,  &&brleK,  &&brgeK,
+        &&breqK,     &&brneK,   &&brltO,   &&brgtO,  &&brleO,  &&brgeO,    &&breqO,  &&brneO,  &&neg,
+        &&test,      &&forInit, &&forStep, &&jmp,    &&land,   &&lor,      &&lxor,   &&lnot,   &&modJumpEq,
+        &&modJumpNe, &&elem,    &&elem2,   &&global, &&global, &&global,   &&global, &&global, &&global,
+        &&global,    &&global,  &&global,  &&global, &&call,   &&callSelf, &&ret,    &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
         nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, &&addKi, &&subKi, &&mulKi,
@@ -1468,25 +1481,12 @@ elem2:
     if constexpr (!Calls) return false;
     if (!ElementOf<true>(*in, *op->array, VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
     VB_FN_NEXT;
-global : {
+global:
+    // (and the built-ins: out of line, so that the ops' own code keeps its
+    // registers)
     if constexpr (!Calls) return false;
-    if (!GlobalOf(*in, *op->array, VB_FN_REG(op->d))) return false;
+    if (!OutOfLineOp(*in, *op, R)) return false;
     VB_FN_NEXT;
-}
-    VB_FN_BUILTIN(sqr, NumOp::Sqr)
-    VB_FN_BUILTIN(abs, NumOp::Abs)
-    VB_FN_BUILTIN(bInt, NumOp::Int)
-    VB_FN_BUILTIN(fix, NumOp::Fix)
-    VB_FN_BUILTIN(sgn, NumOp::Sgn)
-    VB_FN_BUILTIN(cdbl, NumOp::CDbl)
-    VB_FN_BUILTIN(clng, NumOp::CLng)
-    VB_FN_BUILTIN(round, NumOp::Round)
-roundTo : {
-    if constexpr (!Calls) return false;
-    if (!BuiltinHolds(*in, *op->builtin) || !RoundTo(VB_FN_REG(op->a), static_cast<int>(op->k.v), VB_FN_REG(op->d)))
-        return false;
-    VB_FN_NEXT;
-}
 call : {
     if constexpr (!Calls) return false;
     CallSite& s = *op->site;
