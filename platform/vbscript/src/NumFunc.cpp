@@ -1012,9 +1012,18 @@ template <int C, bool IntY>
 // only where the op gave none. (Only the runners for Booleans keep that
 // code: the others keep fewer registers, and give such an op up.) IntY: y
 // is an Integer or Long; Y: the same for arithmetic, the literal's type.
+// Mod (A 4) or \ (5) with a Double among its operands (RegionOps.h:
+// WholeDivision), out of line.
+template <int A>
+[[gnu::noinline]] bool WholeDivisionOf(const FastR& x, const FastR& y, FastR& d) {
+    return (x.t == vbDouble || y.t == vbDouble) && WholeDivision < A == 4 ? NumOp::Mod : NumOp::IntDiv > (x, y, d);
+}
+
 template <int A, bool Bools, int Y = 0>
 [[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
     if (ArithOn<A, Y>(x, y, d)) return true;
+    if constexpr (A == 4 || A == 5)
+        if (WholeDivisionOf<A>(x, y, d)) return true;
     if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
     return ArithOn<A, 0>(Unbool(x), Unbool(y), d);
 }

@@ -1,9 +1,9 @@
 // Number functions that call the built-ins of one number (Int, Fix, Abs, Sgn, Sqr, CDbl, CLng, Round,
-// Round to a literal count of digits) and read the constants of the top level, and the top level's
-// loops that round to digits, raise to powers and take Mod and \ of Doubles: the values, types and
-// errors of the usual calls, whether the loops get native code at their first run, at their second or
-// never; where a name comes to mean a script's function, or a constant a value a run does not take,
-// the call is made as usual.
+// Round to a literal count of digits), read the constants of the top level and take Mod and \ of
+// Doubles, and the top level's loops that round to digits, raise to powers and take Mod and \ of
+// Doubles: the values, types and errors of the usual calls, whether the loops get native code at their
+// first run, at their second or never; where a name comes to mean a script's function, or a constant
+// a value a run does not take, the call is made as usual.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -329,6 +329,37 @@ const Case kCases[] = {
      "1:-:-:String11 :::Null0 0:0:0:Long0 -:0:0:Integer5 -:0:0:Integer5 1:-:-:String11\n"
      "Null 11\n"
      "5213781.9812314 0\n"},
+    // Mod and \ of Doubles in number functions, called from a loop and on their own: each Double rounded
+    // half to even, the result a Long, an Integer's only of two Integers; a Double beyond a Long (6), a
+    // divisor that rounds to 0 (11), a Boolean and a text (the usual call's).
+    {"WholeDivisionOfDoublesInFunctions",
+     "Function Hash(h, x)\n"
+     "  Hash = (h * 31 + Int(x * 100)) Mod 1000003\n"
+     "End Function\n"
+     "Function Parts(x, y)\n"
+     "  Parts = (x \\ y) * 1000 + x Mod y\n"
+     "End Function\n"
+     "Dim i, h, t\n"
+     "h = 7: t = 0\n"
+     "For i = 1 To 300\n"
+     "  h = Hash(h, i / 7)\n"
+     "  t = t + Parts(i * 1.5, 2.5) + Parts(i, 4)\n"
+     "Next\n"
+     "Out.Echo h, t, TypeName(Hash(1, 2.5)), TypeName(Parts(7, 2)), TypeName(Parts(7.5, 2))\n"
+     "Out.Echo Parts(-7.5, 2), Parts(7.5, -2.5), Parts(2.5, 1.5), Parts(CInt(9), 2.5), Parts(-2147483648, -1)\n"
+     "On Error Resume Next\n"
+     "t = 1: t = Parts(2147483647.5, 3): Out.Echo t, Err.Number: Err.Clear\n"
+     "t = 1: t = Parts(5, 0.4): Out.Echo t, Err.Number: Err.Clear\n"
+     "t = 1: t = Hash(1E+300, 1): Out.Echo t, Err.Number: Err.Clear\n"
+     "t = 1: t = Parts(True, 2.5): Out.Echo t, TypeName(t), Err.Number: Err.Clear\n"
+     "t = 1: t = Parts(\"9\", 2.5): Out.Echo t, TypeName(t), Err.Number: Err.Clear\n",
+     "484103 45000525 Long Integer Long\n"
+     "-4000 -4000 1000 4001 2147483648000\n"
+     "1 6\n"
+     "1 11\n"
+     "1 6\n"
+     "-1 Long 0\n"
+     "4001 Long 0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(BuiltinsAndConstants, NumberBuiltins, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
