@@ -1019,10 +1019,13 @@ template <int A>
     return (x.t == vbDouble || y.t == vbDouble) && WholeDivision < A == 4 ? NumOp::Mod : NumOp::IntDiv > (x, y, d);
 }
 
-template <int A, bool Bools, int Y = 0>
+// (Whole: where a Double is among Mod's or \'s operands, its value is
+// computed, out of line; only the runners with calls have that code, the
+// others keeping their registers without a call.)
+template <int A, bool Bools, int Y = 0, bool Whole = false>
 [[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
     if (ArithOn<A, Y>(x, y, d)) return true;
-    if constexpr (A == 4 || A == 5)
+    if constexpr (Whole && (A == 4 || A == 5))
         if (WholeDivisionOf<A>(x, y, d)) return true;
     if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
     return ArithOn<A, 0>(Unbool(x), Unbool(y), d);
@@ -1205,13 +1208,13 @@ const void* const* gIntFalseLabels[4] = {};
     } while (0)
 #define VB_FN_ARITH(name, i)                                                                                           \
     name:                                                                                                              \
-    if (!Arith<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                          \
+    if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                \
     VB_FN_NEXT;                                                                                                        \
-    name##K : if (!Arith<i, Bools>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                           \
+    name##K : if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                 \
     VB_FN_NEXT;                                                                                                        \
-    name##Ki : if (!Arith<i, Bools, vbInteger>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;               \
+    name##Ki : if (!Arith<i, Bools, vbInteger, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;        \
     VB_FN_NEXT;                                                                                                        \
-    name##Kl : if (!Arith<i, Bools, vbLong>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                  \
+    name##Kl : if (!Arith<i, Bools, vbLong, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;           \
     VB_FN_NEXT;
 // A jump where a condition holds, and (F) where it does not, each sense
 // its own code: where fast, the condition is holds; else the Boolean c that
