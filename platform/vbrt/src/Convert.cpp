@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -31,10 +32,66 @@ double Int(double value) { return std::floor(value); }
 
 double Fix(double value) { return std::trunc(value); }
 
+namespace {
+
+// Round(value, digits) (digits above 0) with whole numbers: the decimal of
+// 15 significant digits the rule rounds is the whole number n nearest to
+// |value| * 10^k (n of 15 digits), found by one product of a long double,
+// which is off by less than 1e-4 where n < 10^15: enough to tell which
+// whole number is nearest but where |value| * 10^k is within 1e-3 of half
+// way between two, which the decimal's own rounding takes. n then rounded
+// half to even at digits after the point is a whole number m over
+// 10^digits, exact as a Double's quotient is (m below 2^53, the power of
+// ten exact). False where |value| is below 1e-8 or from 1e15 up, digits is
+// beyond 22, or the long double is not wider than a double.
+bool RoundByWholes(double value, int digits, double& out) {
+    static constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if constexpr (std::numeric_limits<long double>::digits < 64) return false;
+    const double a = std::fabs(value);
+    if (!(a >= 1e-8 && a < 1e15) || digits > 22) return false;
+    int k = 14 - static_cast<int>(std::floor(std::log10(a)));
+    long double p = 0;
+    for (int tries = 0;; ++tries) {
+        if (tries == 2 || k < 0 || k > 22) return false;
+        p = static_cast<long double>(a) * static_cast<long double>(kTen[k]);
+        if (p < 1e14L) {
+            ++k;
+        } else if (p >= 1e15L) {
+            --k;
+        } else {
+            break;
+        }
+    }
+    const long double whole = std::floor(p), part = p - whole;
+    if (std::fabs(part - 0.5L) < 1e-3L) return false;
+    auto n = static_cast<uint64_t>(whole) + (part > 0.5L ? 1 : 0);
+    if (n == 1000000000000000) { // (9.99...95 up to 10)
+        n /= 10;
+        --k;
+    }
+    const int drop = k - digits;
+    if (drop <= 0) {
+        out = std::copysign(static_cast<double>(n) / kTen[k], value);
+        return true;
+    }
+    uint64_t m = 0;
+    if (drop <= 15) {
+        const auto unit = static_cast<uint64_t>(kTen[drop]), half = unit / 2;
+        const uint64_t q = n / unit, r = n % unit;
+        m = q + ((r > half || (r == half && (q & 1) != 0)) ? 1 : 0);
+    }
+    out = m == 0 ? 0.0 : std::copysign(static_cast<double>(m) / kTen[digits], value);
+    return true;
+}
+
+} // namespace
+
 double Round(double value, int digits) {
     if (digits < 0) raise(errInvalidCall);
     if (!std::isfinite(value)) return value;
     if (digits == 0) return roundHalfEven(value);
+    if (double r; RoundByWholes(value, digits, r)) return r;
     detail::Decimal d = detail::toDecimal(value);
     d.roundTo(digits, true);
     return d.toDouble();

@@ -2,6 +2,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "ErrorOf.h"
 #include <vbrt/Convert.h>
@@ -128,6 +134,90 @@ TEST(Conversion, IntFixAndRound) {
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Round(c.in, c.digits), c.out) << c.in << " " << c.digits;
     EXPECT_EQ(errorOf([] { Round(1.5, -1); }), errInvalidCall);
+}
+
+// Round(x, n) as the rule says it: x's decimal of 15 significant digits
+// (printf's), rounded half to even at n digits after the point, read back.
+double RoundOfDecimalText(double x, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+    std::string digits;
+    const char* e = std::strchr(buf, 'e');
+    for (const char* c = buf; c < e; ++c)
+        if (*c != '.') digits += *c;
+    const long keep = std::atol(e + 1) + 1 + n; // digits kept
+    if (keep < 0) return 0.0;
+    if (keep < static_cast<long>(digits.size())) {
+        const auto k = static_cast<size_t>(keep);
+        const bool rest = digits.find_first_not_of('0', k + 1) != std::string::npos;
+        bool up = digits[k] > '5' || (digits[k] == '5' && (rest || (k > 0 && (digits[k - 1] - '0') % 2 == 1)));
+        digits.resize(k);
+        std::string whole = "0" + digits; // (room for a carry)
+        for (size_t i = whole.size(); up && i-- > 0;) {
+            up = whole[i] == '9';
+            whole[i] = up ? '0' : static_cast<char>(whole[i] + 1);
+        }
+        if (whole.find_first_not_of('0') == std::string::npos) return 0.0;
+        digits = whole;
+        const std::string text = (x < 0 ? "-0." : "0.") + digits + "e" + std::to_string(keep - n + 1);
+        return std::strtod(text.c_str(), nullptr);
+    }
+    const std::string text = (x < 0 ? "-0." : "0.") + digits + "e" + std::to_string(keep - n);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+TEST(Conversion, RoundToDigitsIsTheDecimalsRounding) {
+    // Halves of the decimal and values a Double holds just off them, carries
+    // through nines, values below and beyond the magnitudes of whole-number
+    // rounding, and values spread over every magnitude from 1e-12 to 1e17.
+    std::vector<double> values = {0.125,
+                                  0.135,
+                                  2.675,
+                                  1.005,
+                                  1.015,
+                                  0.285,
+                                  9.995,
+                                  99.995,
+                                  0.9999999,
+                                  0.05,
+                                  0.5,
+                                  2.5e-9,
+                                  1.2345678e-7,
+                                  123456.785,
+                                  4.35,
+                                  0.045,
+                                  1.45,
+                                  8.345,
+                                  1e-8,
+                                  99999999999999.95,
+                                  1e15 - 1,
+                                  1e15,
+                                  3.3e16,
+                                  0.1 + 0.2,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  12345678.9012345,
+                                  0.0000125,
+                                  999999.9995,
+                                  5e-324,
+                                  1e300};
+    uint64_t s = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double mant = static_cast<double>(s >> 11) / 9007199254740992.0;
+        const int exp10 = static_cast<int>((s >> 3) % 30) - 12;
+        // (every fourth a decimal of few digits, as money is)
+        double v = mant * std::pow(10.0, exp10);
+        if (i % 4 == 0) v = std::round(mant * 100000) / std::pow(10.0, static_cast<double>(i % 7));
+        values.push_back(v);
+    }
+    for (double v : values)
+        for (double x : {v, -v})
+            for (int n : {1, 2, 3, 4, 6, 9, 14, 16, 22, 25}) {
+                const double want = RoundOfDecimalText(x, n), got = Round(x, n);
+                EXPECT_TRUE(got == want && std::signbit(got) == std::signbit(want))
+                    << x << " to " << n << ": " << got << " not " << want;
+            }
 }
 
 TEST(Conversion, HexAndOctal) {

@@ -391,6 +391,12 @@ public:
         auto it = procs_.find(lower);
         return it == procs_.end() ? nullptr : it->second;
     }
+    // Whether a name a global procedure's body calls a built-in by means
+    // the built-in (no global variable, procedure or host's function of the
+    // name hides it).
+    bool GlobalMeansBuiltin(const std::string& lower) {
+        return !FindGlobal(lower) && procs_.count(lower) == 0 && hostFns_.count(lower) == 0;
+    }
     // The procedure a function's call of its own name means in the running
     // frame: the function itself, or, in a global one, the procedure of the
     // name that ExecuteGlobal has made since.

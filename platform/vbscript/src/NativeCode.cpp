@@ -96,8 +96,16 @@ uint32_t ArithOp(NativeFrame* f, const NumOp* op) {
 
 template <int C>
 uint32_t UnaryHelper(NativeFrame* f, const NumOp* op) {
+    if (C == NumOp::Round && op->at) return RoundTo(Reg16(f, op->a), op->at, Reg16(f, op->d));
     return Unary<C>(Reg16(f, op->a), Reg16(f, op->d));
 }
+
+template <int C>
+uint32_t WholeDivisionOp(NativeFrame* f, const NumOp* op) {
+    return WholeDivision<C>(Reg16(f, op->a), Reg16(f, op->b), Reg16(f, op->d));
+}
+
+uint32_t PowOp(NativeFrame* f, const NumOp* op) { return PowOf(Reg16(f, op->a), Reg16(f, op->b), Reg16(f, op->d)); }
 
 uint32_t NegOp(NativeFrame* f, const NumOp* op) {
     const FastR& x = Reg16(f, op->a);
@@ -367,7 +375,8 @@ private:
         case NumOp::Mul:
             R(s, o.d) = a == kWhole && b == kWhole ? kWhole : a == kReal || b == kReal ? kReal : kNumber;
             return;
-        case NumOp::Div: R(s, o.d) = kReal; return;
+        case NumOp::Div:
+        case NumOp::Pow: R(s, o.d) = kReal; return;
         case NumOp::Mod:
         case NumOp::IntDiv: R(s, o.d) = kWhole; return;
         case NumOp::Move: R(s, o.d) = a == kAny ? kNumber : a; return;
@@ -919,9 +928,16 @@ private:
     // Mod and \ of Integers and Longs (a Double's go by the general rules).
     void IntOnly(const NumOp& o, size_t i) {
         Label& fail = Bail(i);
+        Label& done = NewLabel();
+        // (an operand that is no Integer or Long: the helper's, a Double's
+        // rounded)
+        Label& other = Later([this, &o, i, &done] {
+            CallOrFail(o.code == NumOp::Mod ? WholeDivisionOp<NumOp::Mod> : WholeDivisionOp<NumOp::IntDiv>, i);
+            w_.Jmp(done);
+        });
         Label minus, fit;
-        GuardInt(o.a, fail);
-        GuardInt(o.b, fail);
+        GuardInt(o.a, other);
+        GuardInt(o.b, other);
         w_.AluMI(kCmp, V(o.b), 0);
         w_.Jcc(kE, fail);
         w_.AluMI(kCmp, V(o.b), -1);
@@ -942,6 +958,7 @@ private:
         }
         w_.Bind(fit);
         FitResult(o, i);
+        w_.Bind(done);
     }
 
     // Jumps to l where comparison c of xmm0 and xmm1 (ucomisd's flags: of
@@ -1155,6 +1172,7 @@ private:
         const bool rounds = o.code == NumOp::Int || o.code == NumOp::Fix || o.code == NumOp::Round;
         const bool neg = o.code == NumOp::Neg;
         if ((rounds && !HasRoundsd()) || (!rounds && !neg && o.code != NumOp::Abs)) return false;
+        if (o.code == NumOp::Round && o.at) return false; // (to digits: the helper's)
         const Known k = K(o.a);
         if (k == kWhole && !neg) return false;
         Label& done = NewLabel();
@@ -1448,6 +1466,7 @@ private:
             return true;
         case NumOp::Has: ItemInPlace(o, i, HasOp, true); return true;
         case NumOp::Item: ItemInPlace(o, i, ItemOp, false); return true;
+        case NumOp::Pow: CallOrFail(PowOp, i); return true;
         default: return false; // an expression's comparisons and Ret
         }
     }

@@ -130,17 +130,19 @@ public:
         case CodeExpr::Member: return DictionaryReg(n);
         case CodeExpr::Builtin: {
             // A built-in of one number (its node's number path the one
-            // NumBuiltinFor gave).
-            if (!n.ifn || n.argCount != 1) return -1;
+            // NumBuiltinFor gave), or Round to a count of digits (the op's
+            // at, 0 for none).
+            if (!n.ifn || n.argCount < 1 || n.argCount > 2) return -1;
             IdentExpr& id = BuiltinName(n);
             int c = UnaryCode(id.lower);
-            if (c < 0) return -1;
+            const int digits = n.argCount == 2 ? RoundDigits(*n.argp[1]) : 0;
+            if (c < 0 || digits < 0 || (n.argCount == 2 && c != NumOp::Round)) return -1;
             int a = Reg(*n.argp[0]);
             if (a < 0) return -1;
             ++work_;
             p_.builtins.push_back(&id);
-            return Computed(static_cast<NumOp::Code>(c), 0, a,
-                            [&] { return Emit(static_cast<NumOp::Code>(c), 0, a, 0); });
+            return Computed(static_cast<NumOp::Code>(c), digits, a,
+                            [&] { return Emit(static_cast<NumOp::Code>(c), digits, a, 0); });
         }
         case CodeExpr::Not: {
             if (!region_ || !n.ifn) return -1;
@@ -166,6 +168,10 @@ public:
             case BinOp::Div: c = NumOp::Div; break;
             case BinOp::Mod: c = NumOp::Mod; break;
             case BinOp::IntDiv: c = NumOp::IntDiv; break;
+            case BinOp::Pow:
+                if (!region_) return -1; // (an expression's program has no Pow)
+                c = NumOp::Pow;
+                break;
             default: return region_ ? LogicReg(n) : -1; // a comparison only as the whole expression or in logic
             }
             int a = Reg(*n.pa);

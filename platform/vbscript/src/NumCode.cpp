@@ -123,10 +123,22 @@ FastR BuiltinNumber(CodeRunner& r, const CodeExpr& n) {
     return d;
 }
 
+// Round(x, n) of a literal n (RoundDigits).
+FastR RoundToNumber(CodeRunner& r, const CodeExpr& n) {
+    if (!StillBuiltin(RunnerInterp(r), n)) return {0, 0};
+    const CodeExpr& a = *n.argp[0];
+    FastR x = a.ifn(r, a), d{0, 0};
+    if (!RoundTo(x, static_cast<int>(n.argp[1]->iv), d)) return {0, 0};
+    return d;
+}
+
 } // namespace
 
 CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     if (CodeExpr::IntFn f = TextBuiltinFor(n)) return f;
+    if (n.argCount == 2 && n.argp[0]->ifn && UnaryCode(BuiltinName(n).lower) == NumOp::Round &&
+        RoundDigits(*n.argp[1]) > 0)
+        return RoundToNumber;
     if (n.argCount != 1 || !n.argp[0]->ifn) return nullptr;
     switch (UnaryCode(BuiltinName(n).lower)) {
     case NumOp::Sqr: return BuiltinNumber<NumOp::Sqr>;
@@ -269,7 +281,10 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         VB_NUM_X;                                                                                                      \
         VB_NUM_Y;                                                                                                      \
         VB_NUM_D;                                                                                                      \
-        if (!IntLike(x) || !IntLike(y)) VB_NUM_FAIL;                                                                   \
+        if (!IntLike(x) || !IntLike(y)) {                                                                              \
+            if (!WholeDivision<code>(x, y, d)) VB_NUM_FAIL; /* (a Double among them) */                                \
+            VB_NUM_NEXT;                                                                                               \
+        }                                                                                                              \
         INT;                                                                                                           \
         VB_NUM_NEXT;                                                                                                   \
     }
@@ -368,7 +383,12 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     VB_NUM_UNARY(sgn, NumOp::Sgn)                                                                                      \
     VB_NUM_UNARY(cdbl, NumOp::CDbl)                                                                                    \
     VB_NUM_UNARY(clng, NumOp::CLng)                                                                                    \
-    VB_NUM_UNARY(round, NumOp::Round)                                                                                  \
+    round : {                                                                                                          \
+        const bool ok = op->at ? RoundTo(VB_NUM_REG(op->a), op->at, VB_NUM_REG(op->d))                                 \
+                               : UnaryOp<NumOp::Round>(VB_NUM_REG(op->a), VB_NUM_REG(op->d));                          \
+        if (!ok) VB_NUM_FAIL;                                                                                          \
+        VB_NUM_NEXT;                                                                                                   \
+    }                                                                                                                  \
     neg : {                                                                                                            \
         const FastR& x = VB_NUM_REG(op->a);                                                                            \
         if (!IsNumberType(x.t)) VB_NUM_FAIL;                                                                           \
@@ -852,7 +872,7 @@ bool NumberRegister(const NumProg& p, uint16_t reg) {
     if (k - p.literals >= p.ops.size()) return false; // a variable's (NumProg::homes)
     const NumOp::Code c = p.ops[k - p.literals].code;
     return (c >= NumOp::Add && c <= NumOp::Neg) || (c >= NumOp::And && c <= NumOp::Not) ||
-        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call || c == NumOp::Has;
+        (c >= NumOp::CmpLt && c <= NumOp::CmpNe) || c == NumOp::Call || c == NumOp::Has || c == NumOp::Pow;
 }
 
 int RegionOpKinds(const NumOp& op) {
@@ -913,7 +933,8 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                           &&setElemTwo,
                                           &&sure,
                                           &&has,
-                                          &&item};
+                                          &&item,
+                                          &&pow};
     static const void* const kQuick[][7] = {{},
                                             {},
                                             {},
@@ -964,7 +985,7 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {},
                                             {},
                                             {}};
-    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Item + 1);
+    static_assert(sizeof kLabels / sizeof kLabels[0] == NumOp::Pow + 1);
     static_assert(sizeof kQuick / sizeof kQuick[0] == NumOp::Exit + 1);
     // The operators whose result the next op stores, by the store's kind.
     static const void* const kStoredLabels[2][4] = {{&&add_set, &&sub_set, &&mul_set, &&div_set},
@@ -1137,6 +1158,9 @@ item : {
     VB_NUM_REG(op->d) = Loaded(*v);
     VB_NUM_NEXT;
 }
+pow:
+    if (!PowOf(VB_NUM_REG(op->a), VB_NUM_REG(op->b), VB_NUM_REG(op->d))) VB_NUM_FAIL;
+    VB_NUM_NEXT;
 jmp:
     VB_NUM_GO(op->jump);
 forInit:

@@ -3,6 +3,7 @@
 #include "NumFunc.h"
 #include "NumLogic.h"
 #include "NumOps.h"
+#include "RegionOps.h"
 
 #include <algorithm>
 #include <bitset>
@@ -41,6 +42,16 @@ struct ArraySite {
     std::string name;
     const GlobalVar* var = nullptr;
     uint64_t version = 0;
+};
+
+// A built-in called in a number function's body, by the name it is called
+// by (lower case): whether the name means the built-in still, found again
+// whenever the interpreter's freeVersion is not the one it was found at (a
+// procedure, a global variable or a host's function of the name hides it).
+struct BuiltinSite {
+    std::string name;
+    uint64_t version = 0;
+    bool holds = false;
 };
 
 } // namespace numfn
@@ -119,6 +130,24 @@ struct NumFnOp {
         // the run up).
         Elem,
         Elem2,
+        // d = the value of the global constant of array: an Integer, Long,
+        // Double or Boolean (any other value, or a variable that is no
+        // constant, gives the run up).
+        Global,
+        // d = the built-in of one number of a (Sqr to Round, in NumOp's
+        // order), RoundTo: Round(a, k), k a count of digits above 0; where the
+        // name of builtin means it still and a is an Integer, Long or Double
+        // whose result the built-in gives without an error (else the run
+        // gives up).
+        Sqr,
+        Abs,
+        Int,
+        Fix,
+        Sgn,
+        CDbl,
+        CLng,
+        Round,
+        RoundTo,
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
@@ -140,6 +169,7 @@ struct NumFnOp {
     union {
         numfn::CallSite* site = nullptr; // a call's
         numfn::ArraySite* array; // an element read's
+        numfn::BuiltinSite* builtin; // a built-in's
     };
 };
 
@@ -160,12 +190,14 @@ struct NumFn {
     const NumFnOp* first[2] = {};
     std::vector<std::unique_ptr<numfn::CallSite>> sites;
     std::vector<std::unique_ptr<numfn::ArraySite>> arrays;
+    std::vector<std::unique_ptr<numfn::BuiltinSite>> builtins;
     uint32_t params = 0, slots = 0, window = 0;
     // The registers a call makes Empty (byte offsets from, up to), those
     // that may be read before they are written.
     uint32_t emptyFrom = 0, emptyTo = 0;
-    // It has call sites or element reads (which the runner without calls
-    // leaves to the one with them, so that it keeps fewer registers).
+    // It has call sites, element or constant reads or built-ins (which the
+    // runner without calls leaves to the one with them, so that it keeps
+    // fewer registers).
     bool calls = false;
     // Its only calls are of itself and no register needs an Empty: a run
     // begun in it finds the room of all its calls at once, and its values
@@ -367,7 +399,7 @@ public:
         }
         fn_.window = static_cast<uint32_t>(max_);
         ReadBeforeWritten();
-        fn_.calls = !fn_.sites.empty() || !fn_.arrays.empty();
+        fn_.calls = !fn_.sites.empty() || !fn_.arrays.empty() || !fn_.builtins.empty();
         fn_.ownRoom = !fn_.sites.empty() && fn_.emptyTo == 0;
         for (size_t i = 0; i < fn_.ops.size(); ++i) {
             Op& op = fn_.ops[i];
@@ -630,6 +662,8 @@ private:
             if (lit) op.k = k;
             return true;
         }
+        case CodeExpr::Builtin: return Builtin(n, into, out);
+        case CodeExpr::Name: return Global(n, into, out);
         case CodeExpr::Call:
             if (GlobalArray(n)) return Element(n, into, out);
             [[fallthrough]];
@@ -685,6 +719,45 @@ private:
         site->name = CallName(n).lower;
         Emit(n.argCount == 2 ? Op::Elem2 : Op::Elem, out, i, j).array = site.get();
         fn_.arrays.push_back(std::move(site));
+        return true;
+    }
+
+    // A name its unit declares a constant of at its top level: the
+    // constant's value. (A run reads no variable a caller's region may
+    // keep in a register of its own: a constant no store changes.)
+    bool Global(const CodeExpr& n, int into, int& out) {
+        if (!unit_ || !n.tree || n.tree->kind != ExprKind::Ident) return false;
+        const std::string& name = static_cast<IdentExpr&>(*n.tree).lower;
+        bool declared = false;
+        for (const ConstStmt::Item* c : unit_->globalConsts) declared = declared || c->lower == name;
+        if (!declared) return false;
+        out = into >= 0 ? into : Push();
+        auto site = std::make_unique<ArraySite>();
+        site->name = name;
+        Emit(Op::Global, out, 0, 0).array = site.get();
+        fn_.arrays.push_back(std::move(site));
+        return true;
+    }
+
+    // A built-in of one number (UnaryCode's), or Round of a number and a
+    // whole literal of no sign.
+    bool Builtin(const CodeExpr& n, int into, int& out) {
+        const std::string& name = BuiltinName(n).lower;
+        const int c = UnaryCode(name);
+        if (c < 0 || n.argCount < 1 || n.argCount > 2) return false;
+        const int digits = n.argCount == 2 ? RoundDigits(*n.argp[1]) : 0;
+        if (digits < 0 || (n.argCount == 2 && c != NumOp::Round)) return false;
+        const int mark = top_;
+        int a;
+        if (!Node(*n.argp[0], -1, a)) return false;
+        top_ = mark;
+        out = into >= 0 ? into : Push();
+        auto site = std::make_unique<BuiltinSite>();
+        site->name = name;
+        Op& op = Emit(digits != 0 ? Op::RoundTo : Op::Sqr + (c - NumOp::Sqr), out, a, 0);
+        op.k = {digits, vbInteger};
+        op.builtin = site.get();
+        fn_.builtins.push_back(std::move(site));
         return true;
     }
 
@@ -939,9 +1012,21 @@ template <int C, bool IntY>
 // only where the op gave none. (Only the runners for Booleans keep that
 // code: the others keep fewer registers, and give such an op up.) IntY: y
 // is an Integer or Long; Y: the same for arithmetic, the literal's type.
-template <int A, bool Bools, int Y = 0>
+// Mod (A 4) or \ (5) with a Double among its operands (RegionOps.h:
+// WholeDivision), out of line.
+template <int A>
+[[gnu::noinline]] bool WholeDivisionOf(const FastR& x, const FastR& y, FastR& d) {
+    return (x.t == vbDouble || y.t == vbDouble) && WholeDivision < A == 4 ? NumOp::Mod : NumOp::IntDiv > (x, y, d);
+}
+
+// (Whole: where a Double is among Mod's or \'s operands, its value is
+// computed, out of line; only the runners with calls have that code, the
+// others keeping their registers without a call.)
+template <int A, bool Bools, int Y = 0, bool Whole = false>
 [[gnu::always_inline]] inline bool Arith(const FastR& x, const FastR& y, FastR& d) {
     if (ArithOn<A, Y>(x, y, d)) return true;
+    if constexpr (Whole && (A == 4 || A == 5))
+        if (WholeDivisionOf<A>(x, y, d)) return true;
     if (!Bools || (x.t != vbBoolean && y.t != vbBoolean)) return false;
     return ArithOn<A, 0>(Unbool(x), Unbool(y), d);
 }
@@ -981,6 +1066,16 @@ template <int C, bool Bools>
     return s.fn;
 }
 
+// Whether the name of a built-in's site means the built-in now.
+[[gnu::noinline]] bool Recheck(Interp& in, BuiltinSite& s) {
+    s.holds = in.GlobalMeansBuiltin(s.name);
+    s.version = in.freeVersion;
+    return s.holds;
+}
+[[gnu::always_inline]] inline bool BuiltinHolds(Interp& in, BuiltinSite& s) {
+    return s.version == in.freeVersion ? s.holds : Recheck(in, s);
+}
+
 // The global variable an element site names now (null where none is).
 [[gnu::noinline]] const GlobalVar* Refind(Interp& in, ArraySite& s) {
     s.var = in.FindGlobal(s.name);
@@ -1011,6 +1106,39 @@ template <bool Two>
     if (t != vbInteger && t != vbLong && t != vbDouble) return false;
     d = {e.currencyScaled(), t};
     return true;
+}
+
+// d = the value of s's constant, a number or a Boolean: false for anything
+// else (a variable of the name too), which the usual call takes.
+[[gnu::always_inline]] inline bool GlobalOf(Interp& in, ArraySite& s, FastR& d) {
+    const GlobalVar* g = s.var;
+    if (s.version != in.freeVersion) [[unlikely]]
+        g = Refind(in, s);
+    if (!g || !g->isConst) return false;
+    const auto t = static_cast<int32_t>(g->value.type());
+    if (t != vbInteger && t != vbLong && t != vbDouble && t != vbBoolean) return false;
+    d = {t == vbBoolean ? int64_t{g->value.currencyScaled() != 0} : g->value.currencyScaled(), t};
+    return true;
+}
+
+// A constant's read or a built-in (Global to RoundTo) of op, in the window
+// at R: false where the run gives up.
+[[gnu::noinline]] bool OutOfLineOp(Interp& in, const Op& op, char* R) {
+    FastR& d = *reinterpret_cast<FastR*>(R + op.d);
+    if (op.code == Op::Global) return GlobalOf(in, *op.array, d);
+    if (!BuiltinHolds(in, *op.builtin)) return false;
+    const FastR& x = *reinterpret_cast<const FastR*>(R + op.a);
+    switch (op.code) {
+    case Op::Sqr: return Unary<NumOp::Sqr>(x, d);
+    case Op::Abs: return Unary<NumOp::Abs>(x, d);
+    case Op::Int: return Unary<NumOp::Int>(x, d);
+    case Op::Fix: return Unary<NumOp::Fix>(x, d);
+    case Op::Sgn: return Unary<NumOp::Sgn>(x, d);
+    case Op::CDbl: return Unary<NumOp::CDbl>(x, d);
+    case Op::CLng: return Unary<NumOp::CLng>(x, d);
+    case Op::Round: return Unary<NumOp::Round>(x, d);
+    default: return RoundTo(x, static_cast<int>(op.k.v), d);
+    }
 }
 
 // d = s field by field: the registers are written a field at a time (the
@@ -1080,13 +1208,13 @@ const void* const* gIntFalseLabels[4] = {};
     } while (0)
 #define VB_FN_ARITH(name, i)                                                                                           \
     name:                                                                                                              \
-    if (!Arith<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                          \
+    if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                \
     VB_FN_NEXT;                                                                                                        \
-    name##K : if (!Arith<i, Bools>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                           \
+    name##K : if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                 \
     VB_FN_NEXT;                                                                                                        \
-    name##Ki : if (!Arith<i, Bools, vbInteger>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;               \
+    name##Ki : if (!Arith<i, Bools, vbInteger, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;        \
     VB_FN_NEXT;                                                                                                        \
-    name##Kl : if (!Arith<i, Bools, vbLong>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                  \
+    name##Kl : if (!Arith<i, Bools, vbLong, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;           \
     VB_FN_NEXT;
 // A jump where a condition holds, and (F) where it does not, each sense
 // its own code: where fast, the condition is holds; else the Boolean c that
@@ -1192,18 +1320,20 @@ const void* const* gIntFalseLabels[4] = {};
         VB_FN_NEXT;                                                                                                    \
     }
 
-// Runs fn's ops; Calls: fn has call sites or element reads (without them the run keeps no
+// Runs fn's ops; Calls: fn has calls (NumFn::calls: without them the run keeps no
 // levels, and its few values stay in registers the run need not save).
 // (Without in, it only makes its labels known: gLabels.)
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,  &&lit,   &&add,     &&sub,      &&mul,   &&div,   &&mod,   &&idiv,  &&addK,  &&subK,      &&mulK,
-        &&divK,  &&modK,  &&idivK,   &&lt,       &&gt,    &&le,    &&ge,    &&eq,    &&ne,    &&ltK,       &&gtK,
-        &&leK,   &&geK,   &&eqK,     &&neK,      &&brlt,  &&brgt,  &&brle,  &&brge,  &&breq,  &&brne,      &&brltK,
-        &&brgtK, &&brleK, &&brgeK,   &&breqK,    &&brneK, &&brltO, &&brgtO, &&brleO, &&brgeO, &&breqO,     &&brneO,
-        &&neg,   &&test,  &&forInit, &&forStep,  &&jmp,   &&land,  &&lor,   &&lxor,  &&lnot,  &&modJumpEq, &&modJumpNe,
-        &&elem,  &&elem2, &&call,    &&callSelf, &&ret,   &&retK};
+        &&move,      &&lit,     &&add,     &&sub,    &&mul,    &&div,      &&mod,    &&idiv,   &&addK,
+        &&subK,      &&mulK,    &&divK,    &&modK,   &&idivK,  &&lt,       &&gt,     &&le,     &&ge,
+        &&eq,        &&ne,      &&ltK,     &&gtK,    &&leK,    &&geK,      &&eqK,    &&neK,    &&brlt,
+        &&brgt,      &&brle,    &&brge,    &&breq,   &&brne,   &&brltK,    &&brgtK,  &&brleK,  &&brgeK,
+        &&breqK,     &&brneK,   &&brltO,   &&brgtO,  &&brleO,  &&brgeO,    &&breqO,  &&brneO,  &&neg,
+        &&test,      &&forInit, &&forStep, &&jmp,    &&land,   &&lor,      &&lxor,   &&lnot,   &&modJumpEq,
+        &&modJumpNe, &&elem,    &&elem2,   &&global, &&global, &&global,   &&global, &&global, &&global,
+        &&global,    &&global,  &&global,  &&global, &&call,   &&callSelf, &&ret,    &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
         nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, &&addKi, &&subKi, &&mulKi,
@@ -1211,7 +1341,8 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         &&leKi,   &&geKi,   &&eqKi,   &&neKi,      nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, &&brltKi,
         &&brgtKi, &&brleKi, &&brgeKi, &&breqKi,    &&brneKi, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr};
+        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr,  nullptr,  nullptr,  nullptr,     nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
@@ -1361,6 +1492,12 @@ elem:
 elem2:
     if constexpr (!Calls) return false;
     if (!ElementOf<true>(*in, *op->array, VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
+global:
+    // (and the built-ins: out of line, so that the ops' own code keeps its
+    // registers)
+    if constexpr (!Calls) return false;
+    if (!OutOfLineOp(*in, *op, R)) return false;
     VB_FN_NEXT;
 call : {
     if constexpr (!Calls) return false;

@@ -1,6 +1,7 @@
 // Number functions (NumFunc.cpp): a function whose body only assigns
-// number expressions (its own variables, literals, operators, And, Or, Xor,
-// Not and calls of functions) to its own variables and its value, with
+// number expressions (its own variables, literals, the constants of its
+// unit's top level, operators, And, Or, Xor, Not, the built-ins of one
+// number and calls of functions) to its own variables and its value, with
 // Ifs, Do loops, For loops of a counter of its own and Exit Function,
 // compiled once into register operations: its variables are
 // registers of a window of one register stack, and a call of a number

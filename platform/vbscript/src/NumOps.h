@@ -110,7 +110,9 @@ struct NumOp {
         // NumProg::arrays entry at the byte offset jump2 holds (RegionArray::
         // dict), the key in register a: d = the Boolean, the item.
         Has,
-        Item
+        Item,
+        // A region's d = a ^ b (RegionOps.h: PowOf)
+        Pow
     };
     // The code's label, once threaded; an operator's is that of the code
     // for the kinds of operands it met (Integers or Longs, Doubles, one of
@@ -287,6 +289,13 @@ inline int UnaryCode(const std::string& lower) {
     for (auto& [name, code] : kNames)
         if (lower == name) return code;
     return -1;
+}
+
+// The count of digits n gives Round(x, n) where n is a whole literal from 0
+// to 255 (its number path bound), -1 for any other n.
+inline int RoundDigits(const CodeExpr& n) {
+    if (n.kind != CodeExpr::Lit || !n.ifn || (n.it != vbInteger && n.it != vbLong) || n.iv < 0 || n.iv > 255) return -1;
+    return static_cast<int>(n.iv);
 }
 
 } // namespace vbscript

@@ -90,6 +90,56 @@ template <int c>
     }
 }
 
+// A whole number's operand of Mod or \: an Integer's or Long's number, a
+// Double's rounded half to even; false for any other value and a Double
+// that rounds beyond a Long (the operators' 6).
+[[gnu::always_inline]] inline bool WholeOperand(const FastR& x, int64_t& k) {
+    if (IntLike(x)) {
+        k = x.v;
+        return true;
+    }
+    if (x.t != vbDouble) return false;
+    const double r = vbrt::roundHalfEven(DoubleOf(x));
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) return false;
+    k = static_cast<int64_t>(r);
+    return true;
+}
+
+// x Mod y (C Mod) or x \ y (IntDiv) of numbers as the operators give them:
+// an Integer where both were Integers and it fits, else a Long; false where
+// an operand is not a whole number's (WholeOperand), y is 0 (11) or the
+// quotient fits no Long (a Double, the general rules').
+template <int C>
+inline bool WholeDivision(const FastR& x, const FastR& y, FastR& d) {
+    int64_t a, b;
+    if (!WholeOperand(x, a) || !WholeOperand(y, b) || b == 0) return false;
+    const int64_t r = C == NumOp::Mod ? (b == -1 ? 0 : a % b) : (b == -1 ? -a : a / b);
+    return Fit(d, r, x.t == vbInteger && y.t == vbInteger);
+}
+
+// x ^ y as the operator gives it, of two numbers: a Double; false where an
+// operand is no Integer, Long or Double or the operator raises (0 to a
+// power below 0, a result that is no number or beyond the Double's range).
+inline bool PowOf(const FastR& x, const FastR& y, FastR& d) {
+    if (!IsNumberType(static_cast<unsigned>(x.t)) || !IsNumberType(static_cast<unsigned>(y.t))) return false;
+    const double a = AsDouble(x), b = AsDouble(y);
+    if (a == 0 && b < 0) return false;
+    return PutDouble(d, std::pow(a, b));
+}
+
+// Round(x, digits) of a number x, digits above 0: an Integer or Long as it
+// is (a whole number rounded to digits after the point is itself), a Double
+// by the built-in's rule; false for any other x.
+inline bool RoundTo(const FastR& x, int digits, FastR& d) {
+    if (IntLike(x)) {
+        d = x;
+        return true;
+    }
+    if (x.t != vbDouble) return false;
+    d = DoubleR(vbrt::Round(DoubleOf(x), digits));
+    return true;
+}
+
 // The index in a Double d, rounded half to even as the usual code rounds an
 // index: false where it is NaN or beyond the range of a Long (the usual code
 // raises 6 there). One that rounds to just past that range is left to the

@@ -1374,6 +1374,10 @@ template <BinOp Op>
         break;
     case BinOp::Mod:
     case BinOp::IntDiv: return {0, 0};
+    case BinOp::Pow:
+        if (x == 0 && y < 0) return {0, 0};
+        r = std::pow(x, y);
+        break;
     default: return {Comparison(Op, x, y), vbBoolean};
     }
     if (!std::isfinite(r)) return {0, 0};
@@ -1487,6 +1491,7 @@ template <BinOp Op, Read L, Read R>
     case BinOp::Div:
         if (!IsDivisor(R) && y.v == 0) return {0, 0};
         return DoubleR(static_cast<double>(x.v) / static_cast<double>(y.v));
+    case BinOp::Pow: return DoubleOp<Op>(x, y);
     default: return {Comparison(Op, x.v, y.v), vbBoolean};
     }
 }
@@ -1522,6 +1527,7 @@ CodeExpr::IntFn BinIntOf(BinOp op) {
     case BinOp::Mod: return BinInt<BinOp::Mod, L, R>;
     case BinOp::IntDiv: return BinInt<BinOp::IntDiv, L, R>;
     case BinOp::Div: return BinInt<BinOp::Div, L, R>;
+    case BinOp::Pow: return BinInt<BinOp::Pow, L, R>;
     case BinOp::Eq: return BinInt<BinOp::Eq, L, R>;
     case BinOp::Ne: return BinInt<BinOp::Ne, L, R>;
     case BinOp::Lt: return BinInt<BinOp::Lt, L, R>;
