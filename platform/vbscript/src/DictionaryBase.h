@@ -77,6 +77,8 @@ public:
     }
     // A key and its item, side by side at their position.
     struct Entry {
+        Entry() = default;
+        Entry(const Variant& k, const Variant& v) : key(k), item(v) {}
         Variant key, item;
     };
     // Entries are 1 << kEntryShift bytes apart.
