@@ -130,21 +130,20 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
     return UpdateAt(DictionaryItemHashed(d, key), op, y);
 }
 
-// d(k) = d(k) op y of a StoreElem op whose array is a name's (op.slot < 0)
-// where the name, bound now, holds a dictionary and k and y are read with
-// no call: the item updated, found in place where it can be (the key found
-// last, a whole number kept by its number, a copy of a key's text), else
-// by its hash, 1; 0 where it is to be left to the usual store (nothing done
-// but a missing key added); -1 where d, k or y is not so (Update tries the
-// rest). It calls nothing on its way to an item found in place, so that it
-// saves no registers.
+// a(i) = a(i) op y or d(k) = d(k) op y of a StoreElem op whose array is a
+// name's (op.slot < 0) where the name, bound now, holds an array (no
+// constant's) or a dictionary and i (or k) and y are read with no call: the
+// element updated in place (UpdateArray), or the item, found in place where
+// it can be (the key found last, a whole number kept by its number, a copy
+// of a key's text), else by its hash, 1; 0 where it is to be left to the
+// usual store (nothing done but a missing key added); -1 where the name, i
+// or y is not so (Update tries the rest). It calls nothing on its way to an
+// element or an item found in place, so that it saves no registers.
 [[gnu::always_inline]] inline int UpdateFound(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
-    const CodeExpr& e = *x.pa; // the d(k) read
+    const CodeExpr& e = *x.pa; // the a(i) or d(k) read
     const Interp& in = RunnerInterp(r);
     if (!in.Holds(e.stamp) || !e.var) return -1;
-    Object* p = e.var->object();
-    if (!p || !IsDictionary(*p)) return -1;
     const Variant* key = LeafHere(r, in, *op.pb->argp[0]);
     if (!key) return -1;
     FastR y;
@@ -155,6 +154,14 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
         if (!v) return -1;
         y = NumberOf(*v);
     }
+    if (e.var->IsArray()) {
+        if (e.nameKind == NameKind::Global && e.global->isConst) return -1;
+        int64_t i;
+        const FastR at = NumberOf(*key);
+        return y.t && WholeOf(at, i) && UpdateArray(const_cast<Variant&>(*e.var), i, x.op, y);
+    }
+    Object* p = e.var->object();
+    if (!p || !IsDictionary(*p)) return -1;
     if (!y.t) return 0;
     auto& d = static_cast<DictionaryBase&>(*p);
     const size_t i = d.SharedPlace(*key);

@@ -1623,15 +1623,18 @@ FastR NameElementInt1(Runner& r, const CodeExpr& n) {
 
 template <bool EmptyZero>
 CodeExpr::IntFn NameElementIntOn(const CodeExpr& n) {
-    if (n.argCount != 1) return NameElementIntOf<EmptyZero>;
+    if (n.argCount != 1) return EmptyZero ? NameElementIntOf<true> : NameElementInt;
     switch (ReadOf(*n.argp[0])) {
     case Read::Slot: return NameElementInt1<Read::Slot, EmptyZero>;
+    case Read::Name: return NameElementInt1<Read::Name, EmptyZero>;
     case Read::Lit: return NameElementInt1<Read::Lit, EmptyZero>;
     default: return NameElementInt1<Read::Any, EmptyZero>;
     }
 }
 
-bool NameElementRead(const CodeExpr& n) { return n.ifn == NameElementInt || n.ifn == NameElementIntOn<true>(n); }
+bool NameElementRead(const CodeExpr& n) {
+    return n.ifn == NameElementIntOn<false>(n) || n.ifn == NameElementIntOn<true>(n);
+}
 
 // A comparison of an element of one index of a name's array (Empty the
 // Integer 0) with a literal number (If cols(c) = 0), the element read in
@@ -1730,7 +1733,7 @@ void EmptyAsZero(const CodeExpr& n, const CodeExpr& x) {
     if (n.op > BinOp::Ge || n.op == BinOp::Concat || n.op == BinOp::Pow) return;
     if (x.kind == CodeExpr::Elem && x.ifn == ElementIntFor(x))
         const_cast<CodeExpr&>(x).ifn = ElementIntOn<true>(x);
-    else if (x.kind == CodeExpr::Call && x.ifn == NameElementInt)
+    else if (x.kind == CodeExpr::Call && x.ifn == NameElementIntOn<false>(x))
         const_cast<CodeExpr&>(x).ifn = NameElementIntOn<true>(x);
 }
 
@@ -2579,7 +2582,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         case 3: n.fn = n.procArgs ? CallValue<3, true> : CallValue<3>; break;
         default: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;
         }
-        if (NumberIndexes(n)) n.ifn = NameElementInt;
+        if (NumberIndexes(n)) n.ifn = NameElementIntOn<false>(n);
         break;
     case CodeExpr::SelfCall:
         switch (n.argCount) {

@@ -215,6 +215,78 @@ const Case kArrays[] = {
      "inside 42\n"
      "global 2\n"
      "105\n"},
+    // A global array updated by name from a Sub while the top level Erases it (a fixed one: its elements Empty; a
+    // dynamic one: 9, resumed), a function ReDims it and gives the next index, or ReDim makes it smaller; a
+    // function that ReDims or Erases the array as the operand or the index of the statement itself; a constant
+    // that holds an array.
+    {"GlobalArrayRemadeBetweenUpdates",
+     "Const c = Array(1, 2)\n"
+     "Dim f(3), g(), i, s, k\n"
+     "Function Regrow()\n"
+     "  ReDim g(5)\n"
+     "  g(2) = 50\n"
+     "  Regrow = 2\n"
+     "End Function\n"
+     "Function Drop()\n"
+     "  Erase g\n"
+     "  Drop = 1\n"
+     "End Function\n"
+     "Sub Step(i)\n"
+     "  f(k) = f(k) + i\n"
+     "  g(k) = g(k) + 1\n"
+     "End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  c(0) = c(0) + 1\n"
+     "Next\n"
+     "s = \"c:\" & c(0) & \":\" & Err.Number\n"
+     "ReDim g(3)\n"
+     "k = 2\n"
+     "For i = 1 To 6\n"
+     "  Step i\n"
+     "  s = s & \" \" & Err.Number & \"=\"\n"
+     "  Err.Clear\n"
+     "  s = s & f(2) & \"/\"\n"
+     "  If IsArray(g) Then s = s & UBound(g) & \",\" & g(k)\n"
+     "  If i = 2 Then Erase f\n"
+     "  If i = 3 Then k = Regrow()\n"
+     "  If i = 4 Then k = Drop()\n"
+     "  If i = 5 Then ReDim g(2)\n"
+     "Next\n"
+     "ReDim g(3)\n"
+     "g(1) = 10\n"
+     "g(1) = g(1) + Regrow()\n"
+     "s = s & \" r\" & Err.Number & \":\" & g(1) & \",\" & g(2) & \",\" & UBound(g)\n"
+     "Err.Clear\n"
+     "g(Regrow()) = g(2) + 1\n"
+     "s = s & \" i\" & Err.Number & \":\" & g(2)\n"
+     "Err.Clear\n"
+     "g(1) = g(1) + Drop()\n"
+     "s = s & \" d\" & Err.Number\n"
+     "Out.Echo s\n",
+     "c:4:0 0=1/3,1 0=3/3,2 0=3/3,3 0=7/5,51 9=7/ 9=7/2,1 r0:12,50,5 i0:51 d9\n"},
+    // A parameter bound to an element of another array that holds an array: its element updated where the caller
+    // sees it (a copy made first, as another variable shares it), the outer array locked against ReDim (10).
+    {"ParameterBoundToAnElement",
+     "Dim outer(), keep\n"
+     "ReDim outer(1)\n"
+     "Sub Bump(p, n)\n"
+     "  Dim j\n"
+     "  On Error Resume Next\n"
+     "  For j = 1 To n\n"
+     "    p(1) = p(1) + j\n"
+     "    If j = 2 Then ReDim outer(3)\n"
+     "    If Err.Number <> 0 Then Out.Echo \"err\", Err.Number: Err.Clear\n"
+     "  Next\n"
+     "  Out.Echo \"in\", Join(p, \",\"), Join(outer(0), \",\")\n"
+     "End Sub\n"
+     "outer(0) = Array(1, 2, 3)\n"
+     "keep = outer(0)\n"
+     "Bump outer(0), 3\n"
+     "Out.Echo Join(outer(0), \",\"), Join(keep, \",\")\n",
+     "err 10\n"
+     "in 1,8,3 1,8,3\n"
+     "1,8,3 1,2,3\n"},
     // An element that is no number for many updates in a row (Null), then a number again.
     {"ManyMissesThenNumbers",
      "Dim a(2), i, s\n"
