@@ -455,17 +455,14 @@ public:
     // one (CodeOp::update), else the general way.
     [[gnu::always_inline]] void StoreElem(const CodeOp& op) {
         if (op.quickElem && StoreElemInPlace(op)) return;
-        if (op.update) [[unlikely]]
-            return StoreElemUpdate(op);
+        if (op.update && UpdateElement(*this, op)) [[unlikely]]
+            return;
         StoreElemUsual(op);
     }
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
     bool StoreElemNumber(const CodeOp& op);
     bool StoreElemObject(const CodeOp& op);
-    [[gnu::noinline]] void StoreElemUpdate(const CodeOp& op) {
-        if (!UpdateElement(*this, op)) StoreElemUsual(op);
-    }
     void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
     bool StepPast(const CodeOp& op);

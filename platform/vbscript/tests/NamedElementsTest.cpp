@@ -57,7 +57,9 @@ const Case kReads[] = {
      "  Err.Clear\n"
      "Next\n"
      "Out.Echo s, d.Count\n",
-     " Integer:1:0/Integer0/10 Integer:21:0/Integer0/210 Integer:21:0/Integer0/210 Long:32768:0/Integer0/327680 String:-:13/String0/-13 Integer:1:0/Empty0/10 String:-:9/String9/-9 String:-:9/String9/-9 Integer:21:0/Integer0/210 String:-:9/String9/-9 String:-:94/String94/-94\n"
+     " Integer:1:0/Integer0/10 Integer:21:0/Integer0/210 Integer:21:0/Integer0/210 Long:32768:0/Integer0/327680 "
+     "String:-:13/String0/-13 Integer:1:0/Empty0/10 String:-:9/String9/-9 String:-:9/String9/-9 "
+     "Integer:21:0/Integer0/210 String:-:9/String9/-9 String:-:94/String94/-94\n"
      " Integer:7 m9 e13 String:x m9 e13 Empty: m9 e13 3\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Reads, NamedElements, ::testing::ValuesIn(kReads),
