@@ -171,7 +171,7 @@ template <bool Computed>
         y = NumberOf(*v);
     }
     if (e.var->IsArray()) {
-        if (e.nameKind == NameKind::Global && e.global->isConst) return -1;
+        if (e.global && e.global->isConst) return -1;
         int64_t i;
         const FastR at = NumberOf(*key);
         return y.t && WholeOf(at, i) && UpdateArray(const_cast<Variant&>(*e.var), i, x.op, y);
