@@ -1,8 +1,10 @@
 // Element updates in a compiled body (Code.h: CodeOp::update): a(i) =
 // a(i) + y, and d(k) = d(k) + y (or d.Item(k) = d.Item(k) + y) of a
 // dictionary d, with - or * in place of +, where the element read is the
-// very one stored and its index (or key) and y are read where they are
-// (slots, literals, names of plain variables): the element found once, its
+// very one stored, its index (or key) is read where it is (a slot, a
+// literal, the name of a plain variable) and y is so or an arithmetic
+// operator over such operands (computed by its number path, which runs no
+// code and raises nothing): the element found once, its
 // number (Empty as the Integer 0, as the general rules take it) and y's
 // computed as the number paths compute them, and the result written in its
 // place. A dictionary's key is looked up once, and
@@ -49,11 +51,20 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
     }
 }
 
-// A leaf's value read in place (PlainInPlace) as a number (a literal's as
-// its node keeps it), none where it is no Integer, Long or Double or
-// reading it would run code.
+// An arithmetic operator's (an Operand's) number as its number path gives
+// it, none where that is no Integer, Long or Double (the general rules
+// give it).
+[[gnu::noinline]] FastR ComputedNumber(CodeRunner& r, const CodeExpr& x) {
+    const FastR f = x.ifn(r, x);
+    return IsNumberType(static_cast<unsigned>(f.t)) ? f : FastR{0, 0};
+}
+
+// An Operand's value as a number: a leaf's read in place (PlainInPlace; a
+// literal's as its node keeps it), an operator's computed; none where it
+// is no Integer, Long or Double or reading it would run code.
 [[gnu::always_inline]] inline FastR LeafNumber(CodeRunner& r, const CodeExpr& x) {
     if (x.kind == CodeExpr::Lit) return {x.iv, x.it};
+    if (!Leaf(x)) return ComputedNumber(r, x);
     const Variant* v = PlainInPlace(r, RunnerInterp(r), x);
     return v ? NumberOf(*v) : FastR{0, 0};
 }
@@ -114,7 +125,8 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
 }
 
 // The variable a leaf reads where that takes no call: a slot's, a
-// literal's, a name's bound now; else null (UpdateOther then reads it).
+// literal's, a name's bound now; else null (UpdateOther then reads it, and
+// computes an operator, whose node binds no variable).
 [[gnu::always_inline]] inline const Variant* LeafHere(CodeRunner& r, const Interp& in, const CodeExpr& x) {
     switch (x.kind) {
     case CodeExpr::Slot: return RunnerSlots(r)[x.slot];
@@ -130,31 +142,42 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
     return UpdateAt(DictionaryItemHashed(d, key), op, y);
 }
 
-// d(k) = d(k) op y of a StoreElem op whose array is a name's (op.slot < 0)
-// where the name, bound now, holds a dictionary and k and y are read with
-// no call: the item updated, found in place where it can be (the key found
-// last, a whole number kept by its number, a copy of a key's text), else
-// by its hash, 1; 0 where it is to be left to the usual store (nothing done
-// but a missing key added); -1 where d, k or y is not so (Update tries the
-// rest). It calls nothing on its way to an item found in place, so that it
-// saves no registers.
+// a(i) = a(i) op y or d(k) = d(k) op y of a StoreElem op whose array is a
+// name's (op.slot < 0) where the name, bound now, holds an array (no
+// constant's) or a dictionary and i (or k) and y are read with no call: the
+// element updated in place (UpdateArray), or the item, found in place where
+// it can be (the key found last, a whole number kept by its number, a copy
+// of a key's text), else by its hash, 1; 0 where it is to be left to the
+// usual store (nothing done but a missing key added); -1 where the name, i
+// or y is not so (Update tries the rest). It calls nothing on its way to an
+// element or an item found in place, so that it saves no registers; where y
+// is an operator (Computed: UpdateOther's), but its number path.
+template <bool Computed>
 [[gnu::always_inline]] inline int UpdateFound(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
-    const CodeExpr& e = *x.pa; // the d(k) read
+    const CodeExpr& e = *x.pa; // the a(i) or d(k) read
     const Interp& in = RunnerInterp(r);
     if (!in.Holds(e.stamp) || !e.var) return -1;
-    Object* p = e.var->object();
-    if (!p || !IsDictionary(*p)) return -1;
     const Variant* key = LeafHere(r, in, *op.pb->argp[0]);
     if (!key) return -1;
     FastR y;
-    if (x.pb->kind == CodeExpr::Lit) {
+    if constexpr (Computed) {
+        y = ComputedNumber(r, *x.pb);
+    } else if (x.pb->kind == CodeExpr::Lit) {
         y = {x.pb->iv, x.pb->it};
     } else {
         const Variant* v = LeafHere(r, in, *x.pb);
         if (!v) return -1;
         y = NumberOf(*v);
     }
+    if (e.var->IsArray()) {
+        if (e.global && e.global->isConst) return -1;
+        int64_t i;
+        const FastR at = NumberOf(*key);
+        return y.t && WholeOf(at, i) && UpdateArray(const_cast<Variant&>(*e.var), i, x.op, y);
+    }
+    Object* p = e.var->object();
+    if (!p || !IsDictionary(*p)) return -1;
     if (!y.t) return 0;
     auto& d = static_cast<DictionaryBase&>(*p);
     const size_t i = d.SharedPlace(*key);
@@ -207,10 +230,30 @@ bool SameItem(const ProcCode& code, const CodeExpr& a, const CodeExpr& b) {
                  Node(code, code.args[static_cast<size_t>(b.firstArg)]));
 }
 
-// A sum, difference or product whose right operand is a leaf.
+// Whether x's number is computed with no code run and nothing raised: a
+// leaf, or an arithmetic operator (or a negation) with a number path over
+// such operands, whose number path gives none where the general rules
+// would raise (a division by zero, an overflow) or convert.
+bool Operand(const CodeExpr& x, const ProcCode& code) {
+    if (Leaf(x)) return true;
+    if (!x.ifn) return false;
+    if (x.kind == CodeExpr::Neg) return Operand(Node(code, x.a), code);
+    if (x.kind != CodeExpr::Bin) return false;
+    switch (x.op) {
+    case BinOp::Add:
+    case BinOp::Sub:
+    case BinOp::Mul:
+    case BinOp::Div:
+    case BinOp::IntDiv:
+    case BinOp::Mod: return Operand(Node(code, x.a), code) && Operand(Node(code, x.b), code);
+    default: return false;
+    }
+}
+
+// A sum, difference or product whose right operand is an Operand.
 bool Step(const CodeExpr& x, const ProcCode& code) {
     return x.kind == CodeExpr::Bin && (x.op == BinOp::Add || x.op == BinOp::Sub || x.op == BinOp::Mul) &&
-        Leaf(Node(code, x.b));
+        Operand(Node(code, x.b), code);
 }
 
 } // namespace
@@ -246,8 +289,12 @@ namespace {
 // saves and ends nothing of it).
 [[gnu::noinline]] bool UpdateOther(CodeRunner& r, const CodeOp& op) {
     // The d(k) read bound here for UpdateFound (which binds nothing).
-    if (op.kind == CodeOp::StoreElem && op.slot < 0 && !RunnerInterp(r).Holds(op.px->pa->stamp))
-        NameNodeVar(RunnerInterp(r), *op.px->pa);
+    if (op.kind == CodeOp::StoreElem && op.slot < 0) {
+        if (!RunnerInterp(r).Holds(op.px->pa->stamp)) NameNodeVar(RunnerInterp(r), *op.px->pa);
+        // (y an operator, which UpdateFound leaves to this path)
+        if (!Leaf(*op.px->pb))
+            if (const int done = UpdateFound<true>(r, op); done >= 0) return done || Missed(op);
+    }
     if (op.kind == CodeOp::StoreElem ? Update(r, op) : UpdateMember(r, op)) return true;
     return Missed(op);
 }
@@ -257,7 +304,7 @@ namespace {
 bool UpdateElement(CodeRunner& r, const CodeOp& op) {
     if (op.updateMisses >= kUpdateMisses) return false;
     if (op.kind == CodeOp::StoreElem && op.slot < 0)
-        if (const int done = UpdateFound(r, op); done >= 0) return done || Missed(op);
+        if (const int done = UpdateFound<false>(r, op); done >= 0) return done || Missed(op);
     return UpdateOther(r, op);
 }
 

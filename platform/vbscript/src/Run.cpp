@@ -461,17 +461,14 @@ public:
     // one (CodeOp::update), else the general way.
     [[gnu::always_inline]] void StoreElem(const CodeOp& op) {
         if (op.quickElem && StoreElemInPlace(op)) return;
-        if (op.update) [[unlikely]]
-            return StoreElemUpdate(op);
+        if (op.update && UpdateElement(*this, op)) [[unlikely]]
+            return;
         StoreElemUsual(op);
     }
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
     bool StoreElemNumber(const CodeOp& op);
     bool StoreElemObject(const CodeOp& op);
-    [[gnu::noinline]] void StoreElemUpdate(const CodeOp& op) {
-        if (!UpdateElement(*this, op)) StoreElemUsual(op);
-    }
     void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
     bool StepPast(const CodeOp& op);
@@ -1635,15 +1632,18 @@ FastR NameElementInt1(Runner& r, const CodeExpr& n) {
 
 template <bool EmptyZero>
 CodeExpr::IntFn NameElementIntOn(const CodeExpr& n) {
-    if (n.argCount != 1) return NameElementIntOf<EmptyZero>;
+    if (n.argCount != 1) return EmptyZero ? NameElementIntOf<true> : NameElementInt;
     switch (ReadOf(*n.argp[0])) {
     case Read::Slot: return NameElementInt1<Read::Slot, EmptyZero>;
+    case Read::Name: return NameElementInt1<Read::Name, EmptyZero>;
     case Read::Lit: return NameElementInt1<Read::Lit, EmptyZero>;
     default: return NameElementInt1<Read::Any, EmptyZero>;
     }
 }
 
-bool NameElementRead(const CodeExpr& n) { return n.ifn == NameElementInt || n.ifn == NameElementIntOn<true>(n); }
+bool NameElementRead(const CodeExpr& n) {
+    return n.ifn == NameElementIntOn<false>(n) || n.ifn == NameElementIntOn<true>(n);
+}
 
 // A comparison of an element of one index of a name's array (Empty the
 // Integer 0) with a literal number (If cols(c) = 0), the element read in
@@ -1742,7 +1742,7 @@ void EmptyAsZero(const CodeExpr& n, const CodeExpr& x) {
     if (n.op > BinOp::Ge || n.op == BinOp::Concat || n.op == BinOp::Pow) return;
     if (x.kind == CodeExpr::Elem && x.ifn == ElementIntFor(x))
         const_cast<CodeExpr&>(x).ifn = ElementIntOn<true>(x);
-    else if (x.kind == CodeExpr::Call && x.ifn == NameElementInt)
+    else if (x.kind == CodeExpr::Call && x.ifn == NameElementIntOn<false>(x))
         const_cast<CodeExpr&>(x).ifn = NameElementIntOn<true>(x);
 }
 
@@ -2591,7 +2591,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         case 3: n.fn = n.procArgs ? CallValue<3, true> : CallValue<3>; break;
         default: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;
         }
-        if (NumberIndexes(n)) n.ifn = NameElementInt;
+        if (NumberIndexes(n)) n.ifn = NameElementIntOn<false>(n);
         break;
     case CodeExpr::SelfCall:
         switch (n.argCount) {

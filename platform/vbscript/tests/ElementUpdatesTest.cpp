@@ -215,6 +215,78 @@ const Case kArrays[] = {
      "inside 42\n"
      "global 2\n"
      "105\n"},
+    // A global array updated by name from a Sub while the top level Erases it (a fixed one: its elements Empty; a
+    // dynamic one: 9, resumed), a function ReDims it and gives the next index, or ReDim makes it smaller; a
+    // function that ReDims or Erases the array as the operand or the index of the statement itself; a constant
+    // that holds an array.
+    {"GlobalArrayRemadeBetweenUpdates",
+     "Const c = Array(1, 2)\n"
+     "Dim f(3), g(), i, s, k\n"
+     "Function Regrow()\n"
+     "  ReDim g(5)\n"
+     "  g(2) = 50\n"
+     "  Regrow = 2\n"
+     "End Function\n"
+     "Function Drop()\n"
+     "  Erase g\n"
+     "  Drop = 1\n"
+     "End Function\n"
+     "Sub Step(i)\n"
+     "  f(k) = f(k) + i\n"
+     "  g(k) = g(k) + 1\n"
+     "End Sub\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 3\n"
+     "  c(0) = c(0) + 1\n"
+     "Next\n"
+     "s = \"c:\" & c(0) & \":\" & Err.Number\n"
+     "ReDim g(3)\n"
+     "k = 2\n"
+     "For i = 1 To 6\n"
+     "  Step i\n"
+     "  s = s & \" \" & Err.Number & \"=\"\n"
+     "  Err.Clear\n"
+     "  s = s & f(2) & \"/\"\n"
+     "  If IsArray(g) Then s = s & UBound(g) & \",\" & g(k)\n"
+     "  If i = 2 Then Erase f\n"
+     "  If i = 3 Then k = Regrow()\n"
+     "  If i = 4 Then k = Drop()\n"
+     "  If i = 5 Then ReDim g(2)\n"
+     "Next\n"
+     "ReDim g(3)\n"
+     "g(1) = 10\n"
+     "g(1) = g(1) + Regrow()\n"
+     "s = s & \" r\" & Err.Number & \":\" & g(1) & \",\" & g(2) & \",\" & UBound(g)\n"
+     "Err.Clear\n"
+     "g(Regrow()) = g(2) + 1\n"
+     "s = s & \" i\" & Err.Number & \":\" & g(2)\n"
+     "Err.Clear\n"
+     "g(1) = g(1) + Drop()\n"
+     "s = s & \" d\" & Err.Number\n"
+     "Out.Echo s\n",
+     "c:4:0 0=1/3,1 0=3/3,2 0=3/3,3 0=7/5,51 9=7/ 9=7/2,1 r0:12,50,5 i0:51 d9\n"},
+    // A parameter bound to an element of another array that holds an array: its element updated where the caller
+    // sees it (a copy made first, as another variable shares it), the outer array locked against ReDim (10).
+    {"ParameterBoundToAnElement",
+     "Dim outer(), keep\n"
+     "ReDim outer(1)\n"
+     "Sub Bump(p, n)\n"
+     "  Dim j\n"
+     "  On Error Resume Next\n"
+     "  For j = 1 To n\n"
+     "    p(1) = p(1) + j\n"
+     "    If j = 2 Then ReDim outer(3)\n"
+     "    If Err.Number <> 0 Then Out.Echo \"err\", Err.Number: Err.Clear\n"
+     "  Next\n"
+     "  Out.Echo \"in\", Join(p, \",\"), Join(outer(0), \",\")\n"
+     "End Sub\n"
+     "outer(0) = Array(1, 2, 3)\n"
+     "keep = outer(0)\n"
+     "Bump outer(0), 3\n"
+     "Out.Echo Join(outer(0), \",\"), Join(keep, \",\")\n",
+     "err 10\n"
+     "in 1,8,3 1,8,3\n"
+     "1,8,3 1,2,3\n"},
     // An element that is no number for many updates in a row (Null), then a number again.
     {"ManyMissesThenNumbers",
      "Dim a(2), i, s\n"
@@ -226,6 +298,22 @@ const Case kArrays[] = {
      "Next\n"
      "Out.Echo TypeName(a(0)), a(0), a(1)\n",
      "Integer 51 150\n"},
+    // Values added that an operator computes, to a procedure's own array: a negated operator (the products past a Long's range Doubles), a division
+    // by zero (11, resumed).
+    {"ComputedOperandsOfALocalArray",
+     "Function Local(n)\n"
+     "  Dim c(2), i, z\n"
+     "  On Error Resume Next\n"
+     "  For i = 1 To n\n"
+     "    c(i Mod 3) = c(i Mod 3) + i * 1000\n"
+     "    c(0) = c(0) - i \\ z\n"
+     "    c(1) = c(1) * -(i Mod 2 - 3)\n"
+     "  Next\n"
+     "  Local = TypeName(c(0)) & \":\" & c(0) & \" \" & TypeName(c(1)) & \":\" & c(1) & \" \" & c(2) & \" \" & "
+     "Err.Number\n"
+     "End Function\n"
+     "Out.Echo Local(40)\n",
+     "Long:273000 Double:5.00860090986582E+18 260000 11\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Arrays, ElementUpdates, ::testing::ValuesIn(kArrays),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -472,6 +560,46 @@ const Case kDictionaries[] = {
      "inside 44\n"
      "global 4 4\n"
      "10 6\n"},
+    // Values added that an operator computes (a(i) = a(i) + n * n, d(k) = d(k) + n Mod 7, d.Item(k) = d.Item(k) -
+    // -n): Integers past their range (Longs), Longs past theirs (Doubles), a division, an Empty operand; a division
+    // by zero (11, resumed: the element as it was, a missing key added by the read), a text converted, a function's
+    // name (called each time), Null.
+    {"ComputedOperands",
+     "Dim a(3), d, i, n, z, e, t, calls, s\n"
+     "Function F()\n"
+     "  calls = calls + 1\n"
+     "  F = 3\n"
+     "End Function\n"
+     "Sub Tally(k)\n"
+     "  a(k) = a(k) + n * n - 1\n"
+     "  d(k) = d(k) + n Mod 7\n"
+     "  d.Item(k) = d.Item(k) - -n\n"
+     "End Sub\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "On Error Resume Next\n"
+     "n = 200: z = 0: t = \"5\"\n"
+     "For i = 1 To 4\n"
+     "  a(0) = a(0) + n * n\n"
+     "  a(1) = a(1) + 1 \\ z\n"
+     "  s = s & \" \" & Err.Number: Err.Clear\n"
+     "  a(2) = a(2) + n / 8 - e Mod 3\n"
+     "  a(3) = a(3) + t * 2 + F * 2\n"
+     "  d(\"x\") = d(\"x\") + (n + 1) \\ 2\n"
+     "  d(\"y\") = d(\"y\") - n Mod z\n"
+     "  s = s & \" \" & Err.Number: Err.Clear\n"
+     "  Tally i Mod 2\n"
+     "  If i = 2 Then n = 32767\n"
+     "  If i = 3 Then n = CLng(65536)\n"
+     "Next\n"
+     "s = s & \" | \" & TypeName(a(0)) & \":\" & a(0) & \" \" & TypeName(a(1)) & \" \" & TypeName(a(2)) & \":\" & a(2) "
+     "& \" \" & TypeName(a(3)) & \":\" & a(3) & \" calls \" & calls\n"
+     "For Each i In d.Keys: s = s & \" \" & i & \"=\" & TypeName(d(i)) & \":\" & d(i): Next\n"
+     "e = Null\n"
+     "a(2) = a(2) + e * 2\n"
+     "s = s & \" n\" & IsNull(a(2))\n"
+     "Out.Echo s\n",
+     " 11 11 11 11 11 11 11 11 | Double:9663730879 Long Double:12337.875 Double:64 calls 4 x=Long:49352 y=Empty: "
+     "1=Long:32971 0=Long:65742 nTrue\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Dictionaries, ElementUpdates, ::testing::ValuesIn(kDictionaries),
                          [](const auto& info) { return std::string(info.param.name); });
