@@ -88,8 +88,10 @@ public:
     // the items in place, an entry apart.
     const uint32_t* SmallData() const { return small_.data(); }
     uint64_t SmallSize() const { return small_.size(); }
+    // (By the address's number: with no entries there is no array to point
+    // into, and nothing is read from it then.)
     Variant* Items() {
-        return reinterpret_cast<Variant*>(reinterpret_cast<char*>(entries_.data()) + offsetof(Entry, item));
+        return reinterpret_cast<Variant*>(reinterpret_cast<uintptr_t>(entries_.data()) + offsetof(Entry, item));
     }
     // The position of the whole-number key n where small_ has it, else none.
     [[gnu::always_inline]] size_t SmallPlace(int64_t n) const {

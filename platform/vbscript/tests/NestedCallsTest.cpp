@@ -136,7 +136,9 @@ public:
 
 // The host's failure in the innermost of three calls leaves all of them (no
 // On Error resumes it): the control's next code runs at the top again, with
-// the whole depth for its calls.
+// the whole depth for its calls: as deep as the same calls went before the
+// failure (the depth limit's 400, or less where the build's frames are
+// larger than the native stack gives room for 400 of).
 TEST(NestedCallsHost, AHostFailureLeavesTheCallsRunning) {
     vbscript::ScriptControl sc;
     vbscript::Ref<script_output::Printer> out(new script_output::Printer);
@@ -147,13 +149,17 @@ TEST(NestedCallsHost, AHostFailureLeavesTheCallsRunning) {
                            "Sub B(n): Dim own: own = n: C own: End Sub\n"
                            "Sub A(n): On Error Resume Next: B n: End Sub\n"
                            "Sub D(n): depth = depth + 1: D n + 1: End Sub\n"));
+    const char* deepest = "On Error Resume Next\n"
+                          "For i = 1 To 2: depth = 0: D 0: Out.Echo depth, Err.Number: Err.Clear: Next";
+    ASSERT_TRUE(sc.AddCode(deepest)) << sc.Error().Description;
+    const std::string before = out->text;
+    ASSERT_NE(before.find(" 28\n"), std::string::npos) << before;
+    out->text.clear();
     EXPECT_FALSE(sc.AddCode("For i = 1 To 2: A i: Next"));
     EXPECT_EQ(sc.Error().Number, 7);
-    EXPECT_TRUE(sc.AddCode("Out.Echo g, TypeName(own), TypeName(n)\n"
-                           "On Error Resume Next\n"
-                           "For i = 1 To 2: depth = 0: D 0: Out.Echo depth, Err.Number: Err.Clear: Next"))
-        << sc.Error().Description;
-    EXPECT_EQ(out->text, "in C Empty Empty\n400 28\n400 28\n");
+    EXPECT_TRUE(sc.AddCode("Out.Echo g, TypeName(own), TypeName(n)")) << sc.Error().Description;
+    EXPECT_TRUE(sc.AddCode(deepest)) << sc.Error().Description;
+    EXPECT_EQ(out->text, "in C Empty Empty\n" + before);
 }
 
 } // namespace nested_calls
