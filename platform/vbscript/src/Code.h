@@ -399,6 +399,13 @@ struct SelectCode {
     mutable std::vector<int32_t> byWhole;
 };
 
+// The most arguments a call binds straight into the new frame of a script
+// procedure (ProcCode::byVal has a bit for each); a call of more is the
+// tree's. The call paths are made for each count up to four, and for more
+// than four once (kAnyCount: the count read from the call's node).
+constexpr size_t kFrameArgs = 32;
+constexpr size_t kAnyCount = ~size_t{0};
+
 struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;

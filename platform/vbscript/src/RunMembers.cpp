@@ -98,7 +98,6 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 // the copies' locals share the frame's slots; an unoptimized build keeps a
 // slot for each, and the copies inlined would make the frame of every
 // member call, and so of every call under one, several times larger.)
-constexpr size_t kAnyCount = ~size_t{0};
 #ifdef __OPTIMIZE__
 #define VB_CALL_INTO_INLINE [[gnu::always_inline]] inline
 #else
