@@ -437,7 +437,8 @@ struct ProcCode {
     // back ends what the loops hold (CodeRunner::TakeLoops).
     bool eachLoops = false;
     // The body as a number function (NumFunc.h), null where it is none;
-    // numWrites: the parameters it assigns; numMisses: its runs that gave
+    // numWrites: the parameters it assigns; numArrays: those whose arguments
+    // may be arrays (kArrayReg, NumFunc.h); numMisses: its runs that gave
     // up; numUsual: the calls of it under way that are made as usual after
     // a run of it gave up (within which it is not tried: a recursion that
     // gave up at its top would give up again at every level).
@@ -445,7 +446,7 @@ struct ProcCode {
     // numRun: the runner of numFn for parameters that are all numbers.
     std::shared_ptr<NumFn> numFn;
     bool (*numRun)(Interp*, const NumFn*, FastR*, FastR&) = nullptr;
-    uint32_t numWrites = 0, numMisses = 0, numUsual = 0;
+    uint32_t numWrites = 0, numArrays = 0, numMisses = 0, numUsual = 0;
     bool numTried = false;
     // A class's procedure: its body where a call of it by name from inside
     // its class computes it in place (MemberFound::InlineBody), once found.

@@ -1016,9 +1016,14 @@ template <size_t Count>
                 a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(*r.interp_, a, static_cast<IdentExpr&>(*a.tree));
             if (!var) return NumberRun::NotTried;
             f = NumberOf(*var);
-            if (!f.t && var->type() == vbBoolean) [[unlikely]] {
-                f = {var->boolValue(), vbBoolean};
-                bools = true;
+            if (!f.t) [[unlikely]] {
+                if (var->type() == vbBoolean) {
+                    f = {var->boolValue(), vbBoolean};
+                    bools = true;
+                } else if (var->IsArray() && ((code.numArrays >> i) & 1) != 0) {
+                    // (an array the run reads elements of where it is)
+                    f = {reinterpret_cast<intptr_t>(var), kArrayReg};
+                }
             }
         } else {
             f = TryStepNumber(r, a);
