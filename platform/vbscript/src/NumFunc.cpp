@@ -193,6 +193,7 @@ namespace numfn {
 using Op = NumFnOp;
 
 constexpr uint32_t kMaxWindow = 256;
+constexpr uint32_t kMostParams = 4; // of a number function
 // What a usual call of a function takes of the native stack, at most, and
 // each node of its expressions (several times that in a sanitized build).
 constexpr uintptr_t kCallStack = 2048, kNodeStack = 512;
@@ -659,6 +660,9 @@ private:
                 if (site->args != code_.params) return false;
                 site->fn = &fn_;
             } else {
+                // (a call of more arguments than a number function takes
+                // would give every run up)
+                if (site->args > kMostParams) return false;
                 site->name = CallName(n).lower;
             }
             const int mark = top_, base = top_;
@@ -1497,7 +1501,7 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     code.numTried = false;
     code.numWrites = 0;
     code.numArrays = 0;
-    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > 4 ||
+    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > numfn::kMostParams ||
         code.slots + 2 * static_cast<uint32_t>(code.loops) > numfn::kMaxWindow / 2)
         return;
     auto fn = std::make_shared<NumFn>();

@@ -171,7 +171,8 @@ const Case kCases[] = {
      "in abcde1f\nend e1\nset\nend a\nend b\nend c\nend d\nend f\nback\nin abcde2f\nend e2\nset\nend a\nend b\nend "
      "c\nend d\nend f\nback\nend p\nend q\nend r\nend s\nend u\nkept t\n9\nend t\ndone\n"},
     // Elements of five indexes by reference; functions and Subs of five parameters calling themselves (a call
-    // among the arguments, a counter by reference); 32 arguments (the last ByVal) and 33.
+    // among the arguments, a counter by reference); a function of numbers calling one of five; 32 arguments (the
+    // last ByVal) and 33.
     {"ElementsRecursionAndTheWidest",
      "Dim cube(1, 1, 1, 1, 1), flat(3)\n"
      "Sub Set5(a, b, c, d, e)\n"
@@ -202,6 +203,12 @@ const Case kCases[] = {
      "  a31 = \"r\": a32 = \"v\"\n"
      "  W32 = a1 & a32 & a30\n"
      "End Function\n"
+     "Function G5(a, b, c, d, e)\n"
+     "  G5 = a * b + c - d + e\n"
+     "End Function\n"
+     "Function F5(n)\n"
+     "  If n < 0 Then F5 = 0 Else F5 = G5(n, 32767, 3, 4, 5) + 1\n"
+     "End Function\n"
      "Sub Run()\n"
      "  Dim i, t, loc(4), v\n"
      "  Set5 cube(1, 0, 1, 0, 1), cube(0, 0, 0, 0, 0), flat(3), loc(4), i\n"
@@ -218,11 +225,13 @@ const Case kCases[] = {
      "  Out.Echo t\n"
      "  Dim x31, x32\n"
      "  x31 = 31: x32 = 32\n"
+     "  v = 0\n"
+     "  For i = 1 To 3: v = v + F5(i): Out.Echo v, TypeName(v): Next\n"
      "  Out.Echo W32(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, "
      "27, 28, 29, 30, x31, x32), x31, x32\n"
      "End Sub\n"
      "Run",
-     "1 2 3 4 5\n9\n1534\n8 changed\n1602\n1v30 r 32\n"},
+     "1 2 3 4 5\n9\n1534\n8 changed\n1602\n32772 Long\n98311 Long\n196617 Long\n1v30 r 32\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ManyArguments, ::testing::ValuesIn(kCases),
