@@ -9,7 +9,6 @@ namespace vbscript {
 
 namespace {
 
-constexpr size_t kMemberArgs = 4; // as many as a member call binds into the new frame directly (RunMembers.cpp)
 constexpr size_t kElemIndexes = 3;
 constexpr size_t kBuiltinArgs = 6; // as many as a built-in call reads in place
 
@@ -566,7 +565,7 @@ private:
     // where their names mean them when the call runs), of the function
     // itself or of members (values).
     bool MemberCallArgs(const std::vector<ExprP>& args) const {
-        if (args.size() > kMemberArgs) return false;
+        if (args.size() > kFrameArgs) return false;
         for (const ExprP& a : args) {
             if (a->kind != ExprKind::Call) continue;
             auto& c = static_cast<CallExpr&>(*a);
@@ -684,11 +683,12 @@ private:
         return id && !OwnSlot(*id) && ce.args.size() <= kBuiltinArgs && FindBuiltin(id->lower);
     }
 
-    // Arguments a member call binds straight into the new frame: a few,
-    // none an array element (which the tree pins while the call runs).
+    // Arguments a member call binds straight into the new frame: up to
+    // kFrameArgs, none an array element (which the tree pins while the call
+    // runs).
     static bool DirectArgs(const CallExpr& ce) { return DirectArgs(ce.args); }
     static bool DirectArgs(const std::vector<ExprP>& args) {
-        if (args.size() > kMemberArgs) return false;
+        if (args.size() > kFrameArgs) return false;
         for (const ExprP& a : args)
             if (a->kind == ExprKind::Call) return false;
         return true;
