@@ -401,6 +401,13 @@ struct SelectCode {
     mutable std::vector<int32_t> byWhole;
 };
 
+// The most arguments a call binds straight into the new frame of a script
+// procedure (ProcCode::byVal has a bit for each); a call of more is the
+// tree's. The call paths are made for each count up to four, and for more
+// than four once (kAnyCount: the count read from the call's node).
+constexpr size_t kFrameArgs = 32;
+constexpr size_t kAnyCount = ~size_t{0};
+
 struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
@@ -432,7 +439,8 @@ struct ProcCode {
     // back ends what the loops hold (CodeRunner::TakeLoops).
     bool eachLoops = false;
     // The body as a number function (NumFunc.h), null where it is none;
-    // numWrites: the parameters it assigns; numMisses: its runs that gave
+    // numWrites: the parameters it assigns; numArrays: those whose arguments
+    // may be arrays (kArrayReg, NumFunc.h); numMisses: its runs that gave
     // up; numUsual: the calls of it under way that are made as usual after
     // a run of it gave up (within which it is not tried: a recursion that
     // gave up at its top would give up again at every level).
@@ -440,7 +448,7 @@ struct ProcCode {
     // numRun: the runner of numFn for parameters that are all numbers.
     std::shared_ptr<NumFn> numFn;
     bool (*numRun)(Interp*, const NumFn*, FastR*, FastR&) = nullptr;
-    uint32_t numWrites = 0, numMisses = 0, numUsual = 0;
+    uint32_t numWrites = 0, numArrays = 0, numMisses = 0, numUsual = 0;
     bool numTried = false;
     // A class's procedure: its body where a call of it by name from inside
     // its class computes it in place (MemberFound::InlineBody), once found.

@@ -9,7 +9,6 @@ namespace vbscript {
 
 namespace {
 
-constexpr size_t kCallArgs = 4; // as many as a call binds into the new frame directly
 constexpr size_t kElemIndexes = 3;
 constexpr size_t kBuiltinArgs = 6; // as many as a built-in call reads in place
 
@@ -566,7 +565,7 @@ private:
     // where their names mean them when the call runs), of the function
     // itself or of members (values).
     bool MemberCallArgs(const std::vector<ExprP>& args) const {
-        if (args.size() > kCallArgs) return false;
+        if (args.size() > kFrameArgs) return false;
         for (const ExprP& a : args) {
             if (a->kind != ExprKind::Call) continue;
             auto& c = static_cast<CallExpr&>(*a);
@@ -655,13 +654,13 @@ private:
     }
 
     // Arguments of a call of a script procedure bound straight into its
-    // frame: a few, those that are calls themselves calls of procedures or
-    // built-ins (their values) compiled as such, elements of the
-    // procedure's own arrays (by reference), or member calls
+    // frame: up to kFrameArgs, those that are calls themselves calls of
+    // procedures or built-ins (their values) compiled as such, elements of
+    // the procedure's own arrays (by reference), or member calls
     // (MemberCallArg).
     bool CallArgs(const CallExpr& ce) const { return CallArgs(ce.args); }
     bool CallArgs(const std::vector<ExprP>& args) const {
-        if (args.size() > kCallArgs) return false;
+        if (args.size() > kFrameArgs) return false;
         for (size_t i = 0; i < args.size(); ++i) {
             if (args[i]->kind != ExprKind::Call) continue;
             auto& c = static_cast<CallExpr&>(*args[i]);
@@ -684,11 +683,12 @@ private:
         return id && !OwnSlot(*id) && ce.args.size() <= kBuiltinArgs && FindBuiltin(id->lower);
     }
 
-    // Arguments a call binds straight into the new frame: a few, none an
-    // array element (which the tree pins while the call runs).
+    // Arguments a member call binds straight into the new frame: up to
+    // kFrameArgs, none an array element (which the tree pins while the call
+    // runs).
     static bool DirectArgs(const CallExpr& ce) { return DirectArgs(ce.args); }
     static bool DirectArgs(const std::vector<ExprP>& args) {
-        if (args.size() > kCallArgs) return false;
+        if (args.size() > kFrameArgs) return false;
         for (const ExprP& a : args)
             if (a->kind == ExprKind::Call) return false;
         return true;

@@ -1,6 +1,7 @@
 // The interpreter: global state, frames, name resolution and calls.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,10 +114,13 @@ struct Frame {
     [[gnu::always_inline]] void Bind(size_t i, Variant* v) { slots[i] = v; }
     // v kept apart from the frame's variables until End, which ends it after
     // them (as a call's temporaries end after its frame): an object or array
-    // made for an argument. At most kHeld of them.
+    // made for an argument. The first kHeld of them in the frame itself, any
+    // more (a call of many arguments) in its spill storage.
     static constexpr size_t kHeld = 4;
     [[gnu::always_inline]] Variant* Hold(Variant&& v) {
         marks_ |= kHolds;
+        if (heldCount_ == kHeld) [[unlikely]]
+            return HoldMore(std::move(v));
         return new (&held_[heldCount_++]) Variant(std::move(v));
     }
     bool IsLive(int slot) const {
@@ -164,10 +168,15 @@ private:
         std::unique_ptr<Variant*[]> slots;
         std::vector<bool> live; // the implicit slots after the first 64
         size_t size = 0; // of own and slots
+        std::deque<Variant> held; // the values held after the first kHeld (each where it was put)
     };
     std::unique_ptr<SpillStore> spill_;
     void Spill() {
         if (!spill_) spill_ = std::make_unique<SpillStore>();
+    }
+    [[gnu::noinline]] Variant* HoldMore(Variant&& v) {
+        Spill();
+        return &spill_->held.emplace_back(std::move(v));
     }
     [[gnu::noinline]] static void EndVariable(Variant& v) { v = Variant(); }
     // v ended, its slot pointing at it again.
@@ -220,6 +229,8 @@ private:
             const size_t n = heldCount_;
             heldCount_ = 0;
             for (size_t i = 0; i < n; ++i) reinterpret_cast<Variant*>(&held_[i])->~Variant();
+            if (n == kHeld && spill_)
+                while (!spill_->held.empty()) spill_->held.pop_front();
         }
     }
     // Storage for n variables, each Empty, in place of the smaller one (of

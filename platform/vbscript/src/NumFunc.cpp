@@ -148,6 +148,10 @@ struct NumFnOp {
         CLng,
         Round,
         RoundTo,
+        // The same of the array a parameter holds (its register, at k.v,
+        // holding kArrayReg), any other value of it giving the run up.
+        ElemParam,
+        ElemParam2,
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
@@ -221,6 +225,7 @@ namespace numfn {
 using Op = NumFnOp;
 
 constexpr uint32_t kMaxWindow = 256;
+constexpr uint32_t kMostParams = 4; // of a number function
 // What a usual call of a function takes of the native stack, at most, and
 // each node of its expressions (several times that in a sanitized build).
 constexpr uintptr_t kCallStack = 2048, kNodeStack = 512;
@@ -334,6 +339,7 @@ public:
             }
             case CodeOp::Copy:
                 if (!Own(op.slot) || !Own(op.b)) return false;
+                ReadAsValue(op.b);
                 Emit(Op::Move, op.slot, op.b, 0);
                 Wrote(op.slot);
                 break;
@@ -399,7 +405,7 @@ public:
         }
         fn_.window = static_cast<uint32_t>(max_);
         ReadBeforeWritten();
-        fn_.calls = !fn_.sites.empty() || !fn_.arrays.empty() || !fn_.builtins.empty();
+        fn_.calls = !fn_.sites.empty() || !fn_.arrays.empty() || !fn_.builtins.empty() || arrayReads_ != 0;
         fn_.ownRoom = !fn_.sites.empty() && fn_.emptyTo == 0;
         for (size_t i = 0; i < fn_.ops.size(); ++i) {
             Op& op = fn_.ops[i];
@@ -434,12 +440,20 @@ public:
 
     uint32_t writes = 0; // the slots assigned (of the first 32)
 
+    // The parameters read as arrays of elements, and of those the ones whose
+    // arguments may be arrays (ProcCode::numArrays): otherwise only passed on
+    // to themselves in calls of the function itself, never assigned nor read
+    // as values.
+    uint32_t ArrayReads() const { return arrayReads_; }
+    uint32_t ArrayParams() const { return arrayReads_ & ~valueReads_ & ~writes; }
+
 private:
     const ProcCode& code_;
     NumFn& fn_;
     const Unit* unit_;
     int top_ = 0, max_ = 0;
     int depth_ = 0, deepest_ = 0; // of the expressions' nodes
+    uint32_t valueReads_ = 0, arrayReads_ = 0; // the slots (of the first 32) read as values, as arrays
 
     using Regs = std::bitset<kMaxWindow>;
 
@@ -468,8 +482,9 @@ private:
             read(a);
             if ((op.code >= Op::Add && op.code <= Op::IntDiv) || (op.code >= Op::Lt && op.code <= Op::Ne) ||
                 (op.code >= Op::BrLt && op.code <= Op::BrNe) || (op.code >= Op::BrLtO && op.code <= Op::BrNeO) ||
-                (op.code >= Op::And && op.code <= Op::Xor) || op.code == Op::Elem2)
+                (op.code >= Op::And && op.code <= Op::Xor) || op.code == Op::Elem2 || op.code == Op::ElemParam2)
                 read(b);
+            if (op.code == Op::ElemParam || op.code == Op::ElemParam2) read(static_cast<int>(op.k.v / kReg));
             if ((op.code >= Op::BrLt && op.code <= Op::BrNeO) || op.code == Op::Test || op.code == Op::Ret) return;
         }
         writes.set(static_cast<size_t>(d));
@@ -575,6 +590,9 @@ private:
     void Wrote(int32_t slot) {
         if (slot < 32) writes |= uint32_t{1} << slot;
     }
+    void ReadAsValue(int32_t slot) {
+        if (slot < 32) valueReads_ |= uint32_t{1} << slot;
+    }
     int Push() {
         int r = top_++;
         max_ = std::max(max_, top_);
@@ -596,6 +614,7 @@ private:
         switch (n.kind) {
         case CodeExpr::Slot:
             if (!Own(n.slot)) return false;
+            ReadAsValue(n.slot);
             if (into < 0) {
                 out = n.slot;
                 return true;
@@ -664,6 +683,7 @@ private:
         }
         case CodeExpr::Builtin: return Builtin(n, into, out);
         case CodeExpr::Name: return Global(n, into, out);
+        case CodeExpr::Elem: return ParamElement(n, into, out);
         case CodeExpr::Call:
             if (GlobalArray(n)) return Element(n, into, out);
             [[fallthrough]];
@@ -674,6 +694,9 @@ private:
                 if (site->args != code_.params) return false;
                 site->fn = &fn_;
             } else {
+                // (a call of more arguments than a number function takes
+                // would give every run up)
+                if (site->args > kMostParams) return false;
                 site->name = CallName(n).lower;
             }
             const int mark = top_, base = top_;
@@ -682,6 +705,12 @@ private:
                 if (x.byRef && x.kind == CodeExpr::Slot && i < 32) site->byRef |= uint32_t{1} << i;
                 top_ = base + i;
                 const int at = Push();
+                // (a parameter passed on to itself in a call of the function
+                // itself, which an array it holds may be: kArrayReg)
+                if (n.kind == CodeExpr::SelfCall && x.kind == CodeExpr::Slot && x.slot == i) {
+                    Emit(Op::Move, at, i, 0);
+                    continue;
+                }
                 int r;
                 if (!Node(x, at, r)) return false;
             }
@@ -706,6 +735,22 @@ private:
         for (const DimItem* d : unit_->globalDims)
             if (d->lower == name) return true;
         return false;
+    }
+
+    // The element n (of one or two indexes) of the array a parameter holds:
+    // its indexes, then the read.
+    bool ParamElement(const CodeExpr& n, int into, int& out) {
+        if (n.slot < 0 || static_cast<uint32_t>(n.slot) >= std::min(code_.params, 32u) || n.argCount < 1 ||
+            n.argCount > 2)
+            return false;
+        const int mark = top_;
+        int i, j = 0;
+        if (!Node(*n.argp[0], -1, i) || (n.argCount == 2 && !Node(*n.argp[1], -1, j))) return false;
+        top_ = mark;
+        out = into >= 0 ? into : Push();
+        Emit(n.argCount == 2 ? Op::ElemParam2 : Op::ElemParam, out, i, j).k = {n.slot * kReg, 0};
+        arrayReads_ |= uint32_t{1} << n.slot;
+        return true;
     }
 
     // The element n of a global array: its indexes, then the read.
@@ -1083,16 +1128,13 @@ template <int C, bool Bools>
     return s.var;
 }
 
-// d = the element at i (and j, Two) of s's array, an Integer, Long or
+// d = the element at i (and j, Two) of the array in v, an Integer, Long or
 // Double: false for anything else, which the usual call takes (Empty, an
 // index out of bounds, no array of that many indexes).
 template <bool Two>
-[[gnu::always_inline]] inline bool ElementOf(Interp& in, ArraySite& s, const FastR& i, const FastR& j, FastR& d) {
-    const GlobalVar* g = s.var;
-    if (s.version != in.freeVersion) [[unlikely]]
-        g = Refind(in, s);
-    if (!g || !g->value.IsArray() || !IsWhole(i) || (Two && !IsWhole(j))) return false;
-    const Array& a = *g->value.array();
+[[gnu::always_inline]] inline bool ElementIn(const Variant& v, const FastR& i, const FastR& j, FastR& d) {
+    if (!v.IsArray() || !IsWhole(i) || (Two && !IsWhole(j))) return false;
+    const Array& a = *v.array();
     if (a.count.size() != (Two ? 2 : 1)) return false;
     auto at = static_cast<uint64_t>(i.v - a.lbound[0]);
     if (at >= static_cast<uint64_t>(a.count[0])) return false;
@@ -1106,6 +1148,21 @@ template <bool Two>
     if (t != vbInteger && t != vbLong && t != vbDouble) return false;
     d = {e.currencyScaled(), t};
     return true;
+}
+// The same of s's array.
+template <bool Two>
+[[gnu::always_inline]] inline bool ElementOf(Interp& in, ArraySite& s, const FastR& i, const FastR& j, FastR& d) {
+    const GlobalVar* g = s.var;
+    if (s.version != in.freeVersion) [[unlikely]]
+        g = Refind(in, s);
+    return g && ElementIn<Two>(g->value, i, j, d);
+}
+
+// The same of the array in the variable a parameter's register p holds
+// (kArrayReg): false where it holds anything else.
+template <bool Two>
+[[gnu::always_inline]] inline bool ParamElementOf(const FastR& p, const FastR& i, const FastR& j, FastR& d) {
+    return p.t == kArrayReg && ElementIn<Two>(*reinterpret_cast<const Variant*>(p.v), i, j, d);
 }
 
 // d = the value of s's constant, a number or a Boolean: false for anything
@@ -1326,14 +1383,15 @@ const void* const* gIntFalseLabels[4] = {};
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,      &&lit,     &&add,     &&sub,    &&mul,    &&div,      &&mod,    &&idiv,   &&addK,
-        &&subK,      &&mulK,    &&divK,    &&modK,   &&idivK,  &&lt,       &&gt,     &&le,     &&ge,
-        &&eq,        &&ne,      &&ltK,     &&gtK,    &&leK,    &&geK,      &&eqK,    &&neK,    &&brlt,
-        &&brgt,      &&brle,    &&brge,    &&breq,   &&brne,   &&brltK,    &&brgtK,  &&brleK,  &&brgeK,
-        &&breqK,     &&brneK,   &&brltO,   &&brgtO,  &&brleO,  &&brgeO,    &&breqO,  &&brneO,  &&neg,
-        &&test,      &&forInit, &&forStep, &&jmp,    &&land,   &&lor,      &&lxor,   &&lnot,   &&modJumpEq,
-        &&modJumpNe, &&elem,    &&elem2,   &&global, &&global, &&global,   &&global, &&global, &&global,
-        &&global,    &&global,  &&global,  &&global, &&call,   &&callSelf, &&ret,    &&retK};
+        &&move,      &&lit,     &&add,     &&sub,    &&mul,       &&div,        &&mod,    &&idiv,     &&addK,
+        &&subK,      &&mulK,    &&divK,    &&modK,   &&idivK,     &&lt,         &&gt,     &&le,       &&ge,
+        &&eq,        &&ne,      &&ltK,     &&gtK,    &&leK,       &&geK,        &&eqK,    &&neK,      &&brlt,
+        &&brgt,      &&brle,    &&brge,    &&breq,   &&brne,      &&brltK,      &&brgtK,  &&brleK,    &&brgeK,
+        &&breqK,     &&brneK,   &&brltO,   &&brgtO,  &&brleO,     &&brgeO,      &&breqO,  &&brneO,    &&neg,
+        &&test,      &&forInit, &&forStep, &&jmp,    &&land,      &&lor,        &&lxor,   &&lnot,     &&modJumpEq,
+        &&modJumpNe, &&elem,    &&elem2,   &&global, &&global,    &&global,     &&global, &&global,   &&global,
+        &&global,    &&global,  &&global,  &&global, &&elemParam, &&elemParam2, &&call,   &&callSelf, &&ret,
+        &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
         nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, &&addKi, &&subKi, &&mulKi,
@@ -1342,7 +1400,7 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         &&brgtKi, &&brleKi, &&brgeKi, &&breqKi,    &&brneKi, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,  nullptr,  nullptr,  nullptr,     nullptr};
+        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
@@ -1499,6 +1557,14 @@ global:
     if constexpr (!Calls) return false;
     if (!OutOfLineOp(*in, *op, R)) return false;
     VB_FN_NEXT;
+elemParam:
+    if constexpr (!Calls) return false;
+    if (!ParamElementOf<false>(VB_FN_REG(op->k.v), VB_FN_REG(op->a), VB_FN_REG(op->a), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
+elemParam2:
+    if constexpr (!Calls) return false;
+    if (!ParamElementOf<true>(VB_FN_REG(op->k.v), VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
+    VB_FN_NEXT;
 call : {
     if constexpr (!Calls) return false;
     CallSite& s = *op->site;
@@ -1571,13 +1637,20 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     code.numRun = nullptr;
     code.numTried = false;
     code.numWrites = 0;
-    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > 4 ||
+    code.numArrays = 0;
+    if (p.cls || p.type != ProcType::Function || code.result < 0 || code.params > numfn::kMostParams ||
         code.slots + 2 * static_cast<uint32_t>(code.loops) > numfn::kMaxWindow / 2)
         return;
     auto fn = std::make_shared<NumFn>();
     numfn::Builder b(code, *fn, p.unit);
     if (!b.Body()) return;
     const uint32_t writes = b.writes & ((uint32_t{1} << code.params) - 1);
+    // A parameter read as an array that no array may be passed to: none of
+    // its element reads could be made. A body with a loop takes none either:
+    // the usual call runs its loop as a region (of native code, where built),
+    // which over an array's elements costs less a step than a run.
+    const uint32_t arrays = code.hasLoop ? 0 : b.ArrayParams();
+    if ((b.ArrayReads() & ~arrays) != 0) return;
     // A call of itself passing a variable of its own to a parameter it
     // assigns: the call's own way.
     for (const auto& s : fn->sites)
@@ -1630,6 +1703,7 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
     code.numRun = fn->runs[0];
     code.numFn = std::move(fn);
     code.numWrites = writes;
+    code.numArrays = arrays;
     code.numTried = true;
     for (const CodeExpr& n : code.exprs)
         if (n.kind == CodeExpr::SelfCall)

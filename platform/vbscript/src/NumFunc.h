@@ -31,6 +31,13 @@ struct NumFn;
 // them.
 constexpr uint32_t kNumMisses = 64;
 
+// The register of a parameter whose argument is an array (one of
+// ProcCode::numArrays): of this type, its value the address of the caller's
+// variable holding the array, which the run's element reads read. (A run
+// stores into no variable: the array stays as it is while the run reads it,
+// so that a ByVal parameter's copy reads as the variable does.)
+constexpr int32_t kArrayReg = vbArray;
+
 // Sets code's numFn (and numWrites) where its body is a number function, once
 // it is linked; p is its procedure.
 void FindNumberBody(const Proc& p, ProcCode& code);

@@ -24,7 +24,14 @@ namespace {
 constexpr size_t kElemIndexes = 3;
 // The most indexes an element passed as an argument has: a Call node's, as
 // many as a call's arguments (Compile.cpp).
-constexpr size_t kArgIndexes = 4;
+constexpr size_t kArgIndexes = kFrameArgs;
+
+// The count of arguments of a call path made for Count of them: Count, or
+// n's own where it is kAnyCount.
+template <size_t Count>
+[[gnu::always_inline]] inline size_t CountOf(const CodeExpr& n) {
+    return Count == kAnyCount ? static_cast<size_t>(n.argCount) : Count;
+}
 
 template <class T>
 [[gnu::always_inline]] inline int Comparison(BinOp op, T x, T y) {
@@ -91,7 +98,7 @@ constexpr uint8_t kNumberMisses = 64;
 // from where its element is found until the call's frame has ended, as the
 // tree's ArgHold holds them.
 struct ElementPins {
-    Array* held[Frame::kHeld];
+    Array* held[kFrameArgs]; // (one at most for each argument)
     size_t count = 0;
     ElementPins() = default;
     ElementPins(const ElementPins&) = delete;
@@ -728,7 +735,7 @@ const std::string& ArrayName(const CodeExpr& n) {
 // array: the general rules for it, the indexes as values; v, where set, the
 // value assigned (kind Let or Set).
 Variant IndexedOther(const CodeExpr& n, Variant& var, const int32_t* at, Variant* v, InvokeKind kind) {
-    Variant vals[kElemIndexes + 1];
+    std::vector<Variant> vals(static_cast<size_t>(n.argCount));
     ArgList ptrs;
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         vals[i] = Variant::Long(at[i]);
@@ -1004,7 +1011,7 @@ template <size_t Count>
     // as the first time)
     FastR* const args = NumberArgs();
     bool bools = false;
-    for (size_t i = 0; i < Count; ++i) {
+    for (size_t i = 0; i < CountOf<Count>(n); ++i) {
         const CodeExpr& a = r.Arg(n, i);
         FastR f;
         if (a.byRef) {
@@ -1012,9 +1019,14 @@ template <size_t Count>
                 a.kind == CodeExpr::Slot ? r.slots_[a.slot] : NodeVar(*r.interp_, a, static_cast<IdentExpr&>(*a.tree));
             if (!var) return NumberRun::NotTried;
             f = NumberOf(*var);
-            if (!f.t && var->type() == vbBoolean) [[unlikely]] {
-                f = {var->boolValue(), vbBoolean};
-                bools = true;
+            if (!f.t) [[unlikely]] {
+                if (var->type() == vbBoolean) {
+                    f = {var->boolValue(), vbBoolean};
+                    bools = true;
+                } else if (var->IsArray() && ((code.numArrays >> i) & 1) != 0) {
+                    // (an array the run reads elements of where it is)
+                    f = {reinterpret_cast<intptr_t>(var), kArrayReg};
+                }
             }
         } else {
             f = TryStepNumber(r, a);
@@ -1088,10 +1100,10 @@ template <size_t Count>
             tmp = DictionaryItem(*var->object(), *key);
             return tmp;
         }
-    InPlaceVariants<(Count > 0 ? Count : 1)> temps;
+    InPlaceVariants<(Count == kAnyCount ? kFrameArgs : Count > 0 ? Count : 1)> temps;
     ElementPins pins; // (unpinned before the temporaries end, as the tree's ArgHold)
     ArgList ptrs;
-    for (size_t i = 0; i < Count; ++i) ptrs.push_back(r.MemberArg(r.Arg(n, i), temps, pins));
+    for (size_t i = 0; i < CountOf<Count>(n); ++i) ptrs.push_back(r.MemberArg(r.Arg(n, i), temps, pins));
     if (Count == 1 && var->IsObject() && var->object() && IsDictionary(*var->object())) {
         tmp = DictionaryItem(*var->object(), *ptrs[0]);
         return tmp;
@@ -2030,10 +2042,10 @@ Variant* CodeRunner::MemberArg(const CodeExpr& a, InPlaceVariants<N>& temps, Ele
 template <size_t Count, bool Elements>
 [[gnu::always_inline]] inline void CodeRunner::BindArgs(const CodeExpr& n, ProcCode& code, Frame& f,
                                                         ElementPins* pins) {
-    static_assert(Count <= Frame::kHeld);
+    const size_t count = CountOf<Count>(n);
     // (unrolled: each argument's slot and ByVal bit are known in place)
 #pragma GCC unroll 4
-    for (size_t i = 0; i < Count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if constexpr (Elements) {
             if (a.kind == CodeExpr::Elem || (a.kind == CodeExpr::Call && (NodeVar(*interp_, a), NamesArrayVar(a)))) {
@@ -2173,7 +2185,8 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
     case 1: BindArgs<1>(n, code, cf.f); break;
     case 2: BindArgs<2>(n, code, cf.f); break;
     case 3: BindArgs<3>(n, code, cf.f); break;
-    default: BindArgs<4>(n, code, cf.f); break;
+    case 4: BindArgs<4>(n, code, cf.f); break;
+    default: BindArgs<kAnyCount>(n, code, cf.f); break;
     }
     if (!in.CallRoom()) Raise(28);
     RunCalled<true>(in, cf.f, code, out);
@@ -2187,7 +2200,8 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
     case 1: CallOf<1, false, true, true>(n, p, me, code, out); break;
     case 2: CallOf<2, false, true, true>(n, p, me, code, out); break;
     case 3: CallOf<3, false, true, true>(n, p, me, code, out); break;
-    default: CallOf<4, false, true, true>(n, p, me, code, out); break;
+    case 4: CallOf<4, false, true, true>(n, p, me, code, out); break;
+    default: CallOf<kAnyCount, false, true, true>(n, p, me, code, out); break;
     }
 }
 
@@ -2589,7 +2603,8 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         case 1: n.fn = n.procArgs ? CallValue<1, true> : NameElement1For(n); break;
         case 2: n.fn = n.procArgs ? CallValue<2, true> : CallValue<2>; break;
         case 3: n.fn = n.procArgs ? CallValue<3, true> : CallValue<3>; break;
-        default: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;
+        case 4: n.fn = n.procArgs ? CallValue<4, true> : CallValue<4>; break;
+        default: n.fn = n.procArgs ? CallValue<kAnyCount, true> : CallValue<kAnyCount>; break;
         }
         if (NumberIndexes(n)) n.ifn = NameElementIntOn<false>(n);
         break;
@@ -2598,7 +2613,8 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         case 1: n.fn = n.procArgs ? SelfCallValue<1, true> : SelfCallValue<1>; break;
         case 2: n.fn = n.procArgs ? SelfCallValue<2, true> : SelfCallValue<2>; break;
         case 3: n.fn = n.procArgs ? SelfCallValue<3, true> : SelfCallValue<3>; break;
-        default: n.fn = n.procArgs ? SelfCallValue<4, true> : SelfCallValue<4>; break;
+        case 4: n.fn = n.procArgs ? SelfCallValue<4, true> : SelfCallValue<4>; break;
+        default: n.fn = n.procArgs ? SelfCallValue<kAnyCount, true> : SelfCallValue<kAnyCount>; break;
         }
         break;
     case CodeExpr::Member: BindMemberNode(code, n); break;

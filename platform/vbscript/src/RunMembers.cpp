@@ -20,7 +20,9 @@ namespace vbscript {
 
 namespace {
 
-constexpr size_t kHeld = 4; // as many arguments as a member call takes here (Compile.cpp)
+// As many arguments as the paths of a member call made for a few take: a
+// call of more (up to kFrameArgs, Compile.cpp) takes those made for as many.
+constexpr size_t kHeld = 4;
 constexpr uint8_t kNumberMisses = 64; // as the body's operations give up a number path (Run.cpp)
 
 [[gnu::always_inline]] inline Variant NumberVariant(FastR f) {
@@ -74,7 +76,8 @@ Object* ObjectIn(const Variant& v) {
 
 // n's arguments as the tree passes them to a member: names by reference,
 // other values in temps.
-void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>& temps, ArgList& ptrs) {
+template <size_t N>
+void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<N>& temps, ArgList& ptrs) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
         Variant* v = ByRef(r, in, a);
@@ -93,25 +96,30 @@ void ArgsOf(CodeRunner& r, Interp& in, const CodeExpr& n, InPlaceVariants<kHeld>
 // runs in it once the arguments are in (no room: 28, as a call raises it).
 // The caller keeps me alive until the call ends. Count: n's count of
 // arguments (the loop over them unrolled), or kAnyCount. Late: n.lateBind,
-// each argument bound once all are evaluated.
+// each argument bound once all are evaluated. Room: the most arguments.
 // (Inlined into the member call where the compiler optimizes, which lets
 // the copies' locals share the frame's slots; an unoptimized build keeps a
 // slot for each, and the copies inlined would make the frame of every
 // member call, and so of every call under one, several times larger.)
-constexpr size_t kAnyCount = ~size_t{0};
 #ifdef __OPTIMIZE__
 #define VB_CALL_INTO_INLINE [[gnu::always_inline]] inline
 #else
 #define VB_CALL_INTO_INLINE
 #endif
-template <size_t Count, bool Late>
+Variant CallMany(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* d, ClassInstance* ci);
+template <size_t Count, bool Late, size_t Room = kHeld>
 VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* p, ClassInstance* me) {
+    // (a call of more arguments than Room: the copy of room for them all)
+    if constexpr (Count == kAnyCount && Room < kFrameArgs) {
+        if (static_cast<size_t>(n.argCount) > Room) [[unlikely]]
+            return CallMany(r, in, n, p, me);
+    }
     ProcCode& code = *CodeOf(*p);
-    InPlaceVariants<kHeld> held;
+    InPlaceVariants<Room> held;
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     const size_t count = Count == kAnyCount ? static_cast<size_t>(n.argCount) : Count;
-    Variant* late[Late ? kHeld : 1] = {}; // the arguments to bind (null: a value bound)
+    Variant* late[Late ? Room : 1] = {}; // the arguments to bind (null: a value bound)
 #pragma GCC unroll 4
     for (size_t i = 0; i < count; ++i) {
         const CodeExpr& a = ArgOf(n, i);
@@ -556,11 +564,12 @@ bool OwnCallInPlace(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me
 namespace {
 
 // The member c found (null: none kept) of p, which the caller holds, called
-// as kind with n's arguments as the tree passes them to a member.
-[[gnu::noinline]] Variant InvokeGeneral(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p, const MemberFound* c,
-                                        InvokeKind kind) {
+// as kind with n's arguments (at most N) as the tree passes them to a member.
+template <size_t N>
+[[gnu::always_inline]] inline Variant InvokeWith(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p,
+                                                 const MemberFound* c, InvokeKind kind) {
     auto& m = static_cast<MemberExpr&>(*n.tree);
-    InPlaceVariants<kHeld> temps;
+    InPlaceVariants<N> temps;
     ArgList ptrs;
     if (!c) {
         ArgsOf(r, in, n, temps, ptrs);
@@ -571,6 +580,16 @@ namespace {
     ArgsOf(r, in, n, temps, ptrs);
     if (found.epoch != in.epoch) return InvokeMember(in, m, p, kind, ptrs);
     return InvokeFound(m, found, p, kind, ptrs);
+}
+[[gnu::noinline]] Variant InvokeMany(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p, const MemberFound* c,
+                                     InvokeKind kind) {
+    return InvokeWith<kFrameArgs>(r, in, n, p, c, kind);
+}
+[[gnu::noinline]] Variant InvokeGeneral(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p, const MemberFound* c,
+                                        InvokeKind kind) {
+    if (static_cast<size_t>(n.argCount) > kHeld) [[unlikely]]
+        return InvokeMany(r, in, n, p, c, kind);
+    return InvokeWith<kHeld>(r, in, n, p, c, kind);
 }
 
 // An argument of a dictionary's statement that is a name or a slot: read
@@ -619,6 +638,12 @@ namespace {
     if (!item) item = &b.fn(r, b, it);
     DictionaryAdd(*p, *key, *item);
     return true;
+}
+
+// A method or Property Get called so with more than kHeld arguments.
+[[gnu::noinline]] Variant CallMany(CodeRunner& r, Interp& in, const CodeExpr& n, Proc* d, ClassInstance* ci) {
+    if (n.lateBind) return CallInto<kAnyCount, true, kFrameArgs>(r, in, n, d, ci);
+    return CallInto<kAnyCount, false, kFrameArgs>(r, in, n, d, ci);
 }
 
 // d, a method or Property Get of ci's class, called on ci with n's
@@ -955,13 +980,14 @@ namespace {
     return isSet ? m->set : m->let;
 }
 
-// o.Name(args) = v: the arguments as the tree passes them to a member,
-// then the value, to the member c found (null: none kept) of p, which the
-// caller holds.
+// o.Name(args) = v: the arguments (at most N) as the tree passes them to a
+// member, then the value, to the member c found (null: none kept) of p,
+// which the caller holds.
+template <size_t N>
 [[gnu::noinline]] void StoreWithArgs(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p, const MemberFound* c,
                                      InvokeKind kind, Variant& v) {
     auto& m = static_cast<MemberExpr&>(*n.tree);
-    InPlaceVariants<kHeld> temps;
+    InPlaceVariants<N> temps;
     ArgList ptrs;
     // Kept: the arguments may find the member again for another kind here.
     const MemberFound found = c ? *c : MemberFound{};
@@ -1057,7 +1083,11 @@ namespace {
             return;
         // Held from here while the arguments are read and the store runs.
         if (var) keep = *var;
-        StoreWithArgs(r, in, n, p, c, isSet ? InvokeKind::Set : InvokeKind::Let, v);
+        const InvokeKind kind = isSet ? InvokeKind::Set : InvokeKind::Let;
+        if (static_cast<size_t>(n.argCount) > kHeld)
+            StoreWithArgs<kFrameArgs>(r, in, n, p, c, kind, v);
+        else
+            StoreWithArgs<kHeld>(r, in, n, p, c, kind, v);
         return;
     }
     if (c && c->cls) {
