@@ -22,6 +22,62 @@ TEST_P(NumberElements, PrintWhatTheUsualCallsPrint) {
                                       c.out);
 }
 
+// The functions both array-parameter cases call: a binary search, a sum, a
+// cell of two indexes, and the shapes a parameter's array may be read in.
+#define ARRAY_PARAMETER_FUNCTIONS                                                                                      \
+    "Dim nums(9), grid(2, 3), words(2), mixed(3)\n"                                                                    \
+    "Function Find(list, lo, hi, key)\n"                                                                               \
+    "  Dim mid\n"                                                                                                      \
+    "  If lo > hi Then\n"                                                                                              \
+    "    Find = -1\n"                                                                                                  \
+    "    Exit Function\n"                                                                                              \
+    "  End If\n"                                                                                                       \
+    "  mid = (lo + hi) \\ 2\n"                                                                                         \
+    "  If list(mid) = key Then\n"                                                                                      \
+    "    Find = mid\n"                                                                                                 \
+    "  ElseIf list(mid) < key Then\n"                                                                                  \
+    "    Find = Find(list, mid + 1, hi, key)\n"                                                                        \
+    "  Else\n"                                                                                                         \
+    "    Find = Find(list, lo, mid - 1, key)\n"                                                                        \
+    "  End If\n"                                                                                                       \
+    "End Function\n"                                                                                                   \
+    "Function SumTo(ByVal list, n)\n"                                                                                  \
+    "  If n < 0 Then\n"                                                                                                \
+    "    SumTo = 0\n"                                                                                                  \
+    "  Else\n"                                                                                                         \
+    "    SumTo = list(n) + SumTo(list, n - 1)\n"                                                                       \
+    "  End If\n"                                                                                                       \
+    "End Function\n"                                                                                                   \
+    "Function Cell(g, r, c)\n"                                                                                         \
+    "  Cell = g(r, c) * 2\n"                                                                                           \
+    "End Function\n"                                                                                                   \
+    "Function Twice(a, i)\n"                                                                                           \
+    "  Twice = a(i) + a(i)\n"                                                                                          \
+    "End Function\n"                                                                                                   \
+    "Function Truthy(a, i)\n"                                                                                          \
+    "  If a Then Truthy = a(i) Else Truthy = -a(i)\n"                                                                  \
+    "End Function\n"                                                                                                   \
+    "Function AsBoth(a, i)\n"                                                                                          \
+    "  If i > 0 Then AsBoth = a(i) Else AsBoth = a\n"                                                                  \
+    "End Function\n"                                                                                                   \
+    "Function Outer(a, i)\n"                                                                                           \
+    "  Outer = Twice(a, i) + 1\n"                                                                                      \
+    "End Function\n"                                                                                                   \
+    "Function Swap(a, b, n)\n"                                                                                         \
+    "  If n = 0 Then Swap = a(0) - b(0) Else Swap = Swap(b, a, n - 1)\n"                                               \
+    "End Function\n"                                                                                                   \
+    "Function Peek(list, ByVal copy, i)\n"                                                                             \
+    "  nums(i) = nums(i) + 100\n"                                                                                      \
+    "  Peek = list(i) & \"/\" & copy(i)\n"                                                                             \
+    "End Function\n"                                                                                                   \
+    "Sub Local()\n"                                                                                                    \
+    "  Dim own(4), i, s\n"                                                                                             \
+    "  For i = 0 To 4: own(i) = i * i: Next\n"                                                                         \
+    "  For i = 0 To 4: s = s & Find(own, 0, 4, i * i) & \" \": Next\n"                                                 \
+    "  Out.Echo s, SumTo(own, 4)\n"                                                                                    \
+    "End Sub\n"                                                                                                        \
+    "Dim i, s, e, more0(0)\n"
+
 const Case kCases[] = {
     // A tree in first-child and next-sibling arrays walked by recursion, called from the top level and
     // from a loop; an element passed straight to a call; elements that are Longs and Doubles, and
@@ -295,58 +351,7 @@ const Case kCases[] = {
     // (ReDim'd, assigned); one passed on to another function, or to another parameter, and one stored through
     // another name (ByRef seeing the store, ByVal its copy) the usual way.
     {"ArrayParameters",
-     "Dim nums(9), grid(2, 3), words(2), mixed(3)\n"
-     "Function Find(list, lo, hi, key)\n"
-     "  Dim mid\n"
-     "  If lo > hi Then\n"
-     "    Find = -1\n"
-     "    Exit Function\n"
-     "  End If\n"
-     "  mid = (lo + hi) \\ 2\n"
-     "  If list(mid) = key Then\n"
-     "    Find = mid\n"
-     "  ElseIf list(mid) < key Then\n"
-     "    Find = Find(list, mid + 1, hi, key)\n"
-     "  Else\n"
-     "    Find = Find(list, lo, mid - 1, key)\n"
-     "  End If\n"
-     "End Function\n"
-     "Function SumTo(ByVal list, n)\n"
-     "  If n < 0 Then\n"
-     "    SumTo = 0\n"
-     "  Else\n"
-     "    SumTo = list(n) + SumTo(list, n - 1)\n"
-     "  End If\n"
-     "End Function\n"
-     "Function Cell(g, r, c)\n"
-     "  Cell = g(r, c) * 2\n"
-     "End Function\n"
-     "Function Twice(a, i)\n"
-     "  Twice = a(i) + a(i)\n"
-     "End Function\n"
-     "Function Truthy(a, i)\n"
-     "  If a Then Truthy = a(i) Else Truthy = -a(i)\n"
-     "End Function\n"
-     "Function AsBoth(a, i)\n"
-     "  If i > 0 Then AsBoth = a(i) Else AsBoth = a\n"
-     "End Function\n"
-     "Function Outer(a, i)\n"
-     "  Outer = Twice(a, i) + 1\n"
-     "End Function\n"
-     "Function Swap(a, b, n)\n"
-     "  If n = 0 Then Swap = a(0) - b(0) Else Swap = Swap(b, a, n - 1)\n"
-     "End Function\n"
-     "Function Peek(list, ByVal copy, i)\n"
-     "  nums(i) = nums(i) + 100\n"
-     "  Peek = list(i) & \"/\" & copy(i)\n"
-     "End Function\n"
-     "Sub Local()\n"
-     "  Dim own(4), i, s\n"
-     "  For i = 0 To 4: own(i) = i * i: Next\n"
-     "  For i = 0 To 4: s = s & Find(own, 0, 4, i * i) & \" \": Next\n"
-     "  Out.Echo s, SumTo(own, 4)\n"
-     "End Sub\n"
-     "Dim i, s, e, more0(0)\n"
+     ARRAY_PARAMETER_FUNCTIONS
      "more0(0) = 4\n"
      "For i = 0 To 9: nums(i) = i * 3: Next\n"
      "s = \"\"\n"
@@ -377,83 +382,31 @@ const Case kCases[] = {
     // Elements of texts, Empty, Null and Booleans; bounds and counts of indexes wrong (9) and no array (13),
     // resumed by the caller; a parameter read as an array and as a value (a condition, the value returned).
     {"ArrayParametersTheUsualWay",
-     "Dim nums(9), grid(2, 3), words(2), mixed(3)\n"
-     "Function Find(list, lo, hi, key)\n"
-     "  Dim mid\n"
-     "  If lo > hi Then\n"
-     "    Find = -1\n"
-     "    Exit Function\n"
-     "  End If\n"
-     "  mid = (lo + hi) \\ 2\n"
-     "  If list(mid) = key Then\n"
-     "    Find = mid\n"
-     "  ElseIf list(mid) < key Then\n"
-     "    Find = Find(list, mid + 1, hi, key)\n"
-     "  Else\n"
-     "    Find = Find(list, lo, mid - 1, key)\n"
-     "  End If\n"
-     "End Function\n"
-     "Function SumTo(ByVal list, n)\n"
-     "  If n < 0 Then\n"
-     "    SumTo = 0\n"
-     "  Else\n"
-     "    SumTo = list(n) + SumTo(list, n - 1)\n"
-     "  End If\n"
-     "End Function\n"
-     "Function Cell(g, r, c)\n"
-     "  Cell = g(r, c) * 2\n"
-     "End Function\n"
-     "Function Twice(a, i)\n"
-     "  Twice = a(i) + a(i)\n"
-     "End Function\n"
-     "Function Truthy(a, i)\n"
-     "  If a Then Truthy = a(i) Else Truthy = -a(i)\n"
-     "End Function\n"
-     "Function AsBoth(a, i)\n"
-     "  If i > 0 Then AsBoth = a(i) Else AsBoth = a\n"
-     "End Function\n"
-     "Function Outer(a, i)\n"
-     "  Outer = Twice(a, i) + 1\n"
-     "End Function\n"
-     "Function Swap(a, b, n)\n"
-     "  If n = 0 Then Swap = a(0) - b(0) Else Swap = Swap(b, a, n - 1)\n"
-     "End Function\n"
-     "Function Peek(list, ByVal copy, i)\n"
-     "  nums(i) = nums(i) + 100\n"
-     "  Peek = list(i) & \"/\" & copy(i)\n"
-     "End Function\n"
-     "Sub Local()\n"
-     "  Dim own(4), i, s\n"
-     "  For i = 0 To 4: own(i) = i * i: Next\n"
-     "  For i = 0 To 4: s = s & Find(own, 0, 4, i * i) & \" \": Next\n"
-     "  Out.Echo s, SumTo(own, 4)\n"
-     "End Sub\n"
-     "Dim i, s, e, more0(0)\n"
-     "For i = 0 To 9: nums(i) = i * 3: Next\n"
-     "more0(0) = 4\n"
-     "For i = 0 To 11: grid(i Mod 3, i \\ 3) = i: Next\n"
-     "words(0) = \"a\": words(1) = \"b\": words(2) = \"c\"\n"
-     "Out.Echo Twice(words, 1), Find(words, 0, 2, \"c\")\n"
-     "mixed(0) = 1: mixed(1) = Empty: mixed(2) = Null: mixed(3) = True\n"
-     "For i = 0 To 3: Out.Echo TypeName(Twice(mixed, i)), Twice(mixed, i): Next\n"
-     "On Error Resume Next\n"
-     "For i = 8 To 11\n"
-     "  e = Twice(nums, i)\n"
-     "  Out.Echo i, Err.Number, e: Err.Clear\n"
-     "Next\n"
-     "e = Cell(grid, 3, 0)\n"
-     "Out.Echo Err.Number: Err.Clear\n"
-     "e = Cell(nums, 1, 1)\n"
-     "Out.Echo Err.Number: Err.Clear\n"
-     "e = Twice(7, 0)\n"
-     "Out.Echo Err.Number: Err.Clear\n"
-     "e = Find(nums, 0, 99, 5)\n"
-     "Out.Echo Err.Number, e: Err.Clear\n"
-     "e = Truthy(nums, 1)\n"
-     "Out.Echo Err.Number, e: Err.Clear\n"
-     "Out.Echo UBound(AsBoth(nums, 0)), UBound(AsBoth(more0, 0))\n"
-     "On Error GoTo 0\n"
-     "For i = 1 To 3: Out.Echo AsBoth(nums, i), TypeName(AsBoth(nums, 0)): Next",
+     ARRAY_PARAMETER_FUNCTIONS "For i = 0 To 9: nums(i) = i * 3: Next\n"
+                               "more0(0) = 4\n"
+                               "For i = 0 To 11: grid(i Mod 3, i \\ 3) = i: Next\n"
+                               "words(0) = \"a\": words(1) = \"b\": words(2) = \"c\"\n"
+                               "Out.Echo Twice(words, 1), Find(words, 0, 2, \"c\")\n"
+                               "mixed(0) = 1: mixed(1) = Empty: mixed(2) = Null: mixed(3) = True\n"
+                               "For i = 0 To 3: Out.Echo TypeName(Twice(mixed, i)), Twice(mixed, i): Next\n"
+                               "On Error Resume Next\n"
+                               "For i = 8 To 11\n"
+                               "  e = Twice(nums, i)\n"
+                               "  Out.Echo i, Err.Number, e: Err.Clear\n"
+                               "Next\n"
+                               "e = Cell(grid, 3, 0)\n"
+                               "Out.Echo Err.Number: Err.Clear\n"
+                               "e = Cell(nums, 1, 1)\n"
+                               "Out.Echo Err.Number: Err.Clear\n"
+                               "e = Twice(7, 0)\n"
+                               "Out.Echo Err.Number: Err.Clear\n"
+                               "e = Find(nums, 0, 99, 5)\n"
+                               "Out.Echo Err.Number, e: Err.Clear\n"
+                               "e = Truthy(nums, 1)\n"
+                               "Out.Echo Err.Number, e: Err.Clear\n"
+                               "Out.Echo UBound(AsBoth(nums, 0)), UBound(AsBoth(more0, 0))\n"
+                               "On Error GoTo 0\n"
+                               "For i = 1 To 3: Out.Echo AsBoth(nums, i), TypeName(AsBoth(nums, 0)): Next",
      "bb 2\nInteger 2\nInteger 0\nNull Null\nInteger -2\n8 0 48\n9 0 54\n10 9 54\n11 9 54\n9\n9\n13\n9 54\n13 54\n9 "
      "0\n3 Variant()\n6 Variant()\n9 Variant()\n"},
 };
