@@ -160,6 +160,8 @@ private:
         id->optionExplicit = optionExplicit_;
         id->owner = proc_;
         if (idents_) idents_->push_back(id.get());
+        if (unit_ && (id->lower == "execute" || id->lower == "executeglobal" || id->lower == "eval"))
+            unit_->namesRunners = true;
         return id;
     }
 
