@@ -412,7 +412,6 @@ struct ProcCode {
     std::vector<std::shared_ptr<LogicTree>> logicTrees; // of the nodes' logic
     std::vector<std::pair<int32_t, const NumProg*>> regions; // the Region ops' (pc, region)
     std::vector<SelectCode> selects; // of the Select ops
-    std::deque<Variant> consts; // the values of the constants read as literals
     int32_t loops = 0; // For loops
     // The frame of a call, laid out once: its slots, its parameters, which
     // of the first 32 are ByVal, where its names used without a declaration
@@ -446,6 +445,7 @@ struct ProcCode {
     // its class computes it in place (MemberFound::InlineBody), once found.
     MemberFound::InlineBody ownInline;
     bool ownInlineFound = false;
+    std::deque<Variant> consts; // the values of the constants read as literals
 };
 
 // The body of p, a procedure of a class whose code is code, that a call of

@@ -93,14 +93,14 @@ private:
 
     // The value a read of id, no name of the procedure's own, is compiled as:
     // a global constant's that may not change (Interp::FoldableConst), where
-    // id means the global (no field or member of the method's class, no name
-    // the procedure declares); null for any other name.
+    // id means the global (no field or member of the method's class); null
+    // for any other name.
     const Variant* FoldedConst(const IdentExpr& id) const {
         Interp* in = p_ ? (p_->cls ? p_->cls->shared->in : p_->unit ? p_->unit->in : nullptr) : unit_->in;
-        if (!in) return nullptr;
-        if (p_ && p_->slotOf.count(id.lower)) return nullptr;
-        if (p_ && p_->cls && (p_->cls->fieldIndex.count(id.lower) || p_->cls->members.count(id.lower))) return nullptr;
-        return in->FoldableConst(id.lower);
+        const Variant* v = in ? in->FoldableConst(id.lower) : nullptr;
+        if (v && p_ && p_->cls && (p_->cls->fieldIndex.count(id.lower) || p_->cls->members.count(id.lower)))
+            return nullptr;
+        return v;
     }
 
     void Statement(Stmt& s) {

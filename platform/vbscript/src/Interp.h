@@ -570,16 +570,6 @@ private:
     std::unordered_map<std::string, Proc*> procs_;
     std::unordered_map<std::string, ClassDef*> classes_;
     std::vector<std::unique_ptr<Unit>> units_;
-    // Constants: what unit gives the ones it declares (foldable where its
-    // every Const of a name gives it one literal), and the loaded bodies
-    // compiled anew, reading no constant as a literal that may change,
-    // where it may give one another value or the text names Execute,
-    // ExecuteGlobal or Eval (the code they had kept here, as a call of it
-    // may still run it).
-    void ConstsOf(const Unit& unit);
-    void Unfold(GlobalVar* g);
-    bool foldConsts_ = true;
-    std::vector<std::shared_ptr<struct ProcCode>> unfolded_;
     std::vector<ClassShared*> classShared_; // of the classes loaded, one reference each
     std::vector<std::pair<std::string, Ref<Object>>> named_;
     std::unordered_map<std::string, std::function<Variant(ArgList&)>> hostFns_;
@@ -618,6 +608,16 @@ private:
     Variant RunFrame(Proc* p, ClassInstance* me, Frame& f);
     Variant* BindArg(Expr& e, Variant& temp);
     Variant CallProcListed(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs);
+    // Constants: what unit gives the ones it declares (foldable where its
+    // every Const of a name gives it one literal), and the loaded bodies
+    // compiled anew, reading no constant as a literal that may change,
+    // where it may give one another value or the text names Execute,
+    // ExecuteGlobal or Eval (the code they had kept here, as a call of it
+    // may still run it).
+    void ConstsOf(const Unit& unit);
+    void Unfold(GlobalVar* g);
+    bool foldConsts_ = true;
+    std::vector<std::shared_ptr<struct ProcCode>> unfolded_;
 };
 
 [[gnu::always_inline]] inline uint64_t Interp::FreeStampOf(ClassInstance* me) {
