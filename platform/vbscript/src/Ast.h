@@ -570,6 +570,11 @@ struct Unit {
     // set), as the language hoists them.
     std::vector<DimItem*> globalDims;
     std::vector<ConstStmt::Item*> globalConsts;
+    // Whether the text names Execute, ExecuteGlobal or Eval, which may run
+    // more text from inside its code (declaring names in a procedure's call,
+    // giving constants other values while code that read them runs).
+    bool namesRunners = false;
+    Interp* in = nullptr; // the interpreter that loaded it
     // The top level's compiled form (Code.h); codeState as for Proc.
     std::shared_ptr<struct ProcCode> code;
     uint8_t codeState = 0;

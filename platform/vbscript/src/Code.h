@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -454,6 +455,7 @@ struct ProcCode {
     // its class computes it in place (MemberFound::InlineBody), once found.
     MemberFound::InlineBody ownInline;
     bool ownInlineFound = false;
+    std::deque<Variant> consts; // the values of the constants read as literals
 };
 
 // The body of p, a procedure of a class whose code is code, that a call of

@@ -32,8 +32,8 @@ void TextTable(SelectCode& sel, const std::vector<CodeExpr>& exprs) {
 
 class Compiler {
 public:
-    // p: the procedure whose body it is, null for the top level of a unit.
-    Compiler(const Proc* p, ProcCode& c) : p_(p), c_(c) {}
+    // p: the procedure whose body it is, null for the top level of unit u.
+    Compiler(const Proc* p, const Unit* u, ProcCode& c) : p_(p), unit_(u), c_(c) {}
 
     void Body(const Block& b) {
         BlockOf(b);
@@ -49,6 +49,7 @@ private:
     };
 
     const Proc* p_;
+    const Unit* unit_;
     ProcCode& c_;
     std::vector<Loop> loops_;
 
@@ -88,6 +89,18 @@ private:
     }
 
     bool OwnSlot(const IdentExpr& id) const { return p_ && id.slot >= 0 && id.owner == p_; }
+
+    // The value a read of id, no name of the procedure's own, is compiled as:
+    // a global constant's that may not change (Interp::FoldableConst), where
+    // id means the global (no field or member of the method's class); null
+    // for any other name.
+    const Variant* FoldedConst(const IdentExpr& id) const {
+        Interp* in = p_ ? (p_->cls ? p_->cls->shared->in : p_->unit ? p_->unit->in : nullptr) : unit_->in;
+        const Variant* v = in ? in->FoldableConst(id.lower) : nullptr;
+        if (v && p_ && p_->cls && (p_->cls->fieldIndex.count(id.lower) || p_->cls->members.count(id.lower)))
+            return nullptr;
+        return v;
+    }
 
     void Statement(Stmt& s) {
         if (auto* a = dynamic_cast<AssignStmt*>(&s)) return Assign(*a);
@@ -359,6 +372,13 @@ private:
         case ExprKind::Paren: return ExprOf(*static_cast<ParenExpr&>(e).inner);
         case ExprKind::Ident: {
             auto& id = static_cast<IdentExpr&>(e);
+            if (const Variant* v = OwnSlot(id) ? nullptr : FoldedConst(id)) {
+                CodeExpr n;
+                n.kind = CodeExpr::Lit;
+                n.plain = true;
+                n.lit = &c_.consts.emplace_back(*v);
+                return Node(n);
+            }
             if (!OwnSlot(id)) {
                 CodeExpr n;
                 n.kind = CodeExpr::Name;
@@ -481,7 +501,10 @@ private:
         std::vector<int32_t> args;
         for (const ExprP& a : exprs) {
             args.push_back(byValue && a->kind == ExprKind::Paren ? TreeNode(*a) : ExprOf(*a));
-            c_.exprs[static_cast<size_t>(args.back())].byRef = a->kind == ExprKind::Ident;
+            // (a constant read as its literal is passed as a value, a copy the
+            // callee may change, as the constant's name is)
+            CodeExpr& arg = c_.exprs[static_cast<size_t>(args.back())];
+            arg.byRef = a->kind == ExprKind::Ident && arg.kind != CodeExpr::Lit;
         }
         n.firstArg = static_cast<int32_t>(c_.args.size());
         n.argCount = static_cast<int32_t>(args.size());
@@ -830,7 +853,7 @@ void Link(ProcCode& code, const Unit* unit) {
 
 ProcCode* CompileCode(Proc& p) {
     auto code = std::make_shared<ProcCode>();
-    Compiler(&p, *code).Body(p.body);
+    Compiler(&p, nullptr, *code).Body(p.body);
     code->slots = static_cast<uint32_t>(p.slotNames.size());
     code->params = static_cast<uint32_t>(p.params.size());
     code->firstImplicit = static_cast<uint32_t>(p.firstImplicit);
@@ -855,7 +878,7 @@ ProcCode* CompileMain(Unit& u) {
             dynamic_cast<DoStmt*>(s.get());
     if (!loops) return nullptr;
     auto code = std::make_shared<ProcCode>();
-    Compiler(nullptr, *code).Body(u.main);
+    Compiler(nullptr, &u, *code).Body(u.main);
     Link(*code, &u);
     u.code = std::move(code);
     u.codeState = 1;

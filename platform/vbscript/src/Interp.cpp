@@ -149,6 +149,8 @@ void Interp::ClearState() {
     procs_.clear();
     classes_.clear();
     units_.clear();
+    unfolded_.clear();
+    foldConsts_ = true;
     for (ClassShared* c : classShared_) c->Release();
     classShared_.clear();
     err->Clear();
@@ -170,6 +172,7 @@ void Interp::Reset() {
 void Interp::AddNamedObject(const std::string& name, Ref<Object> obj) {
     named_.emplace_back(name, obj);
     GlobalVar& g = DeclareGlobal(text::Lower(name));
+    if (g.foldable) Unfold(&g);
     g.value = Variant::Obj(obj);
     if (!g.isConst) {
         g.isConst = true;
@@ -223,6 +226,60 @@ Variant* Interp::DeclareLocal(const std::string& lower) {
     return v.get();
 }
 
+namespace {
+// Whether a and b are the same value of the same type (neither an object nor
+// an array).
+bool SameValue(const Variant& a, const Variant& b) {
+    if (a.type() != b.type()) return false;
+    if (a.IsString()) return a.str() == b.str();
+    return !a.IsObject() && !a.IsArray() && a.currencyScaled() == b.currencyScaled();
+}
+} // namespace
+
+void Interp::ConstsOf(const Unit& unit) {
+    // Whether every Const of lower in unit gives it v, and no Dim declares it.
+    auto oneValue = [&](const std::string& lower, const Variant& v) {
+        for (const ConstStmt::Item* c : unit.globalConsts)
+            if (c->lower == lower &&
+                (c->value->kind != ExprKind::Literal || !SameValue(static_cast<LiteralExpr&>(*c->value).value, v)))
+                return false;
+        for (const DimItem* d : unit.globalDims)
+            if (d->lower == lower) return false;
+        return true;
+    };
+    for (const ConstStmt::Item* c : unit.globalConsts)
+        if (GlobalVar* g = FindGlobal(c->lower); g && g->foldable && !oneValue(c->lower, g->value)) Unfold(g);
+    for (const DimItem* d : unit.globalDims)
+        if (GlobalVar* g = FindGlobal(d->lower); g && g->foldable) Unfold(g);
+    // The names exist from the start; each stays Empty until its Dim runs
+    // (which makes the array of an array declaration), and each constant
+    // of a literal value has it.
+    for (DimItem* d : unit.globalDims)
+        if (!FindGlobal(d->lower)) DeclareGlobal(d->lower);
+    for (ConstStmt::Item* c : unit.globalConsts) {
+        if (c->value->kind != ExprKind::Literal || FindGlobal(c->lower)) continue;
+        GlobalVar& g = DeclareGlobal(c->lower);
+        g.value = static_cast<LiteralExpr&>(*c->value).value;
+        g.isConst = true;
+        g.foldable = !g.value.IsObject() && !g.value.IsArray() && oneValue(c->lower, g.value);
+    }
+}
+
+void Interp::Unfold(GlobalVar* g) {
+    if (g) g->foldable = false;
+    if (!foldConsts_ && g) return; // (no code read a constant as a literal since the bodies were compiled anew)
+    auto again = [&](Proc& p) {
+        if (p.codeState != 1) return;
+        unfolded_.push_back(std::move(p.code));
+        CompileCode(p);
+    };
+    for (auto& un : units_) {
+        for (auto& p : un->procs) again(*p);
+        for (auto& c : un->classes)
+            for (auto& p : c->procs) again(*p);
+    }
+}
+
 ClassDef* Interp::FindClass(const std::string& lower) const {
     auto it = classes_.find(lower);
     return it == classes_.end() ? nullptr : it->second;
@@ -237,20 +294,14 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
         for (const FieldDef& f : c->fields) c->arrayFields |= f.isArray;
     }
     for (auto& p : unit->procs) procs_[p->lower] = p.get();
+    unit->in = this;
     ++epoch;
     NamesChanged();
-    if (frame == &global || !frame->proc) {
-        // The names exist from the start; each stays Empty until its Dim
-        // runs (which makes the array of an array declaration).
-        for (DimItem* d : unit->globalDims)
-            if (!FindGlobal(d->lower)) DeclareGlobal(d->lower);
-        for (ConstStmt::Item* c : unit->globalConsts) {
-            if (c->value->kind != ExprKind::Literal || FindGlobal(c->lower)) continue;
-            GlobalVar& g = DeclareGlobal(c->lower);
-            g.value = static_cast<LiteralExpr&>(*c->value).value;
-            g.isConst = true;
-        }
+    if (unit->namesRunners && foldConsts_) {
+        foldConsts_ = false;
+        Unfold(nullptr);
     }
+    if (frame == &global || !frame->proc) ConstsOf(*unit);
     Unit* u = unit.get();
     bool keep = !unit->procs.empty() || !unit->classes.empty();
     std::unique_ptr<Unit> temp;

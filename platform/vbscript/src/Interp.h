@@ -291,6 +291,10 @@ template <size_t N>
 struct GlobalVar {
     Variant value;
     bool isConst = false;
+    // A constant whose every Const gives it one literal value, set when its
+    // unit was loaded, which compiled code may read as that literal
+    // (Interp::FoldableConst).
+    bool foldable = false;
 };
 
 class ErrObject : public Object {
@@ -551,6 +555,14 @@ public:
     Variant CallBuiltin(const Builtin* b, ArgList& args, bool asValue = true);
     Variant& WithObject();
     void Load(std::unique_ptr<Unit> unit);
+    // The value a compiled read of the global lower may take as a literal:
+    // a foldable constant's, while no text loaded names Execute, ExecuteGlobal
+    // or Eval; null for any other name.
+    const Variant* FoldableConst(const std::string& lower) {
+        if (!foldConsts_) return nullptr;
+        const GlobalVar* g = FindGlobal(lower);
+        return g && g->foldable ? &g->value : nullptr;
+    }
     // Whether a procedure called now would start: not out of stack space
     // (28) by depth or by the thread's stack.
     [[gnu::always_inline]] bool CallRoom() { return depth_ < kMaxDepth && StackRoom(); }
@@ -613,6 +625,16 @@ private:
     Variant RunFrame(Proc* p, ClassInstance* me, Frame& f);
     Variant* BindArg(Expr& e, Variant& temp);
     Variant CallProcListed(Proc* p, ClassInstance* me, const std::vector<ExprP>& exprs);
+    // Constants: what unit gives the ones it declares (foldable where its
+    // every Const of a name gives it one literal), and the loaded bodies
+    // compiled anew, reading no constant as a literal that may change,
+    // where it may give one another value or the text names Execute,
+    // ExecuteGlobal or Eval (the code they had kept here, as a call of it
+    // may still run it).
+    void ConstsOf(const Unit& unit);
+    void Unfold(GlobalVar* g);
+    bool foldConsts_ = true;
+    std::vector<std::shared_ptr<struct ProcCode>> unfolded_;
 };
 
 [[gnu::always_inline]] inline uint64_t Interp::FreeStampOf(ClassInstance* me) {

@@ -153,6 +153,14 @@ private:
         return n;
     }
 
+    // Whether a name is one of the built-ins that run text (Execute,
+    // ExecuteGlobal, Eval).
+    static bool RunsText(const std::string& lower) {
+        const size_t n = lower.size();
+        if (n != 4 && n != 7 && n != 13) return false;
+        return lower == "eval" || lower == "execute" || lower == "executeglobal";
+    }
+
     std::unique_ptr<IdentExpr> MakeIdent(const Token& at, std::string name, std::string lower) {
         auto id = Node<IdentExpr>(at);
         id->name = std::move(name);
@@ -160,6 +168,7 @@ private:
         id->optionExplicit = optionExplicit_;
         id->owner = proc_;
         if (idents_) idents_->push_back(id.get());
+        if (unit_ && RunsText(id->lower)) unit_->namesRunners = true;
         return id;
     }
 
