@@ -1594,6 +1594,109 @@ CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
     }
 }
 
+// A chain of two or three operators on Integer or Long literals, each one's
+// left operand the operator below it, the lowest one's a slot or a name
+// (`(s * 1103 + 12345) Mod 65536`, `(s \ 20) Mod 11`): one function for
+// the whole chain, its operators and the leaf's kind fixed when the node is
+// bound, the literals read from their nodes. A divisor is never 0 or -1 (no
+// such chain is made). Where the leaf holds no Integer or Long, or a step
+// overflows a Long, the top operator's own number path computes it (as it
+// would have: its operands' own paths, then the general rules).
+constexpr size_t kChainMost = 3;
+
+bool ChainStepOp(const CodeExpr& n) {
+    const CodeExpr& c = *n.pb;
+    if (n.kind != CodeExpr::Bin || c.kind != CodeExpr::Lit || !c.ifn || (c.it != vbInteger && c.it != vbLong))
+        return false;
+    switch (n.op) {
+    case BinOp::Add:
+    case BinOp::Sub:
+    case BinOp::Mul: return true;
+    case BinOp::Mod:
+    case BinOp::IntDiv: return c.iv != 0 && c.iv != -1;
+    default: return false;
+    }
+}
+
+[[gnu::noinline]] FastR ChainOwn(Runner& r, const CodeExpr& n) { return BinIntFor(n)(r, n); }
+
+template <BinOp Op>
+[[gnu::always_inline]] inline FastR ChainStep(FastR x, const CodeExpr& c) {
+    const bool small = (x.t | c.it) == vbInteger;
+    if constexpr (Op == BinOp::Mod)
+        return {static_cast<int32_t>(x.v) % static_cast<int32_t>(c.iv), small ? vbInteger : vbLong};
+    else if constexpr (Op == BinOp::IntDiv)
+        return {static_cast<int32_t>(x.v) / static_cast<int32_t>(c.iv), small ? vbInteger : vbLong};
+    else
+        return IntArith<Op>(x.v, c.iv, small);
+}
+
+// The chain topped by n computed (Op n's operator, Below those under it
+// from the top down), each step's x an Integer or Long; none where the leaf
+// is of another kind or a step overflowed.
+template <Read L, BinOp Op, BinOp... Below>
+[[gnu::always_inline]] inline FastR ChainOn(Runner& r, const CodeExpr& n) {
+    FastR x;
+    if constexpr (sizeof...(Below) == 0) {
+        x = OperandWord<L>(r, *n.pa);
+        if (!IntLike(static_cast<VarType>(x.t))) return {0, 0};
+    } else {
+        x = ChainOn<L, Below...>(r, *n.pa);
+        if (!x.t) return x;
+    }
+    return ChainStep<Op>(x, *n.pb);
+}
+
+// (Ops from the top down; a name's variable is checked to be the one its
+// node keeps first, so that the chain's run makes no call, else the top
+// operator's own path finds it.)
+template <Read L, BinOp... Ops>
+FastR ChainInt(Runner& r, const CodeExpr& n) {
+    if constexpr (L == Read::Name) {
+        const CodeExpr* leaf = &n;
+        for (size_t i = 0; i < sizeof...(Ops); ++i) leaf = leaf->pa;
+        if (!r.interp_->Holds(leaf->stamp)) [[unlikely]]
+            return ChainOwn(r, n);
+    }
+    if (FastR f = ChainOn<HeldOf(L), Ops...>(r, n); f.t) [[likely]]
+        return f;
+    return ChainOwn(r, n);
+}
+
+// The chain's function for the operators ops (from the top down) after
+// those in Ops.
+template <Read L, BinOp... Ops>
+CodeExpr::IntFn ChainIntOf(const BinOp* ops, size_t left) {
+    if constexpr (sizeof...(Ops) > 0)
+        if (left == 0) return ChainInt<L, Ops...>;
+    if constexpr (sizeof...(Ops) < kChainMost) {
+        switch (*ops) {
+        case BinOp::Add: return ChainIntOf<L, Ops..., BinOp::Add>(ops + 1, left - 1);
+        case BinOp::Sub: return ChainIntOf<L, Ops..., BinOp::Sub>(ops + 1, left - 1);
+        case BinOp::Mul: return ChainIntOf<L, Ops..., BinOp::Mul>(ops + 1, left - 1);
+        case BinOp::Mod: return ChainIntOf<L, Ops..., BinOp::Mod>(ops + 1, left - 1);
+        case BinOp::IntDiv: return ChainIntOf<L, Ops..., BinOp::IntDiv>(ops + 1, left - 1);
+        default: break;
+        }
+    }
+    return nullptr;
+}
+
+// The number path of n where it tops such a chain, else none.
+CodeExpr::IntFn ChainIntFor(const CodeExpr& n) {
+    BinOp ops[kChainMost];
+    size_t count = 0;
+    const CodeExpr* c = &n;
+    for (; count < kChainMost && ChainStepOp(*c); c = c->pa) {
+        ops[count++] = c->op;
+        const CodeExpr& leaf = *c->pa;
+        if (leaf.kind != CodeExpr::Slot && leaf.kind != CodeExpr::Name) continue;
+        if (count < 2) return nullptr;
+        return leaf.kind == CodeExpr::Slot ? ChainIntOf<Read::Slot>(ops, count) : ChainIntOf<Read::Name>(ops, count);
+    }
+    return nullptr;
+}
+
 // An index read as a number: an Integer or Long as it is, a Double rounded
 // half to even; false where it is of another kind.
 [[gnu::always_inline]] inline bool IndexNumber(FastR f, int32_t& at) {
@@ -2556,6 +2659,7 @@ void BindNode(ProcCode& code, CodeExpr& n) {
         // element of an array its name may mean)
         if (n.pa->ifn && n.pb->ifn) {
             n.ifn = BinIntFor(n);
+            if (CodeExpr::IntFn f = ChainIntFor(n)) n.ifn = f;
             EmptyAsZero(n, *n.pa);
             EmptyAsZero(n, *n.pb);
             if (CodeExpr::IntFn f = NameElementCompareFor(n)) n.ifn = f;

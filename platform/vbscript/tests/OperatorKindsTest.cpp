@@ -507,6 +507,97 @@ const Case kEmptyElements[] = {
 INSTANTIATE_TEST_SUITE_P(EmptyElements, OperatorKinds, ::testing::ValuesIn(kEmptyElements),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Chains of operators on Integer and Long literals over a local, a global's
+// name or a field (`(s * 1103 + 12345) Mod 65536`), which one number path
+// computes whole: each kind of leaf in turn through the same chains, an
+// Integer becoming a Long and a Long a Double at any step, a Double or a
+// Currency leaf, texts, Booleans, Empty and Null, whole-number division of
+// Doubles rounding half to even and overflowing, a zero divisor resumed;
+// a parameter bound to an element or a global, and a name whose binding
+// ExecuteGlobal changes (each after the statements' first runs, which try
+// their number programs).
+const Case kChains[] = {
+    {"LeafKinds",
+     "Function Show(v, e)\n"
+     "  If e Then Show = \"E\" & e Else If IsNull(v) Then Show = \"Null\" Else Show = TypeName(v) & \":\" & v\n"
+     "End Function\n"
+     "Dim g, vals, quiet\n"
+     "vals = Array(200, -32768, 65536, 2147483647, 2.5, 3.5, True, \"12\", Empty, Null, CCur(1.5))\n"
+     "Sub Run(a)\n"
+     "  On Error Resume Next\n"
+     "  Dim s, t, u, v, w, x\n"
+     "  g = a\n"
+     "  s = (a * 300 + 1) Mod 7: s = Show(s, Err.Number): Err.Clear\n"
+     "  t = (g * 1103 + 12345) Mod 65536: t = Show(t, Err.Number): Err.Clear\n"
+     "  u = (a \\ 2) Mod 3: u = Show(u, Err.Number): Err.Clear\n"
+     "  v = (g - 1) * 2: v = Show(v, Err.Number): Err.Clear\n"
+     "  w = a * 2 * 2 * 2: w = Show(w, Err.Number): Err.Clear\n"
+     "  x = (g * 65536 + 1) \\ 7: x = Show(x, Err.Number): Err.Clear\n"
+     "  If Not quiet Then Out.Echo s, t, u, v, w, x\n"
+     "End Sub\n"
+     "quiet = True\n"
+     "For k = 1 To 20: Run k: Next\n"
+     "quiet = False\n"
+     "For k = 0 To UBound(vals): Run vals(k): Next",
+     "Long:4 Long:36337 Integer:1 Integer:398 Integer:1600 Long:1872457\n"
+     "Long:-5 Long:-20423 Long:-1 Long:-65538 Long:-262144 Long:-306783378\n"
+     "Long:6 Long:12345 Long:2 Long:131070 Long:524288 E6\n"
+     "E6 E6 Long:0 Double:4294967292 Double:17179869176 E6\n"
+     "Long:2 Long:15102 Long:1 Double:3 Double:20 Long:23405\n"
+     "Long:1 Long:16206 Long:2 Double:5 Double:28 Long:32768\n"
+     "Integer:-5 Long:11242 Integer:0 Integer:-4 Integer:-8 Long:-9362\n"
+     "Long:3 Long:25581 Long:0 Double:22 Double:96 Long:112347\n"
+     "Integer:1 Long:12345 Integer:0 Integer:-2 Integer:0 Long:0\n"
+     "Null Null Null Null Null Null\n"
+     "Long:3 Long:14000 Long:1 Currency:1 Currency:12 Long:14043\n"},
+    {"BindingsAndSteps",
+     "Sub Bump(x)\n"
+     "  x = (x * 3 + 1) Mod 1000\n"
+     "End Sub\n"
+     "Function F()\n"
+     "  F = (hv * 3 + 1) Mod 7\n"
+     "End Function\n"
+     "Function Calc(g)\n"
+     "  Calc = TypeName((g + 1) * 2 - 3) & \":\" & ((g + 1) * 2 - 3)\n"
+     "End Function\n"
+     "Class C\n"
+     "  Private n\n"
+     "  Function Stepped()\n"
+     "    n = (n * 5 + 3) Mod 11\n"
+     "    Stepped = n\n"
+     "  End Function\n"
+     "End Class\n"
+     "Dim arr(2), g, hv, o, i, r, z\n"
+     "For i = 1 To 20: z = i: Bump z: hv = i: r = F(): r = Calc(i): Next\n"
+     "arr(1) = 5: Bump arr(1): Bump arr(1)\n"
+     "g = 300: Bump g: Bump g\n"
+     "Out.Echo arr(1), g\n"
+     "hv = 2: r = F()\n"
+     "ExecuteGlobal \"hv = 5\"\n"
+     "r = r & \" \" & F()\n"
+     "ExecuteGlobal \"Function Ghost(): Ghost = 1: End Function\"\n"
+     "hv = 6: r = r & \" \" & F()\n"
+     "Out.Echo r\n"
+     "Set o = New C\n"
+     "r = \"\"\n"
+     "For i = 1 To 24: r = o.Stepped(): Next\n"
+     "Out.Echo r, o.Stepped(), o.Stepped(), o.Stepped()\n"
+     "For Each i In Array(CInt(16382), CInt(16383), -2147483647 - 1, 2.5, \"7\", True)\n"
+     "  Out.Echo Calc(i)\n"
+     "Next",
+     "49 704\n"
+     "0 2 5\n"
+     "6 0 3 7\n"
+     "Integer:32763\n"
+     "Long:32765\n"
+     "Double:-4294967297\n"
+     "Double:4\n"
+     "Double:13\n"
+     "Integer:-3\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Chains, OperatorKinds, ::testing::ValuesIn(kChains),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 #undef OPERATOR_KINDS_PAIRS
 
 } // namespace operator_kinds
