@@ -111,6 +111,83 @@ const Case kMeanings[] = {
 INSTANTIATE_TEST_SUITE_P(Meanings, Names, ::testing::ValuesIn(kMeanings),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Names in class procedures while the instances take turns: globals, a
+// procedure and Consts mean the same on every instance (kept across them),
+// fields are each instance's own; what changes those meanings between
+// calls or inside one.
+const Case kTurns[] = {
+    {"GlobalsAndAProcedureRedefined",
+     // a global Function redefined by ExecuteGlobal between calls; Integer into Long
+     "Dim total, g\nFunction Twice(x)\n  Twice = x * 2\nEnd Function\nClass C\n  Public n\n  Sub Sum()\n"
+     "    total = total + g + Twice(n)\n  End Sub\nEnd Class\nSet a = New C: Set b = New C\n"
+     "a.n = 1: b.n = 100: g = 0: total = 0\na.Sum: b.Sum: a.Sum: b.Sum\nOut.Echo total\n"
+     "ExecuteGlobal \"Function Twice(x): Twice = x * 3: End Function\"\ng = 32767\na.Sum: b.Sum\n"
+     "Out.Echo total, TypeName(total)",
+     "404\n66241 Long\n"},
+    {"FieldGlobalAndLocalOfOneName",
+     // one call site over objects of three classes: a field wins over the global of its name, a local Dim over the field
+     "Dim g\nClass C\n  Public g\n  Function Show()\n    Show = \"C\" & g\n  End Function\nEnd Class\n"
+     "Class D\n  Function Show()\n    Show = \"D\" & g\n  End Function\nEnd Class\nClass L\n  Public g\n"
+     "  Function Show()\n    Dim g\n    g = \"l\"\n    Show = \"L\" & g & Me.g\n  End Function\n"
+     "End Class\nSet c1 = New C: Set c2 = New C: Set d1 = New D: Set l1 = New L\n"
+     "c1.g = 1: c2.g = 2: g = \"G\": l1.g = \"f\"\ns = \"\"\nFor k = 1 To 2\n"
+     "  For Each o In Array(c1, d1, c2, l1, d1)\n    s = s & o.Show() & \" \"\n  Next\n  g = \"H\"\nNext\n"
+     "Out.Echo s",
+     "C1 DG C2 Llf DG C1 DH C2 Llf DH \n"},
+    {"LocalMadeByExecuteInOneCall",
+     // the local lives for that call only; ExecuteGlobal changes the global between calls
+     "Dim g\nClass C\n  Public tag\n  Function Read(make)\n    If make Then Execute \"Dim g: g = tag\"\n"
+     "    Read = g\n  End Function\nEnd Class\nSet a = New C: Set b = New C\n"
+     "a.tag = \"a\": b.tag = \"b\": g = \"G\"\n"
+     "Out.Echo a.Read(False), b.Read(False), a.Read(True), b.Read(False), b.Read(True), a.Read(False)\n"
+     "ExecuteGlobal \"g = \"\"E\"\"\"\nOut.Echo a.Read(False), b.Read(False)",
+     "G G a G b G\nE E\n"},
+    {"ConstantCasesAndOneDeclaredLater",
+     // Const cases while instances take turns; a name of no meaning matches nothing until ExecuteGlobal makes it a Const
+     "Const IDLE = 0, BUSY = 1\nClass C\n  Public v\n  Function Kind()\n    Select Case v\n"
+     "      Case IDLE: Kind = \"idle\"\n      Case BUSY: Kind = \"busy\"\n"
+     "      Case LATER: Kind = \"later\"\n      Case Else: Kind = \"else\"\n    End Select\n"
+     "  End Function\nEnd Class\nDim objs(3)\n"
+     "For i = 0 To 3: Set objs(i) = New C: objs(i).v = i Mod 3: Next\ns = \"\"\nFor r = 1 To 20\n"
+     "  s = s & objs(r Mod 4).Kind() & \" \"\n  If r = 10 Then ExecuteGlobal \"Const LATER = 2\"\nNext\n"
+     "Out.Echo s",
+     "busy else idle idle busy else idle idle busy else idle idle busy later idle idle busy later idle idle \n"},
+    {"RegionOfAFieldAndGlobals",
+     // a loop stepping a field by a global and a global, on two instances in turn; Integer into Long into Double
+     "Dim g, k\nClass C\n  Public n\n  Sub StepBoth()\n    Dim i\n    For i = 1 To 3\n      n = n + k\n"
+     "      g = g + 1\n    Next\n  End Sub\nEnd Class\nSet a = New C: Set b = New C\n"
+     "a.n = 0: b.n = 32766: g = 0: k = 1\na.StepBoth: b.StepBoth: a.StepBoth\n"
+     "Out.Echo a.n, TypeName(a.n), b.n, TypeName(b.n), g\nk = 0.5: g = 2147483646\n"
+     "b.StepBoth: a.StepBoth\nOut.Echo a.n, b.n, g, TypeName(g)",
+     "6 Integer 32769 Long 9\n7.5 32770.5 2147483652 Double\n"},
+    {"ErrorsResumedByTheCaller",
+     // the method's error ends it, the caller resumes, the next instance reads the global again
+     "Dim g, log\nClass C\n  Public tag\n  Sub Bump()\n    log = log & tag & \":\"\n    g = g + 1\n"
+     "    log = log & g & \" \"\n  End Sub\nEnd Class\nSet a = New C: Set b = New C\n"
+     "a.tag = \"a\": b.tag = \"b\"\nOn Error Resume Next\ng = 0\na.Bump: b.Bump\ng = \"x\"\na.Bump\n"
+     "log = log & Err.Number & \" \"\nErr.Clear\nb.Bump\nlog = log & Err.Number & \" \"\nErr.Clear\n"
+     "g = 5\nb.Bump: a.Bump\nOut.Echo log",
+     "a:1 b:2 a:13 b:13 b:6 a:7 \n"},
+    {"TerminateOfAnObjectAFieldHeld",
+     // a Set over a field ends the object held there, whose Class_Terminate reads its own field; the method then reads its own
+     "Dim log\nClass Node\n  Public tag, nxt\n  Sub Link(o)\n    Set nxt = o\n  End Sub\n"
+     "  Function Drop()\n    Set nxt = Nothing\n    Drop = tag\n  End Function\n"
+     "  Private Sub Class_Terminate()\n    log = log & \"end \" & tag & \" \"\n  End Sub\nEnd Class\n"
+     "Set a = New Node: a.tag = \"a\"\nSet b = New Node: b.tag = \"b\"\na.Link b\nSet b = Nothing\n"
+     "t = a.Drop(): log = log & t & \" \"\nSet b = New Node: b.tag = \"c\"\na.Link b: b.Link a\n"
+     "Set b = Nothing\nlog = log & a.nxt.tag & \" \" & a.nxt.nxt.tag & \" \"\nOut.Echo log",
+     "end b a c a \n"},
+    {"MeAndPrivateMembers",
+     // Me's field read in the method; a Private field refused from outside (438)
+     "Class C\n  Private secret\n  Public shown\n  Sub SetBoth(v)\n    secret = v: shown = v & \"!\"\n"
+     "  End Sub\n  Function Peek()\n    Peek = Me.shown & secret\n  End Function\nEnd Class\n"
+     "Set a = New C: Set b = New C\na.SetBoth 1: b.SetBoth 2\nOut.Echo a.Peek(), b.Peek()\n"
+     "On Error Resume Next\nx = a.secret\nOut.Echo Err.Number",
+     "1!1 2!2\n438\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Turns, Names, ::testing::ValuesIn(kTurns),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // A number into an element of a name's array: literals and values computed
 // (Integer into Long into Double, Booleans, Empty read as 0 and left Empty,
 // values of other kinds), old values of each kind, indexes of each kind.
