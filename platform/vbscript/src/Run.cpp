@@ -1605,9 +1605,9 @@ CodeExpr::IntFn BinIntFor(const CodeExpr& n) {
 constexpr size_t kChainMost = 3;
 
 bool ChainStepOp(const CodeExpr& n) {
+    if (n.kind != CodeExpr::Bin) return false;
     const CodeExpr& c = *n.pb;
-    if (n.kind != CodeExpr::Bin || c.kind != CodeExpr::Lit || !c.ifn || (c.it != vbInteger && c.it != vbLong))
-        return false;
+    if (c.kind != CodeExpr::Lit || !c.ifn || (c.it != vbInteger && c.it != vbLong)) return false;
     switch (n.op) {
     case BinOp::Add:
     case BinOp::Sub:

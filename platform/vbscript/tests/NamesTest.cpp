@@ -175,7 +175,8 @@ const Case kTurns[] = {
      "  Private Sub Class_Terminate()\n    log = log & \"end \" & tag & \" \"\n  End Sub\nEnd Class\n"
      "Set a = New Node: a.tag = \"a\"\nSet b = New Node: b.tag = \"b\"\na.Link b\nSet b = Nothing\n"
      "t = a.Drop(): log = log & t & \" \"\nSet b = New Node: b.tag = \"c\"\na.Link b: b.Link a\n"
-     "Set b = Nothing\nlog = log & a.nxt.tag & \" \" & a.nxt.nxt.tag & \" \"\nOut.Echo log",
+     "Set b = Nothing\nlog = log & a.nxt.tag & \" \" & a.nxt.nxt.tag & \" \"\nOut.Echo log\n"
+     "a.nxt.Link Nothing", // (the cycle broken, so that both objects end)
      "end b a c a \n"},
     {"MeAndPrivateMembers",
      // Me's field read in the method; a Private field refused from outside (438)
