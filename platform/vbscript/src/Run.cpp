@@ -474,6 +474,7 @@ public:
     }
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
+    bool StoreElemFound(const CodeOp& op);
     bool StoreElemNumber(const CodeOp& op);
     bool StoreElemObject(const CodeOp& op);
     void StoreElemUsual(const CodeOp& op);
@@ -2506,9 +2507,56 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     return &arr.data[ElemOffset(arr, &at, 1)];
 }
 
+// The variable a leaf reads where that takes no call: a slot's, a
+// literal's, a name's bound now; null for any other node.
+[[gnu::always_inline]] inline const Variant* BoundLeaf(const Interp& in, Variant* const* slots, const CodeExpr& n) {
+    switch (n.kind) {
+    case CodeExpr::Slot: return slots[n.slot];
+    case CodeExpr::Lit: return n.lit;
+    case CodeExpr::Name: return in.Holds(n.stamp) ? n.var : nullptr;
+    default: return nullptr;
+    }
+}
+
+// The element a quick element store into a name's array (op.slot < 0)
+// writes, found with no call: where the name is bound now to a variable
+// (no constant's) holding an array of one dimension that no other variable
+// shares, the index is an Integer or a Long that BoundLeaf reads, within
+// the bounds, and the element holds no object or array. Null for anything
+// else, which the store's other path takes (an index out of bounds raises
+// 9 there).
+[[gnu::always_inline]] inline Variant* BoundElement(const Interp& in, Variant* const* slots, const CodeOp& op) {
+    const CodeExpr& t = *op.pb;
+    if (!in.Holds(t.stamp) || !t.var || !t.var->IsArray() || (t.global && t.global->isConst)) return nullptr;
+    const Variant* index = BoundLeaf(in, slots, *t.argp[0]);
+    if (!index || (index->type() != vbInteger && index->type() != vbLong)) return nullptr;
+    Array& a = *t.var->array();
+    if (a.count.size() != 1 || a.refs - a.pins > 1) return nullptr;
+    const auto at = static_cast<uint64_t>(index->currencyScaled() - a.lbound[0]);
+    if (at >= static_cast<uint64_t>(a.count[0])) return nullptr;
+    Variant& e = a.data[static_cast<size_t>(at)];
+    return e.IsObject() || e.IsArray() ? nullptr : &e;
+}
+
 // The same where the value, the array or the index is a name's variable
-// (CodeOp::quickElem 2), or the index one an operator computes.
+// (CodeOp::quickElem 2), or the index one an operator computes: with no
+// call where the array is a name's (BoundElement) and the value a leaf
+// BoundLeaf reads, else by StoreElemFound (kept apart so that this path
+// saves no registers).
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
+    if (op.slot < 0)
+        if (Variant* dst = BoundElement(*interp_, slots_, op))
+            if (const Variant* v = BoundLeaf(*interp_, slots_, *op.px); v && !v->IsObject() && !v->IsArray()) {
+                *dst = *v;
+                return true;
+            }
+    return StoreElemFound(op);
+}
+
+// StoreElemNamed's store past BoundElement: the value, the array and the
+// index read as the quick stores read them (the index computed by its
+// number path where it is an operator).
+[[gnu::noinline]] bool CodeRunner::StoreElemFound(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const Variant* src;
     if (x.kind == CodeExpr::Elem) {
