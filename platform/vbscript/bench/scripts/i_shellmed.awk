@@ -1,0 +1,44 @@
+# Call records sorted by a Shell sort inside a function with locals: parallel arrays of durations and caller numbers put in order of duration, then number, over a fixed gap sequence; the function hands back the median and (ByRef) the 90th percentile, and each batch's order is checked and hashed.
+function sort_by_duration(n,    g, gap, i, j, td, tn, d) {
+  for (g = 1; g <= ngaps; g++) {
+    gap = gaps[g]
+    for (i = gap; i < n; i++) {
+      td = dur[i]; tn = num[i]
+      j = i
+      while (j >= gap) {
+        d = dur[j - gap]
+        if (d < td) break
+        if (d == td && num[j - gap] < tn) break
+        dur[j] = d
+        num[j] = num[j - gap]
+        j -= gap
+      }
+      dur[j] = td
+      num[j] = tn
+    }
+  }
+  p90 = dur[int((n * 9) / 10)]
+  return dur[int((n - 1) / 2)]
+}
+
+BEGIN {
+  ngaps = split("701 301 132 57 23 10 4 1", gaps, " ")
+  s = 7; h = 0; bad = 0
+  for (r = 1; r <= 120; r++) {
+    n = 1500 + (r % 8) * 60
+    for (i = 0; i < n; i++) {
+      s = (s * 1103 + 12345) % 65536
+      dur[i] = (int(s / 4) % 300) + (s % 7) * (s % 5) * 20
+      s = (s * 1103 + 12345) % 65536
+      num[i] = 4410000 + s
+    }
+    med = sort_by_duration(n)
+    for (i = 1; i < n; i++) {
+      if (dur[i - 1] > dur[i]) bad++
+      else if (dur[i - 1] == dur[i] && num[i - 1] > num[i]) bad++
+      h = (h * 31 + num[i] % 1000) % 1000003
+    }
+    h = (h * 7 + med * 1000 + p90) % 1000003
+  }
+  printf "%d %d\n", h, bad
+}
