@@ -220,6 +220,28 @@ const Case kFrames[] = {
      "Out.Echo TypeName(a), UBound(a), TypeName(a(0)), a(1), S(3, b).v, b.v, T(2, \"t\"), Q(1, 0), Q(1, 5)\n"
      "Set b = Nothing\nOut.Echo \"done\"",
      "Variant() 1 Integer 1 b321 b321 t2.1..t2.1t2 kept11 50\nend b321\ndone\n"},
+    {"LeafFunctionOfTextsCalledInItsFrame",
+     // a one-assignment function given texts at a site often enough that
+     // the site calls it as any other: its values and errors the same,
+     // ExecuteGlobal's new function followed, a wrong count still 450
+     "Function Half(x): Half = x \\ 2: End Function\n"
+     "Function Tag(x): Tag = \"t\" & x: End Function\n"
+     "s = \"\"\n"
+     "For i = 1 To 150\n"
+     "  If i Mod 2 = 0 Then v = CStr(i) Else v = \"x\"\n"
+     "  On Error Resume Next\n"
+     "  r = Half(v)\n"
+     "  If Err.Number <> 0 Then r = \"e\" & Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  If i > 140 Then s = s & r & \" \"\n"
+     "  If i = 145 Then ExecuteGlobal \"Function Half(x): Half = x * 3: End Function\"\n"
+     "  t = Tag(i)\n"
+     "Next\n"
+     "Out.Echo s & t\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 70: r = Half(i, 2): Next\n"
+     "Out.Echo Err.Number, r",
+     "e13 71 e13 72 e13 438 e13 444 e13 450 t150\n450 450\n"},
     {"ByReferenceParameterPassedOn",
      "Sub Inner(y): y = y * 2: End Sub\nSub Outer(x): Inner x: x = x + 1: End Sub\n"
      "v = 3: Outer v: Outer v\nOut.Echo v",
@@ -254,6 +276,32 @@ const Case kStatementCalls[] = {
      "o.Run\n"
      "Out.Echo g, a(1), KC, o.f",
      "1c2c 12 k 12\n"},
+    {"ByReferenceNameMadeAConstant",
+     // a global passed by reference binds the variable until ExecuteGlobal
+     // makes it a constant, then takes a copy, at the top and in a
+     // procedure; a built-in constant and a name Execute made in the call
+     // likewise
+     "Sub Inc(v): v = v + 1: End Sub\n"
+     "Function IncF(v): v = v + 10: IncF = v: End Function\n"
+     "Sub InProc()\n"
+     "  For k = 1 To 2\n"
+     "    Inc g\n"
+     "    Execute \"t = 5\"\n"
+     "    Inc t\n"
+     "    Out.Echo \"in\", g, t\n"
+     "  Next\n"
+     "End Sub\n"
+     "Dim g\n"
+     "g = 1\n"
+     "For i = 1 To 3\n"
+     "  Inc g\n"
+     "  x = IncF(g)\n"
+     "  If i = 2 Then ExecuteGlobal \"Const g = 100\"\n"
+     "  Out.Echo g, x\n"
+     "Next\n"
+     "InProc\n"
+     "For i = 1 To 2: Inc vbLong: x = IncF(vbLong): Out.Echo vbLong, x: Next",
+     "12 12\n100 23\n100 110\nin 100 6\nin 100 6\n3 13\n3 13\n"},
     {"LocalsAndParametersPassedOn",
      "Sub Twice(ByRef x): x = x * 2: End Sub\n"
      "Sub Keep(ByVal x): x = 0: End Sub\n"
