@@ -2164,6 +2164,14 @@ template <size_t Count, bool Elements>
                 new (&f.own[i]) Variant(IntVariant(r));
                 continue;
             }
+            // A literal of another kind (a text's shared) so too, as the
+            // tree passes a literal: a copy of the call's own. (A call of
+            // more than four arguments, a recursion's most often, binds it
+            // as any other value: a check more in its loop costs more there.)
+            if (Count != kAnyCount && a.kind == CodeExpr::Lit && !a.lit->IsObject()) {
+                new (&f.own[i]) Variant(*a.lit);
+                continue;
+            }
             // (a call's value, as Ack(m - 1, Ack(m, n - 1)) passes it: evaluated here)
             if (a.kind == CodeExpr::SelfCall)
                 ValueArgHere(f, code, a, i);

@@ -302,6 +302,47 @@ const Case kStatementCalls[] = {
      "InProc\n"
      "For i = 1 To 2: Inc vbLong: x = IncF(vbLong): Out.Echo vbLong, x: Next",
      "12 12\n100 23\n100 110\nin 100 6\nin 100 6\n3 13\n3 13\n"},
+    {"LiteralArgumentsOfEachKind",
+     // literals and folded constants passed to parameters ByRef and ByVal:
+     // each call's own copy (the literal and the constant unchanged), of
+     // its type, ended with the frame, an error in the callee resumed
+     "Const K = \"k\", KN = 7\n"
+     "Sub Add(ByRef t, n): t = t & n: Out.Echo t: End Sub\n"
+     "Sub Kinds(a, b, c, d): Out.Echo TypeName(a), TypeName(b), TypeName(c), TypeName(d): End Sub\n"
+     "Function Twice(ByVal x): x = x * 2: Twice = x: End Function\n"
+     "Function Fails(t, d): Fails = t & (1 \\ d): End Function\n"
+     "For i = 1 To 2\n"
+     "  Add \"a\", i\n"
+     "  Add K, i\n"
+     "  Add KN, i\n"
+     "  Add Null, i\n"
+     "  Kinds 1, 100000, 1.5, \"s\"\n"
+     "  Kinds True, Null, Empty, Nothing\n"
+     "  Kinds &HFFFF, -32768, #1/2/2003#, \"\"\n"
+     "  Out.Echo Twice(21), Twice(1.5), Twice(\"4\"), Twice(16384), K, KN\n"
+     "  On Error Resume Next\n"
+     "  r = \"none\": r = Fails(\"t\", i - 1)\n"
+     "  Out.Echo Err.Number, r: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "Next",
+     "a1\n"
+     "k1\n"
+     "71\n"
+     "1\n"
+     "Integer Long Double String\n"
+     "Boolean Null Empty Nothing\n"
+     "Integer Long Date String\n"
+     "42 3 8 32768 k 7\n"
+     "11 none\n"
+     "a2\n"
+     "k2\n"
+     "72\n"
+     "2\n"
+     "Integer Long Double String\n"
+     "Boolean Null Empty Nothing\n"
+     "Integer Long Date String\n"
+     "42 3 8 32768 k 7\n"
+     "0 t1\n"},
     {"LocalsAndParametersPassedOn",
      "Sub Twice(ByRef x): x = x * 2: End Sub\n"
      "Sub Keep(ByVal x): x = 0: End Sub\n"
