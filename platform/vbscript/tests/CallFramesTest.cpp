@@ -242,6 +242,50 @@ const Case kFrames[] = {
      "For i = 1 To 70: r = Half(i, 2): Next\n"
      "Out.Echo Err.Number, r",
      "e13 71 e13 72 e13 438 e13 444 e13 450 t150\n450 450\n"},
+    {"FunctionsCalledByNameWithoutParentheses",
+     // a function or Property Get read by its name alone: calls of each
+     // other down to Exit Function, the depth limit's error resumed by the
+     // caller (the variable assigned keeps its value), an error inside one,
+     // a class's property read by a method
+     "Class Counter\n"
+     "  Private n\n"
+     "  Property Get Value: n = n + 1: Value = \"v\" & n: End Property\n"
+     "  Function Twice: Twice = Value & Value: End Function\n"
+     "End Class\n"
+     "Dim depth, e, i\n"
+     "Function Deeper\n"
+     "  depth = depth + 1\n"
+     "  If depth Mod 100 = 0 Then Exit Function\n"
+     "  Deeper = Again & \".\"\n"
+     "End Function\n"
+     "Function Again: Again = Deeper: End Function\n"
+     "Function Forever: depth = depth + 1: Forever = Still: End Function\n"
+     "Function Still: Still = Forever: End Function\n"
+     "Function Pick: If i = 2 Then Pick = 1 \\ 0 Else Pick = \"p\" & i\n"
+     "End Function\n"
+     "Set c = New Counter\n"
+     "For i = 1 To 3\n"
+     "  depth = 0: e = Deeper: Out.Echo depth, Len(e)\n"
+     "  On Error Resume Next\n"
+     "  depth = 0: e = \"kept\": e = Forever\n"
+     "  Out.Echo Err.Number, depth, e: Err.Clear\n"
+     "  e = Pick\n"
+     "  Out.Echo Err.Number, e: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  Out.Echo c.Twice\n"
+     "Next",
+     "100 99\n"
+     "28 200 kept\n"
+     "0 p1\n"
+     "v1v2\n"
+     "100 99\n"
+     "28 200 kept\n"
+     "11 kept\n"
+     "v3v4\n"
+     "100 99\n"
+     "28 200 kept\n"
+     "0 p3\n"
+     "v5v6\n"},
     {"ByReferenceParameterPassedOn",
      "Sub Inner(y): y = y * 2: End Sub\nSub Outer(x): Inner x: x = x + 1: End Sub\n"
      "v = 3: Outer v: Outer v\nOut.Echo v",
