@@ -160,6 +160,9 @@ struct alignas(64) CodeExpr {
     // (delta) to the variable in place where it holds an Integer or Long.
     bool nameStep : 1 = false;
     CompareKind compare : 2 = kNoCompare;
+    // A Name's (kept with var): var is a variable an argument passed by
+    // reference binds (no constant's).
+    mutable bool writable : 1 = false;
 
     // Second cache line.
     // A Name's (or a Call's name's) variable, null where it is none, found

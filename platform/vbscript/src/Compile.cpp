@@ -482,7 +482,8 @@ private:
             if (!CallArgs(ce)) return TreeNode(ce);
             n.kind = CodeExpr::Call;
         }
-        ArgsOf(n, ce.args, n.kind == CodeExpr::Call || n.kind == CodeExpr::SelfCall);
+        const bool call = n.kind == CodeExpr::Call || n.kind == CodeExpr::SelfCall;
+        ArgsOf(n, ce.args, call, call);
         if (n.kind == CodeExpr::Call || n.kind == CodeExpr::SelfCall)
             for (const ExprP& a : ce.args)
                 if (a->kind == ExprKind::Call && !SelfCallOf(static_cast<CallExpr&>(*a))) n.procArgs = true;
@@ -496,11 +497,16 @@ private:
     }
 
     // n's arguments compiled; byValue: one in parentheses is a value (never
-    // a variable passed by reference).
-    void ArgsOf(CodeExpr& n, const std::vector<ExprP>& exprs, bool byValue) {
+    // a variable passed by reference), the tree's; namesRead: a name's or a
+    // literal's in parentheses is its node, not passed by reference (a call
+    // of a script procedure binds such a node's value as any other value's).
+    void ArgsOf(CodeExpr& n, const std::vector<ExprP>& exprs, bool byValue, bool namesRead = false) {
         std::vector<int32_t> args;
         for (const ExprP& a : exprs) {
-            args.push_back(byValue && a->kind == ExprKind::Paren ? TreeNode(*a) : ExprOf(*a));
+            Expr* inner = byValue && a->kind == ExprKind::Paren ? Unparen(a.get()) : nullptr;
+            const bool read =
+                namesRead && inner && (inner->kind == ExprKind::Ident || inner->kind == ExprKind::Literal);
+            args.push_back(!inner ? ExprOf(*a) : read ? ExprOf(*inner) : TreeNode(*a));
             // (a constant read as its literal is passed as a value, a copy the
             // callee may change, as the constant's name is)
             CodeExpr& arg = c_.exprs[static_cast<size_t>(args.back())];
@@ -642,7 +648,7 @@ private:
         CodeExpr n;
         n.kind = self ? CodeExpr::SelfCall : CodeExpr::Name;
         n.tree = id;
-        ArgsOf(n, *args, true);
+        ArgsOf(n, *args, true, true);
         for (const ExprP& a : *args)
             if (a->kind == ExprKind::Call && !SelfCallOf(static_cast<CallExpr&>(*a))) n.procArgs = true;
         c_.ops[static_cast<size_t>(at)].x = Node(n);

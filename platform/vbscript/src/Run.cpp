@@ -786,7 +786,9 @@ FastR OwnCallInt(Runner& r, const CodeExpr& n);
 void BindCallMode(const CodeExpr& n) {
     n.callMode = CodeExpr::OtherCall;
     if (Proc* p = n.proc; p && n.nameKind == NameKind::GlobalProc) {
-        if (LeafValue(*p))
+        // (a leaf function whose value the site no longer computes in place,
+        // a text's say, is called as any other: in the site's own function)
+        if (LeafValue(*p) && static_cast<const CallExpr&>(*n.tree).fastMisses < Expr::kFastMisses)
             n.callMode = CodeExpr::LeafCall;
         else if (p->Takes(static_cast<size_t>(n.argCount)))
             n.callMode = NumberCallSite(n, *CodeOf(*p)) ? CodeExpr::NumberCall : CodeExpr::FrameCall;
@@ -839,6 +841,7 @@ void BindCallMode(const CodeExpr& n) {
     n.nameKind = k;
     n.proc = k == NameKind::GlobalProc ? id.cacheProc : k == NameKind::Member ? MemberProc(*id.cacheMember) : nullptr;
     n.global = k == NameKind::Global ? id.cacheGlobal : nullptr;
+    n.writable = v && (k == NameKind::Global ? !n.global->isConst : k != NameKind::BuiltinConst);
     if (n.kind == CodeExpr::Call)
         BindCallMode(n);
     else if (n.kind == CodeExpr::Name)
@@ -1166,7 +1169,7 @@ const Variant& CallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
                 tmp = FastValue(f);
                 return tmp;
             }
-            ++ce.fastMisses;
+            if (++ce.fastMisses == Expr::kFastMisses) BindCallMode(n);
         }
         if (n.proc->Takes(static_cast<size_t>(n.argCount))) {
             r.CallOf<Count>(n, n.proc, nullptr, *CodeOf(*n.proc), tmp);
@@ -2068,12 +2071,10 @@ template <bool Fresh>
 // keeps while it is a variable written in place (no constant), else as the
 // tree finds it (null where there is none).
 [[gnu::always_inline]] inline Variant* CodeRunner::NameArg(const CodeExpr& a) {
-    auto& id = static_cast<IdentExpr&>(*a.tree);
-    if (const Variant* v = NodeVar(*interp_, a, id)) {
-        const NameKind k = a.nameKind;
-        if (k == NameKind::Global ? !a.global->isConst : k != NameKind::BuiltinConst) return const_cast<Variant*>(v);
-    }
-    return NameArgSlow(id);
+    const Variant* v = NodeVar(*interp_, a);
+    if (a.writable) [[likely]]
+        return const_cast<Variant*>(v);
+    return NameArgSlow(static_cast<IdentExpr&>(*a.tree));
 }
 
 [[gnu::noinline]] Variant* CodeRunner::NameArgSlow(IdentExpr& id) {
@@ -2161,6 +2162,14 @@ template <size_t Count, bool Elements>
             if (FastR r = TryStepNumber(*this, a); r.t) {
                 // A value of the call's own, written over the unused frame's Empty variable.
                 new (&f.own[i]) Variant(IntVariant(r));
+                continue;
+            }
+            // A literal of another kind (a text's shared) so too, as the
+            // tree passes a literal: a copy of the call's own. (A call of
+            // more than four arguments, a recursion's most often, binds it
+            // as any other value: a check more in its loop costs more there.)
+            if (Count != kAnyCount && a.kind == CodeExpr::Lit && !a.lit->IsObject()) {
+                new (&f.own[i]) Variant(*a.lit);
                 continue;
             }
             // (a call's value, as Ack(m - 1, Ack(m, n - 1)) passes it: evaluated here)

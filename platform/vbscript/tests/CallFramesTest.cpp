@@ -220,6 +220,72 @@ const Case kFrames[] = {
      "Out.Echo TypeName(a), UBound(a), TypeName(a(0)), a(1), S(3, b).v, b.v, T(2, \"t\"), Q(1, 0), Q(1, 5)\n"
      "Set b = Nothing\nOut.Echo \"done\"",
      "Variant() 1 Integer 1 b321 b321 t2.1..t2.1t2 kept11 50\nend b321\ndone\n"},
+    {"LeafFunctionOfTextsCalledInItsFrame",
+     // a one-assignment function given texts at a site often enough that
+     // the site calls it as any other: its values and errors the same,
+     // ExecuteGlobal's new function followed, a wrong count still 450
+     "Function Half(x): Half = x \\ 2: End Function\n"
+     "Function Tag(x): Tag = \"t\" & x: End Function\n"
+     "s = \"\"\n"
+     "For i = 1 To 150\n"
+     "  If i Mod 2 = 0 Then v = CStr(i) Else v = \"x\"\n"
+     "  On Error Resume Next\n"
+     "  r = Half(v)\n"
+     "  If Err.Number <> 0 Then r = \"e\" & Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  If i > 140 Then s = s & r & \" \"\n"
+     "  If i = 145 Then ExecuteGlobal \"Function Half(x): Half = x * 3: End Function\"\n"
+     "  t = Tag(i)\n"
+     "Next\n"
+     "Out.Echo s & t\n"
+     "On Error Resume Next\n"
+     "For i = 1 To 70: r = Half(i, 2): Next\n"
+     "Out.Echo Err.Number, r",
+     "e13 71 e13 72 e13 438 e13 444 e13 450 t150\n450 450\n"},
+    {"FunctionsCalledByNameWithoutParentheses",
+     // a function or Property Get read by its name alone: calls of each
+     // other down to Exit Function, the depth limit's error resumed by the
+     // caller (the variable assigned keeps its value), an error inside one,
+     // a class's property read by a method
+     "Class Counter\n"
+     "  Private n\n"
+     "  Property Get Value: n = n + 1: Value = \"v\" & n: End Property\n"
+     "  Function Twice: Twice = Value & Value: End Function\n"
+     "End Class\n"
+     "Dim depth, e, i\n"
+     "Function Deeper\n"
+     "  depth = depth + 1\n"
+     "  If depth Mod 100 = 0 Then Exit Function\n"
+     "  Deeper = Again & \".\"\n"
+     "End Function\n"
+     "Function Again: Again = Deeper: End Function\n"
+     "Function Forever: depth = depth + 1: Forever = Still: End Function\n"
+     "Function Still: Still = Forever: End Function\n"
+     "Function Pick: If i = 2 Then Pick = 1 \\ 0 Else Pick = \"p\" & i\n"
+     "End Function\n"
+     "Set c = New Counter\n"
+     "For i = 1 To 3\n"
+     "  depth = 0: e = Deeper: Out.Echo depth, Len(e)\n"
+     "  On Error Resume Next\n"
+     "  depth = 0: e = \"kept\": e = Forever\n"
+     "  Out.Echo Err.Number, depth, e: Err.Clear\n"
+     "  e = Pick\n"
+     "  Out.Echo Err.Number, e: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "  Out.Echo c.Twice\n"
+     "Next",
+     "100 99\n"
+     "28 200 kept\n"
+     "0 p1\n"
+     "v1v2\n"
+     "100 99\n"
+     "28 200 kept\n"
+     "11 kept\n"
+     "v3v4\n"
+     "100 99\n"
+     "28 200 kept\n"
+     "0 p3\n"
+     "v5v6\n"},
     {"ByReferenceParameterPassedOn",
      "Sub Inner(y): y = y * 2: End Sub\nSub Outer(x): Inner x: x = x + 1: End Sub\n"
      "v = 3: Outer v: Outer v\nOut.Echo v",
@@ -254,6 +320,126 @@ const Case kStatementCalls[] = {
      "o.Run\n"
      "Out.Echo g, a(1), KC, o.f",
      "1c2c 12 k 12\n"},
+    {"ByReferenceNameMadeAConstant",
+     // a global passed by reference binds the variable until ExecuteGlobal
+     // makes it a constant, then takes a copy, at the top and in a
+     // procedure; a built-in constant and a name Execute made in the call
+     // likewise
+     "Sub Inc(v): v = v + 1: End Sub\n"
+     "Function IncF(v): v = v + 10: IncF = v: End Function\n"
+     "Sub InProc()\n"
+     "  For k = 1 To 2\n"
+     "    Inc g\n"
+     "    Execute \"t = 5\"\n"
+     "    Inc t\n"
+     "    Out.Echo \"in\", g, t\n"
+     "  Next\n"
+     "End Sub\n"
+     "Dim g\n"
+     "g = 1\n"
+     "For i = 1 To 3\n"
+     "  Inc g\n"
+     "  x = IncF(g)\n"
+     "  If i = 2 Then ExecuteGlobal \"Const g = 100\"\n"
+     "  Out.Echo g, x\n"
+     "Next\n"
+     "InProc\n"
+     "For i = 1 To 2: Inc vbLong: x = IncF(vbLong): Out.Echo vbLong, x: Next",
+     "12 12\n100 23\n100 110\nin 100 6\nin 100 6\n3 13\n3 13\n"},
+    {"LiteralArgumentsOfEachKind",
+     // literals and folded constants passed to parameters ByRef and ByVal:
+     // each call's own copy (the literal and the constant unchanged), of
+     // its type, ended with the frame, an error in the callee resumed
+     "Const K = \"k\", KN = 7\n"
+     "Sub Add(ByRef t, n): t = t & n: Out.Echo t: End Sub\n"
+     "Sub Kinds(a, b, c, d): Out.Echo TypeName(a), TypeName(b), TypeName(c), TypeName(d): End Sub\n"
+     "Function Twice(ByVal x): x = x * 2: Twice = x: End Function\n"
+     "Function Fails(t, d): Fails = t & (1 \\ d): End Function\n"
+     "For i = 1 To 2\n"
+     "  Add \"a\", i\n"
+     "  Add K, i\n"
+     "  Add KN, i\n"
+     "  Add Null, i\n"
+     "  Kinds 1, 100000, 1.5, \"s\"\n"
+     "  Kinds True, Null, Empty, Nothing\n"
+     "  Kinds &HFFFF, -32768, #1/2/2003#, \"\"\n"
+     "  Out.Echo Twice(21), Twice(1.5), Twice(\"4\"), Twice(16384), K, KN\n"
+     "  On Error Resume Next\n"
+     "  r = \"none\": r = Fails(\"t\", i - 1)\n"
+     "  Out.Echo Err.Number, r: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "Next",
+     "a1\n"
+     "k1\n"
+     "71\n"
+     "1\n"
+     "Integer Long Double String\n"
+     "Boolean Null Empty Nothing\n"
+     "Integer Long Date String\n"
+     "42 3 8 32768 k 7\n"
+     "11 none\n"
+     "a2\n"
+     "k2\n"
+     "72\n"
+     "2\n"
+     "Integer Long Double String\n"
+     "Boolean Null Empty Nothing\n"
+     "Integer Long Date String\n"
+     "42 3 8 32768 k 7\n"
+     "0 t1\n"},
+    {"ParenthesizedNamesPassedAsValues",
+     // a name in parentheses passed to a ByRef parameter: a copy of a
+     // global's, a constant's, a field's, an array's (ReDim in the callee
+     // leaves the caller's), an object's reference (Set in the callee
+     // leaves the caller's), a function's value, a loop counter's; as an
+     // index and a default member's argument; a name undefined, Empty
+     "Class C\n"
+     "  Public f, x\n"
+     "  Sub Run(): Bump (f): Bump f: Out.Echo \"field\", f: End Sub\n"
+     "End Class\n"
+     "Class Bag\n"
+     "  Public Default Property Get Item(k): Item = \"d\" & k: End Property\n"
+     "End Class\n"
+     "Sub Bump(ByRef v): v = v & \"+\": End Sub\n"
+     "Function Grow(ByRef a): ReDim Preserve a(3): a(0) = \"changed\": Grow = UBound(a): End Function\n"
+     "Function Touch(ByRef o): o.x = o.x + 1: Set o = Nothing: Touch = \"t\": End Function\n"
+     "Function G(): G = \"g\": End Function\n"
+     "Function Down(n): If n <= 0 Then Down = \"0\" Else Down = n & Down((n) - 1)\n"
+     "End Function\n"
+     "Function Sum(ByRef n): n = n + 100: Sum = n: End Function\n"
+     "Const K = \"k\"\n"
+     "Dim g, arr(), o, d, i\n"
+     "ReDim arr(1)\n"
+     "Set o = New C: o.x = 1: o.f = \"f\"\n"
+     "Set d = New Bag\n"
+     "arr(0) = \"orig\"\n"
+     "For i = 1 To 2\n"
+     "  g = \"g\"\n"
+     "  Bump (g): Bump (K): Bump (G)\n"
+     "  Out.Echo g, K, G\n"
+     "  Out.Echo Grow((arr)), UBound(arr), arr(0)\n"
+     "  Out.Echo Touch((o)), TypeName(o), o.x\n"
+     "  Out.Echo Down((i)), Sum((i)), i\n"
+     "  k2 = \"a\": Out.Echo d((k2)), arr((i) - 1)\n"
+     "  o.Run\n"
+     "  On Error Resume Next\n"
+     "  Bump (undefinedName): Out.Echo \"undef\", Err.Number: Err.Clear\n"
+     "  On Error GoTo 0\n"
+     "Next",
+     "g k g\n"
+     "3 1 orig\n"
+     "t C 2\n"
+     "10 101 1\n"
+     "da orig\n"
+     "field f+\n"
+     "undef 0\n"
+     "g k g\n"
+     "3 1 orig\n"
+     "t C 3\n"
+     "210 102 2\n"
+     "da \n"
+     "field f++\n"
+     "undef 0\n"},
     {"LocalsAndParametersPassedOn",
      "Sub Twice(ByRef x): x = x * 2: End Sub\n"
      "Sub Keep(ByVal x): x = 0: End Sub\n"
