@@ -171,11 +171,12 @@ struct alignas(64) CodeExpr {
     mutable Proc* proc = nullptr;
     union {
         mutable const GlobalVar* global = nullptr; // where var is a global's
-        // A Member node's: the class its site was bound to in the epoch
-        // stamp, its public method or Property Get (a store's site: its
-        // Property Let or Set) proc, else (proc null) its public field
-        // boundField (RunMembers.cpp).
-        mutable const ClassDef* boundClass;
+        // A Member node's: the kind of object (Object::MemberKind, a
+        // class's ClassShared) its site was bound to in the epoch stamp,
+        // its public method or Property Get (a store's site: its Property
+        // Let or Set) proc, else (proc null) its public field boundField
+        // (RunMembers.cpp).
+        mutable const void* boundClass;
     };
     const Variant* lit = nullptr;
     Expr* tree = nullptr;
@@ -290,8 +291,10 @@ struct CodeOp {
     // at a slot or a literal (Let), which runs no code: done in place where
     // the values are not objects or arrays (else the general way); 2 where
     // the value, the array or the index is a name's variable besides. A
-    // SetVar's: its value is a slot, a literal or a name (RunSetOp, which
-    // copies such an object at once; any other value RunSetAny).
+    // SetVar's: 1 where its value is a slot, a literal or a name (RunSetOp,
+    // which copies such an object at once), 2 where it is o.Name without
+    // arguments of a variable's object (a field read in place, FieldInPlace,
+    // copied so); any other value RunSetAny.
     uint8_t quickElem = 0;
     // A StoreElem's whose value is its own element (or a dictionary's item
     // of its key) plus, minus or times a value read in place, its index
@@ -495,6 +498,10 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // A MemberCallNames op run.
 void RunMemberCallNames(CodeRunner& r, const CodeOp& op);
+// The field a Member node without arguments reads in place (a site that
+// reads fields, FieldValue), of the object a variable holds; null, nothing
+// done, where the site reads its member another way.
+const Variant* FieldInPlace(CodeRunner& r, const CodeExpr& n);
 // Object statements and expressions (RunObjects.cpp): an Is or New node
 // bound, a SetVar op run.
 void BindObjectNode(CodeExpr& n);
