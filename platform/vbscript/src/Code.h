@@ -612,7 +612,8 @@ Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code
 // The same where the caller keeps f's instance alive until the call ends.
 Variant RunCallKept(Interp& in, Frame& f, ProcCode& code);
 // A Property Let or Set of me (code its body) run with v bound straight
-// into its frame, the value's own argument (28 where there is no room).
+// into its frame, the value's own argument (28 where there is no room); the
+// caller keeps me alive until it ends.
 [[gnu::always_inline]] inline void RunSetter(Interp& in, Proc* setter, ClassInstance* me, ProcCode& code, Variant&& v) {
     InPlaceVariants<1> held;
     CallFrame cf(in, setter, me, code.slots, code.firstImplicit);
@@ -620,7 +621,7 @@ Variant RunCallKept(Interp& in, Frame& f, ProcCode& code);
     f.own[0] = std::move(v);
     BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
     if (!in.CallRoom()) Raise(28);
-    RunCall(in, setter, me, f, code);
+    RunCallKept(in, f, code);
 }
 
 } // namespace vbscript

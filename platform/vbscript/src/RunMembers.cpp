@@ -1016,13 +1016,12 @@ template <size_t N>
     const Variant* var = nullptr;
     Variant* f = FieldOf(r, in, n, &var);
     if (!f) return false;
-    Variant keep;
-    if ((f->IsObject() && f->object()) || f->IsArray()) [[unlikely]]
-        keep = *var;
+    Ref<Object> hold;
+    if ((f->IsObject() && f->object()) || f->IsArray()) hold = Ref<Object>(var->object());
     if (&x == &v)
         *f = std::move(v);
     else
-        *f = x;
+        f->AssignObject(x);
     return true;
 }
 

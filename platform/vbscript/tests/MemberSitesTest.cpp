@@ -372,6 +372,38 @@ const Case kSites[] = {
      "not an object 424 3\n"
      "end 3\n"
      "done\n"},
+    // A Property Let that lets go of the last reference to its own instance
+    // (the variable the site read it from, a global and a local's copy):
+    // the instance lives on until the store ends, its field set, then
+    // ends; a Let by name in a method of the class the same; an error in
+    // the Let after that, resumed by the caller, still ends the instance
+    // once the store is left.
+    {"SetterLetsGoOfItsInstance",
+     "Dim g, log\n"
+     "Class P\n"
+     "  Private mV\n"
+     "  Public Property Let V(x)\n"
+     "    Set g = Nothing\n"
+     "    mV = x: log = log & \"let\" & mV & \" \"\n"
+     "    If x < 0 Then Err.Raise 5\n"
+     "  End Property\n"
+     "  Public Sub Again(x): Set g = Nothing: V = x: log = log & \"again\" & mV & \" \": End Sub\n"
+     "  Sub Class_Terminate: log = log & \"end\" & mV & \" \": End Sub\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim i, o\n"
+     "  For i = 1 To 2\n"
+     "    Set g = New P: g.V = i: log = log & \"| \"\n"
+     "    Set o = New P: Set g = o: Set o = Nothing: g.V = i * 10: log = log & \"| \"\n"
+     "    Set g = New P: g.Again i * 100: log = log & \"| \"\n"
+     "  Next\n"
+     "  On Error Resume Next\n"
+     "  Set g = New P: g.V = -1: log = log & Err.Number & \" | \"\n"
+     "  Out.Echo log\n"
+     "End Sub\n"
+     "T\n",
+     "let1 end1 | let10 end10 | let100 again100 end100 | let2 end2 | let20 end20 | let200 again200 end200 | "
+     "let-1 end-1 5 | \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Bound, MemberSites, ::testing::ValuesIn(kSites),
                          [](const auto& i) { return std::string(i.param.name); });
