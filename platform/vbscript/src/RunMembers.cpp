@@ -1065,6 +1065,14 @@ template <size_t N>
         if (n.argCount == 0 && SetField(r, in, n, x, v)) return;
         if (&x != &v) v = x;
     } else if (FastR f = ValueNumber(r, *n.pb); f.t) {
+        // A number into the site's field where its old value ends without
+        // running code (no object or array), written where it is.
+        // (a site bound to a Property Let has a proc: that store goes on below)
+        if (const Variant* var = n.proc ? nullptr : ObjectVar(r, in, n); var && Bound(in, n, var->object()))
+            if (Variant& fld = BoundField(n, var->object()); !fld.IsObject() && !fld.IsArray()) {
+                fld = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+                return;
+            }
         v = Variant::OfWord(static_cast<VarType>(f.t), f.v);
     } else if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v) {
         v = x;
