@@ -174,11 +174,12 @@ struct alignas(64) CodeExpr {
     mutable Proc* proc = nullptr;
     union {
         mutable const GlobalVar* global = nullptr; // where var is a global's
-        // A Member node's: the class its site was bound to in the epoch
-        // stamp, its public method or Property Get (a store's site: its
-        // Property Let or Set) proc, else (proc null) its public field
-        // boundField (RunMembers.cpp).
-        mutable const ClassDef* boundClass;
+        // A Member node's: the kind of object (Object::MemberKind, a
+        // class's ClassShared) its site was bound to in the epoch stamp,
+        // its public method or Property Get (a store's site: its Property
+        // Let or Set) proc, else (proc null) its public field boundField
+        // (RunMembers.cpp).
+        mutable const void* boundClass;
     };
     const Variant* lit = nullptr;
     Expr* tree = nullptr;
@@ -293,8 +294,10 @@ struct CodeOp {
     // at a slot or a literal (Let), which runs no code: done in place where
     // the values are not objects or arrays (else the general way); 2 where
     // the value, the array or the index is a name's variable besides. A
-    // SetVar's: its value is a slot, a literal or a name (RunSetOp, which
-    // copies such an object at once; any other value RunSetAny).
+    // SetVar's: 1 where its value is a slot, a literal or a name (RunSetOp,
+    // which copies such an object at once), 2 where it is o.Name without
+    // arguments of a variable's object (a field read in place, FieldInPlace,
+    // copied so); any other value RunSetAny.
     uint8_t quickElem = 0;
     // A StoreElem's whose value is its own element (or a dictionary's item
     // of its key) plus, minus or times a value read in place, its index
@@ -498,6 +501,10 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n);
 void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // A MemberCallNames op run.
 void RunMemberCallNames(CodeRunner& r, const CodeOp& op);
+// The field a Member node without arguments reads in place (a site that
+// reads fields, FieldValue), of the object a variable holds; null, nothing
+// done, where the site reads its member another way.
+const Variant* FieldInPlace(CodeRunner& r, const CodeExpr& n);
 // Object statements and expressions (RunObjects.cpp): an Is or New node
 // bound, a SetVar op run.
 void BindObjectNode(CodeExpr& n);
@@ -608,7 +615,8 @@ Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code
 // The same where the caller keeps f's instance alive until the call ends.
 Variant RunCallKept(Interp& in, Frame& f, ProcCode& code);
 // A Property Let or Set of me (code its body) run with v bound straight
-// into its frame, the value's own argument (28 where there is no room).
+// into its frame, the value's own argument (28 where there is no room); the
+// caller keeps me alive until it ends.
 [[gnu::always_inline]] inline void RunSetter(Interp& in, Proc* setter, ClassInstance* me, ProcCode& code, Variant&& v) {
     InPlaceVariants<1> held;
     CallFrame cf(in, setter, me, code.slots, code.firstImplicit);
@@ -616,7 +624,7 @@ Variant RunCallKept(Interp& in, Frame& f, ProcCode& code);
     f.own[0] = std::move(v);
     BindFrameArg(f, (code.byVal & 1) != 0, 0, &f.own[0], held);
     if (!in.CallRoom()) Raise(28);
-    RunCall(in, setter, me, f, code);
+    RunCallKept(in, f, code);
 }
 
 } // namespace vbscript

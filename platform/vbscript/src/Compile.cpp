@@ -757,10 +757,12 @@ uint8_t QuickElemStore(const CodeOp& op) {
     return names ? 2 : 1;
 }
 
-// Whether a SetVar's value x is read where it is (CodeOp::quickElem): a
-// slot, a literal or a name.
-bool QuickSet(const CodeExpr& x) {
-    return x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit || x.kind == CodeExpr::Name;
+// How a SetVar's value x is read where it is (CodeOp::quickElem): 1 for a
+// slot, a literal or a name, 2 for a member without arguments of the
+// object a variable holds (a field, where the site finds one), else 0.
+uint8_t QuickSet(const CodeExpr& x) {
+    if (x.kind == CodeExpr::Slot || x.kind == CodeExpr::Lit || x.kind == CodeExpr::Name) return 1;
+    return x.kind == CodeExpr::Member && x.argCount == 0 && x.pa ? 2 : 0;
 }
 
 // A Store or StoreName of a run of & whose leftmost operand reads the very

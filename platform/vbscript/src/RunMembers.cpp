@@ -62,10 +62,7 @@ Object* ObjectIn(const Variant& v) {
 
 // The variable an argument names, passed by reference; null for a value.
 [[gnu::always_inline]] inline Variant* ByRef(CodeRunner& r, Interp& in, const CodeExpr& a) {
-    if (a.kind == CodeExpr::Slot) {
-        Variant unused;
-        return const_cast<Variant*>(&a.fn(r, a, unused));
-    }
+    if (a.kind == CodeExpr::Slot) return RunnerSlots(r)[a.slot];
     if (a.kind == CodeExpr::Name) {
         auto& id = static_cast<IdentExpr&>(*a.tree);
         if (Variant* v = PlainTarget(in, id)) return v;
@@ -441,7 +438,7 @@ template <bool Compares>
     return c.slot.field < 0 ? c.slot.memberPublic || me : (c.slot.fieldPublic || me) && n.argCount == 0;
 }
 [[gnu::noinline]] void BindSite(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
-    n.boundClass = c.cls;
+    n.boundClass = c.kind;
     n.proc = c.slot.field < 0 ? d : nullptr;
     if (c.slot.field >= 0) n.boundField = c.slot.field;
     n.stamp = in.epoch;
@@ -451,9 +448,11 @@ template <bool Compares>
 }
 
 // Whether site n is bound to its member for p's class in this epoch, p a
-// live instance of it.
+// live instance of it. (A site binds only with a live instance, and the
+// instances of a class end their life as such only with the epoch, in
+// Reset: the kind alone tells.)
 [[gnu::always_inline]] inline bool Bound(const Interp& in, const CodeExpr& n, const Object* p) {
-    return n.stamp == in.epoch && p->MemberKind() == n.boundClass && static_cast<const ClassInstance*>(p)->Alive();
+    return n.stamp == in.epoch && p->MemberKind() == n.boundClass;
 }
 
 // The field a bound site without a procedure names in p.
@@ -755,6 +754,14 @@ const Variant& FieldValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     return MemberValue(r, n, tmp);
 }
 
+} // namespace
+
+const Variant* FieldInPlace(CodeRunner& r, const CodeExpr& n) {
+    return n.fn == FieldValue ? FieldOf(r, RunnerInterp(r), n) : nullptr;
+}
+
+namespace {
+
 // Whether the arguments of n that call names still call what their nodes
 // call as values: a built-in (its name meaning it), a script procedure or
 // a member of the running call's instance's class (an element of an
@@ -1009,13 +1016,12 @@ template <size_t N>
     const Variant* var = nullptr;
     Variant* f = FieldOf(r, in, n, &var);
     if (!f) return false;
-    Variant keep;
-    if ((f->IsObject() && f->object()) || f->IsArray()) [[unlikely]]
-        keep = *var;
+    Ref<Object> hold;
+    if ((f->IsObject() && f->object()) || f->IsArray()) hold = Ref<Object>(var->object());
     if (&x == &v)
         *f = std::move(v);
     else
-        *f = x;
+        f->AssignObject(x);
     return true;
 }
 
@@ -1059,6 +1065,14 @@ template <size_t N>
         if (n.argCount == 0 && SetField(r, in, n, x, v)) return;
         if (&x != &v) v = x;
     } else if (FastR f = ValueNumber(r, *n.pb); f.t) {
+        // A number into the site's field where its old value ends without
+        // running code (no object or array), written where it is.
+        // (a site bound to a Property Let has a proc: that store goes on below)
+        if (const Variant* var = n.proc ? nullptr : ObjectVar(r, in, n); var && Bound(in, n, var->object()))
+            if (Variant& fld = BoundField(n, var->object()); !fld.IsObject() && !fld.IsArray()) {
+                fld = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+                return;
+            }
         v = Variant::OfWord(static_cast<VarType>(f.t), f.v);
     } else if (const Variant& x = n.pb->fn(r, *n.pb, v); &x != &v) {
         v = x;

@@ -190,6 +190,23 @@ namespace {
     static_cast<AssignStmt&>(*op.stmt).Store(in, std::move(v));
 }
 
+// A SetVar op of o.Name (RunSetOp, quickElem 2): where the site reads a
+// field in place that holds an object and the variable is found already,
+// the object copied straight from the field (Set cur = cur.NextCall: the
+// variable's old object ends after, so an object whose last reference it
+// was ends with its field read already); any other the way of any value.
+[[gnu::noinline]] void RunSetField(CodeRunner& r, const CodeOp& op) {
+    const Variant* src = FieldInPlace(r, *op.px);
+    const Interp& in = RunnerInterp(r);
+    Variant* dst;
+    if (!src || !src->IsObject() ||
+        !(dst = op.slot >= 0       ? RunnerSlots(r)[op.slot]
+              : in.Holds(op.stamp) ? op.var
+                                   : nullptr))
+        return RunSetAny(r, op);
+    dst->AssignObject(*src);
+}
+
 } // namespace
 
 // Set name = value: the value, which must be an object (424), then the
@@ -203,6 +220,7 @@ namespace {
 // registers; any other is RunSetAny's.
 void RunSetOp(CodeRunner& r, const CodeOp& op) {
     if (!op.quickElem) return RunSetAny(r, op);
+    if (op.quickElem == 2) return RunSetField(r, op);
     const CodeExpr& x = *op.px;
     const Interp& in = RunnerInterp(r);
     const Variant* src;

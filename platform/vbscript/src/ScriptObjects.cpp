@@ -255,7 +255,10 @@ ClassInstance* ClassInstance::Make(ClassDef* d) {
 }
 
 ClassInstance::ClassInstance(ClassDef* d, Variant* store) : def(d), shared_(d->shared) {
-    SetMemberKind(d); // an instance is of the kind of its class
+    // An instance is of the kind of its class's shared part, which no other
+    // class has while the instance holds it (a class's definition may be
+    // freed by Reset while instances of it live on).
+    SetMemberKind(d->shared);
     ++shared_->refs;
     fields.data_ = store;
     fields.size_ = d->fields.size();
@@ -382,7 +385,7 @@ const MemberFound* FindMemberSlow(Interp& in, MemberExpr& m, Object* p, const vo
     MemberFound& f = c.found[c.older];
     c.older ^= 1;
     f = MemberFound{};
-    if (ci && kind == ci->def) {
+    if (ci && kind == ci->def->shared) {
         f.cls = ci->def;
         f.slot = ClassInstance::FindSlot(*ci->def, m.lower);
     } else {

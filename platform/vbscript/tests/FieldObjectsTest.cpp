@@ -110,6 +110,25 @@ const Case kValues[] = {
      "    \"Set NextCall = mN: End Property: Property Set NextCall(v): Set mN = v: End Property: End Class\"\n"
      "  Set c = New Node: c.Tag = \"n\": Link q, c\n  Out.Echo Walk(a), calls\nEnd Sub\nT",
      "abpq 12\nabpqc 24\nabpqn 136\n"},
+    // Objects of two classes whose field of the name is at another place
+    // in each, linked in turn and walked by one site into a local and into
+    // a global: each object's own field read, each object ending as the
+    // global walk lets go of it.
+    {"ClassesAlternate",
+     NODE_CLASS "Class Wide\n  Public A, B, C, Tag, NextCall\n"
+                "  Sub Class_Terminate: ended = ended & \"w\" & Tag & \" \": End Sub\nEnd Class\n"
+                "Function MakeWide(t, nx): Set MakeWide = New Wide: MakeWide.Tag = t: Set MakeWide.NextCall = nx: "
+                "End Function\n"
+                "Dim g\n"
+                "Function Walk(h)\n  Dim cur: Set cur = h\n"
+                "  Do Until cur Is Nothing: Walk = Walk & cur.Tag: Set cur = cur.NextCall: Loop\nEnd Function\n"
+                "Sub T()\n  Dim h, s\n"
+                "  Set h = MakeNode(1, MakeWide(2, MakeNode(3, MakeWide(4, MakeWide(5, MakeNode(6, Nothing))))))\n"
+                "  Out.Echo Walk(h), Walk(h.NextCall.NextCall)\n"
+                "  Set g = h: Set h = Nothing\n"
+                "  Do Until g Is Nothing: s = s & g.Tag: Set g = g.NextCall: Loop\n"
+                "  Out.Echo s, ended\nEnd Sub\nT",
+     "123456 3456\n123456 1>2 w2 3>4 w4 w5 6 \n"},
 };
 INSTANTIATE_TEST_SUITE_P(Values, FieldObjects, ::testing::ValuesIn(kValues),
                          [](const auto& i) { return std::string(i.param.name); });

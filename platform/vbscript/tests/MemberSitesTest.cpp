@@ -372,6 +372,70 @@ const Case kSites[] = {
      "not an object 424 3\n"
      "end 3\n"
      "done\n"},
+    // A Property Let that lets go of the last reference to its own instance
+    // (the variable the site read it from, a global and a local's copy):
+    // the instance lives on until the store ends, its field set, then
+    // ends; a Let by name in a method of the class the same; an error in
+    // the Let after that, resumed by the caller, still ends the instance
+    // once the store is left.
+    {"SetterLetsGoOfItsInstance",
+     "Dim g, log\n"
+     "Class P\n"
+     "  Private mV\n"
+     "  Public Property Let V(x)\n"
+     "    Set g = Nothing\n"
+     "    mV = x: log = log & \"let\" & mV & \" \"\n"
+     "    If x < 0 Then Err.Raise 5\n"
+     "  End Property\n"
+     "  Public Sub Again(x): Set g = Nothing: V = x: log = log & \"again\" & mV & \" \": End Sub\n"
+     "  Sub Class_Terminate: log = log & \"end\" & mV & \" \": End Sub\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  Dim i, o\n"
+     "  For i = 1 To 2\n"
+     "    Set g = New P: g.V = i: log = log & \"| \"\n"
+     "    Set o = New P: Set g = o: Set o = Nothing: g.V = i * 10: log = log & \"| \"\n"
+     "    Set g = New P: g.Again i * 100: log = log & \"| \"\n"
+     "  Next\n"
+     "  On Error Resume Next\n"
+     "  Set g = New P: g.V = -1: log = log & Err.Number & \" | \"\n"
+     "  Out.Echo log\n"
+     "End Sub\n"
+     "T\n",
+     "let1 end1 | let10 end10 | let100 again100 end100 | let2 end2 | let20 end20 | let200 again200 end200 | "
+     "let-1 end-1 5 | \n"},
+    // Numbers stored into a public field by a bound site over each kind of
+    // value it held (Empty, a text, an array, an object whose end runs code
+    // that lets go of the instance itself), with the language's result
+    // types, Null taking the general store, and an error resumed with the
+    // field as it was.
+    {"NumbersStoredOverEachKindOfValue",
+     "Dim log, g, zero\n"
+     "Class Ender\n  Public Tag\n"
+     "  Sub Class_Terminate: log = log & \"end\" & Tag & \" \": Set g = Nothing: End Sub\nEnd Class\n"
+     "Class Box\n  Public V, W\n  Sub Class_Terminate: log = log & \"box \": End Sub\nEnd Class\n"
+     "Sub T()\n"
+     "  Dim b, i, e\n"
+     "  Set b = New Box\n"
+     "  b.W = b.W + 1: log = log & TypeName(b.W) & b.W & \" \"\n"
+     "  For i = 1 To 2\n"
+     "    b.V = \"text\" & i: b.V = b.V & \"!\": log = log & b.V & \" \"\n"
+     "    b.V = i * 3: log = log & b.V & TypeName(b.V) & \" \"\n"
+     "    b.V = 40000 * i: log = log & TypeName(b.V) & \" \"\n"
+     "    b.V = 32767: b.V = b.V + i: log = log & TypeName(b.V) & b.V & \" \"\n"
+     "    b.V = Null: b.V = b.V + 1: log = log & TypeName(b.V) & \" \"\n"
+     "    b.V = Array(1, 2): b.V = i + 1: log = log & b.V & \" \"\n"
+     "    Set e = New Ender: e.Tag = i: Set b.V = e: Set e = Nothing: b.V = i + 7: log = log & b.V & \" \"\n"
+     "  Next\n"
+     "  Set g = New Box: Set e = New Ender: e.Tag = \"g\": Set g.W = e: Set e = Nothing\n"
+     "  g.W = 5: log = log & (g Is Nothing) & \" \"\n"
+     "  On Error Resume Next\n"
+     "  b.V = 7: b.V = 1 \\ zero: log = log & Err.Number & \" \" & b.V\n"
+     "  Out.Echo log\n"
+     "End Sub\n"
+     "T\n",
+     "Integer1 text1! 3Integer Long Long32768 Null 2 end1 8 "
+     "text2! 6Integer Long Long32769 Null 3 end2 9 endg box True 11 7\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Bound, MemberSites, ::testing::ValuesIn(kSites),
                          [](const auto& i) { return std::string(i.param.name); });
