@@ -95,11 +95,16 @@ template <Num K>
     return &arr.data[static_cast<size_t>(i)];
 }
 
+// The variable a member read m (o.Name, o.Name(args)) gives where reading
+// it runs no code (a field, say, of an object read in place), else null
+// (RunMembers.cpp).
+const Variant* MemberReadInPlace(CodeRunner& r, Interp& in, const CodeExpr& m);
+
 // A value read in place: a Slot's, a Lit's, the variable a Name stands for
 // where reading it runs no code (null for a procedure, a property ...),
-// and where Elements, an element as ElementInPlace reads it; null for any
-// other node.
-template <bool Elements>
+// where Elements, an element as ElementInPlace reads it, and where Members,
+// a member as MemberReadInPlace reads it; null for any other node.
+template <bool Elements, bool Members = Elements>
 [[gnu::always_inline]] inline const Variant* ReadInPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
     switch (a.kind) {
     case CodeExpr::Slot: return RunnerSlots(r)[a.slot];
@@ -109,7 +114,12 @@ template <bool Elements>
     case CodeExpr::Call:
         if constexpr (Elements) return ElementInPlace(r, in, a);
         [[fallthrough]];
-    default: return nullptr;
+    default:
+        // (a member apart from the switch, which stays as the reads of
+        // variables and elements need it)
+        if constexpr (Members)
+            if (a.kind == CodeExpr::Member) return MemberReadInPlace(r, in, a);
+        return nullptr;
     }
 }
 [[gnu::always_inline]] inline const Variant* PlainInPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
@@ -118,8 +128,17 @@ template <bool Elements>
 [[gnu::always_inline]] inline const Variant* InPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
     return ReadInPlace<true>(r, in, a);
 }
+// The same without members (where the member's node reads a field as
+// quickly and a member read in place would only be tried in vain where the
+// member runs code).
+[[gnu::always_inline]] inline const Variant* VariableInPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
+    return ReadInPlace<true, false>(r, in, a);
+}
 
 // Whether a is of a kind InPlace may read (its value decides the rest).
+// Members: a member read without arguments (o.Name, a field's read most
+// often) is one.
+template <bool Members = true>
 [[gnu::always_inline]] inline bool ReadsInPlace(const CodeExpr& a) {
     switch (a.kind) {
     case CodeExpr::Slot:
@@ -127,6 +146,7 @@ template <bool Elements>
     case CodeExpr::Name: return true;
     case CodeExpr::Elem:
     case CodeExpr::Call: return a.argCount == 1;
+    case CodeExpr::Member: return Members && a.argCount == 0;
     default: return false;
     }
 }

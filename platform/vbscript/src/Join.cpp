@@ -47,7 +47,7 @@ size_t JoinOperands(const CodeExpr& n, const CodeExpr* (&ops)[kJoinMost]) {
     ops[0] = at;
     for (size_t i = 0; i < k; ++i) ops[i + 1] = back[k - 1 - i];
     for (size_t i = 0; i <= k; ++i)
-        if (!ReadsInPlace(*ops[i]) && !ComputesWhole(*ops[i])) return 0;
+        if (!ReadsInPlace<false>(*ops[i]) && !ComputesWhole(*ops[i])) return 0;
     return k + 1;
 }
 
@@ -87,7 +87,7 @@ bool JoinInPlace(CodeRunner& r, const CodeExpr& n, Variant& out) {
             if (!TextOrWhole(*v, digits[k], t) && !v->IsEmpty()) return false;
         } else {
             // (none read in place: a whole number computed, or the usual way)
-            if (ReadsInPlace(a)) return false;
+            if (ReadsInPlace<false>(a)) return false;
             const FastR f = a.ifn(r, a);
             if (f.t != vbInteger && f.t != vbLong) return false;
             t = text::WholeText(f.v, digits[k]);

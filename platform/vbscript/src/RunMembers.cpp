@@ -165,27 +165,36 @@ VB_CALL_INTO_INLINE Variant CallInto(CodeRunner& r, Interp& in, const CodeExpr& 
 
 // ------------------------------------------------------ in place
 
-const Variant* MemberInPlace(CodeRunner& r, Interp& in, const CodeExpr& m);
+// The object operand a of a member's site read where it is that is no
+// variable's: a member read MemberReadInPlace finds, or an element of an array
+// (a local's, a name's, a field's) at a whole-number index in its bounds;
+// else null (the operand's evaluation raises or runs code).
+[[gnu::noinline]] const Variant* OperandInPlace(CodeRunner& r, Interp& in, const CodeExpr& a) {
+    if (a.kind == CodeExpr::Member) return MemberReadInPlace(r, in, a);
+    return ElementInPlace(r, in, a);
+}
 
 // The variable holding the object n's member is called on, read where it
-// is (no code runs: a member read MemberInPlace finds among them), else
-// null (Nothing, another value, an object that only evaluating an
-// expression gives, Me, the With object).
+// is (no code runs: a member read or an element of an array OperandInPlace
+// finds among them), else null (Nothing, another value, an object that
+// only evaluating an expression gives, Me, the With object). An element's
+// object is held by its array only: a caller holds it before running code
+// that may change the array (as it holds a variable's).
 [[gnu::always_inline]] inline const Variant* ObjectVar(CodeRunner& r, Interp& in, const CodeExpr& n) {
     if (!n.pa) return nullptr;
     const Variant* v = PlainInPlace(r, in, *n.pa);
     if (!v) [[unlikely]] {
-        if (n.pa->kind != CodeExpr::Member || !(v = MemberInPlace(r, in, *n.pa))) return nullptr;
+        if (!(v = OperandInPlace(r, in, *n.pa))) return nullptr;
     }
     return v->IsObject() && v->object() ? v : nullptr;
 }
 
-// n's arguments read where they are (a member read MemberInPlace finds
+// n's arguments read where they are (a member read MemberReadInPlace finds
 // among them), in at; false where one would run code.
 [[gnu::always_inline]] inline bool ArgsInPlace(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant** at) {
     for (size_t i = 0; i < static_cast<size_t>(n.argCount); ++i) {
         const CodeExpr& a = ArgOf(n, i);
-        if (!(at[i] = PlainInPlace(r, in, a)) && (a.kind != CodeExpr::Member || !(at[i] = MemberInPlace(r, in, a))))
+        if (!(at[i] = PlainInPlace(r, in, a)) && (a.kind != CodeExpr::Member || !(at[i] = MemberReadInPlace(r, in, a))))
             return false;
     }
     return true;
@@ -479,18 +488,16 @@ template <bool Compares>
     return f;
 }
 
-// The variable a member read m (o.Name, o.Name(args)) gives where reading
-// it runs no code: a public field, or the field or field's element a
-// Property Get or Function whose body is one Set of it returns, with the
-// object and the arguments read in place (a call without room is the
+// The variable a member read m (o.Name, o.Name(args)) of p, an object read
+// in place, gives where reading it runs no code and m is not bound to a
+// field of p's class (MemberReadInPlace): a public field, or the field or
+// field's element a Property Get or Function whose body is one Set of it
+// returns, with the arguments read in place (a call without room is the
 // call's); else null.
-[[gnu::noinline]] const Variant* MemberInPlace(CodeRunner& r, Interp& in, const CodeExpr& m) {
-    const Variant* var = ObjectVar(r, in, m);
-    if (!var || static_cast<size_t>(m.argCount) > kHeld) return nullptr;
-    Object* p = var->object();
+[[gnu::noinline]] const Variant* MemberOfInPlace(CodeRunner& r, Interp& in, const CodeExpr& m, Object* p) {
+    if (static_cast<size_t>(m.argCount) > kHeld) return nullptr;
     const InlineBody* b;
     if (Bound(in, m, p)) {
-        if (!m.proc) return &BoundField(m, p);
         b = &BoundBody(m.proc);
     } else {
         const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*m.tree), p);
@@ -511,6 +518,24 @@ template <bool Compares>
 }
 
 } // namespace
+
+// (the object read as ObjectVar reads it, an element's with no call more;
+// at a site bound here, the commonest, the field, the field a Property Get
+// without arguments sets, or none at once for a procedure that runs code,
+// with few registers saved; the rest MemberOfInPlace's)
+const Variant* MemberReadInPlace(CodeRunner& r, Interp& in, const CodeExpr& m) {
+    const Variant* var = m.pa ? InPlace(r, in, *m.pa) : nullptr;
+    if (!var || !var->IsObject() || !var->object()) return nullptr;
+    Object* p = var->object();
+    if (Bound(in, m, p)) {
+        if (!m.proc) return &BoundField(m, p);
+        const InlineBody& b = BoundBody(m.proc);
+        if (b.kind != InlineBody::SetValue) return nullptr;
+        if (m.argCount == 0)
+            return in.CallRoom() ? SetOperand(b, *static_cast<const ClassInstance*>(p), nullptr) : nullptr;
+    }
+    return MemberOfInPlace(r, in, m, p);
+}
 
 const InlineBody& FindOwnInline(ProcCode& code, const Proc& p) {
     MemberFound c;

@@ -156,7 +156,7 @@ namespace {
 [[gnu::noinline]] void RunSetAny(CodeRunner& r, const CodeOp& op) {
     const CodeExpr& x = *op.px;
     Interp& in = RunnerInterp(r);
-    const Variant* src = InPlace(r, in, x);
+    const Variant* src = VariableInPlace(r, in, x);
     if (!src) src = DictionaryItemInPlace(r, in, x);
     if (src) {
         if (!src->IsObject()) Raise(424);
