@@ -304,8 +304,11 @@ struct CodeOp {
     // read in place too (a(i) = a(i) + 1), or a MemberStore's of Item so
     // (d.Item(k) = d.Item(k) + 1): tried as an update of the
     // element where it is (UpdateElement) until its tries have failed
-    // often (updateMisses counts them).
-    bool update = false;
+    // often (updateMisses counts them); kNamedUpdate where the array is a
+    // name's and the step a leaf (a slot, a literal, a name), whose
+    // update of an array's element is first tried with no call (until the
+    // name is found holding something else, a dictionary: kAnyUpdate then).
+    mutable uint8_t update = 0;
 
     // The rest: the loops' ops, and what errors and the tree's statements read.
     // ForInit: the loop's ForStep; ForStep: where the loop goes on (after its
@@ -535,7 +538,9 @@ bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v);
 // (CodeOp::update); and op run as one: false, with nothing done (but a
 // dictionary's missing key added, as reading its item adds it), where the
 // usual store is to run it (ElementUpdate.cpp).
-bool ElementUpdateOf(const ProcCode& code, const CodeOp& op);
+// CodeOp::update: 0 for no update, else kAnyUpdate or kNamedUpdate.
+constexpr uint8_t kAnyUpdate = 1, kNamedUpdate = 2;
+uint8_t ElementUpdateOf(const ProcCode& code, const CodeOp& op);
 bool UpdateElement(CodeRunner& r, const CodeOp& op);
 // The variable a StoreName op writes in place (null where writing it is not
 // a plain store), kept with the op while it holds.

@@ -733,8 +733,9 @@ bool QuickIndex(const CodeExpr& n) {
 // running code (CodeOp::quickElem): 1 where all it reads are slots and
 // literals, 2 where names too, 3 where its value is a number (a literal's,
 // or one its number path computes, not an update of the element) stored
-// into a name's array or at a computed index, 4 for a Set of a slot's, a
-// literal's or a name's value.
+// into a name's array or at a computed index (5 where that is a literal
+// into a name's array at a slot, a literal or a name), 4 for a Set of a
+// slot's, a literal's or a name's value.
 uint8_t QuickElemStore(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const CodeExpr& t = *op.pb;
@@ -751,6 +752,7 @@ uint8_t QuickElemStore(const CodeOp& op) {
     const bool number = x.kind == CodeExpr::Lit
         ? x.it != 0
         : !elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Name && x.ifn && !op.update;
+    if (number && op.slot < 0 && x.kind == CodeExpr::Lit && (i.kind == CodeExpr::Name || QuickIndex(i))) return 5;
     if (number && (op.slot < 0 || (computed && x.kind == CodeExpr::Lit))) return 3;
     if (!elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Lit && x.kind != CodeExpr::Name) return 0;
     const bool names = op.slot < 0 || computed || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;

@@ -124,17 +124,6 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
     return UpdateAt(DictionaryItemVar(d, key), op, y);
 }
 
-// The variable a leaf reads where that takes no call: a slot's, a
-// literal's, a name's bound now; else null (UpdateOther then reads it, and
-// computes an operator, whose node binds no variable).
-[[gnu::always_inline]] inline const Variant* LeafHere(CodeRunner& r, const Interp& in, const CodeExpr& x) {
-    switch (x.kind) {
-    case CodeExpr::Slot: return RunnerSlots(r)[x.slot];
-    case CodeExpr::Lit: return x.lit;
-    default: return in.Holds(x.stamp) ? x.var : nullptr;
-    }
-}
-
 // UpdateFound's update of an item whose key its look-up in place did not
 // find: found by its hash (added where it is missing, as reading it adds
 // it).
@@ -158,7 +147,7 @@ template <bool Computed>
     const CodeExpr& e = *x.pa; // the a(i) or d(k) read
     const Interp& in = RunnerInterp(r);
     if (!in.Holds(e.stamp) || !e.var) return -1;
-    const Variant* key = LeafHere(r, in, *op.pb->argp[0]);
+    const Variant* key = BoundLeaf(in, RunnerSlots(r), *op.pb->argp[0]);
     if (!key) return -1;
     FastR y;
     if constexpr (Computed) {
@@ -166,7 +155,7 @@ template <bool Computed>
     } else if (x.pb->kind == CodeExpr::Lit) {
         y = {x.pb->iv, x.pb->it};
     } else {
-        const Variant* v = LeafHere(r, in, *x.pb);
+        const Variant* v = BoundLeaf(in, RunnerSlots(r), *x.pb);
         if (!v) return -1;
         y = NumberOf(*v);
     }
@@ -258,23 +247,24 @@ bool Step(const CodeExpr& x, const ProcCode& code) {
 
 } // namespace
 
-bool ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
-    if (static_cast<AssignStmt&>(*op.stmt).isSet) return false;
+uint8_t ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
+    if (static_cast<AssignStmt&>(*op.stmt).isSet) return 0;
     if (op.kind == CodeOp::MemberStore) {
         const CodeExpr& n = Node(code, op.x);
-        if (n.b < 0 || !Step(Node(code, n.b), code)) return false;
-        return SameItem(code, n, Node(code, Node(code, n.b).a));
+        if (n.b < 0 || !Step(Node(code, n.b), code)) return 0;
+        return SameItem(code, n, Node(code, Node(code, n.b).a)) ? kAnyUpdate : 0;
     }
-    if (op.kind != CodeOp::StoreElem) return false;
+    if (op.kind != CodeOp::StoreElem) return 0;
     const CodeExpr& t = Node(code, op.b);
     const CodeExpr& x = Node(code, op.x);
-    if (t.argCount != 1 || !Step(x, code)) return false;
+    if (t.argCount != 1 || !Step(x, code)) return 0;
     const CodeExpr& e = Node(code, x.a);
-    if (e.kind != t.kind || e.argCount != 1) return false;
+    if (e.kind != t.kind || e.argCount != 1) return 0;
     const CodeExpr& index = Node(code, code.args[static_cast<size_t>(t.firstArg)]);
-    if (!Leaf(index) || !SameLeaf(index, Node(code, code.args[static_cast<size_t>(e.firstArg)]))) return false;
-    if (t.kind == CodeExpr::Elem) return e.slot == t.slot;
-    return t.kind == CodeExpr::Call && NameOfCall(e).lower == NameOfCall(t).lower;
+    if (!Leaf(index) || !SameLeaf(index, Node(code, code.args[static_cast<size_t>(e.firstArg)]))) return 0;
+    if (t.kind == CodeExpr::Elem) return e.slot == t.slot ? kAnyUpdate : 0;
+    if (t.kind != CodeExpr::Call || NameOfCall(e).lower != NameOfCall(t).lower) return 0;
+    return Leaf(Node(code, x.b)) ? kNamedUpdate : kAnyUpdate;
 }
 
 namespace {
@@ -299,13 +289,69 @@ namespace {
     return Missed(op);
 }
 
+// The update of an op that is no kNamedUpdate, or of one past UpdateNamed.
+[[gnu::noinline]] bool UpdateAny(CodeRunner& r, const CodeOp& op) {
+    if (op.kind == CodeOp::StoreElem && op.slot < 0)
+        if (const int done = UpdateFound<false>(r, op); done >= 0) return done || Missed(op);
+    return UpdateOther(r, op);
+}
+
+// UpdateNamed's update of an element holding no Integer, Long or Empty, or
+// by a step that is none: as UpdateArray's (a Double's), else UpdateAny's.
+[[gnu::noinline]] bool UpdateNumber(CodeRunner& r, const CodeOp& op, Variant& e, FastR y) {
+    const FastR now = CurrentNumber(e);
+    const FastR v = now.t && y.t ? Updated(op.px->op, now, y) : FastR{0, 0};
+    if (!v.t) return UpdateAny(r, op);
+    e = Variant::OfWord(static_cast<VarType>(v.t), v.v);
+    return true;
+}
+
+// a(i) = a(i) op y of a kNamedUpdate op where the element is one of a
+// BoundArray (its name's read bound now) at an index BoundLeaf reads
+// (ElementAt) and y is read by BoundLeaf too: an element that is an Integer, a Long or Empty (the
+// Integer 0) by an Integer or Long step updated in place as Updated
+// computes it (two Integers an Integer where it fits, else a Long where it
+// fits), with no call, so that it saves no registers; any other number by
+// UpdateNumber. Anything else UpdateAny's (from now on where the name
+// holds no array).
+[[gnu::noinline]] bool UpdateNamed(CodeRunner& r, const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const Interp& in = RunnerInterp(r);
+    Array* a = BoundArray(in, *x.pa);
+    if (!a) [[unlikely]] {
+        // (a name bound now to no array: UpdateAny's from now on)
+        if (in.Holds(x.pa->stamp) && x.pa->var && !x.pa->var->IsArray()) op.update = kAnyUpdate;
+        return UpdateAny(r, op);
+    }
+    const Variant* index = BoundLeaf(in, RunnerSlots(r), *op.pb->argp[0]);
+    Variant* e = index ? ElementAt(*a, *index) : nullptr;
+    if (!e) return UpdateAny(r, op);
+    const CodeExpr& step = *x.pb;
+    FastR y;
+    if (step.kind == CodeExpr::Lit) {
+        y = {step.iv, step.it};
+    } else {
+        const Variant* v = BoundLeaf(in, RunnerSlots(r), step);
+        if (!v) return UpdateAny(r, op);
+        y = {v->currencyScaled(), static_cast<int32_t>(v->type())};
+    }
+    const unsigned t = e->type();
+    // (Empty 0, Integer 2, Long 3: a Long among them sets bit 0)
+    if ((t != vbEmpty && !IntLike(static_cast<VarType>(t))) || !IntLike(static_cast<VarType>(y.t))) [[unlikely]]
+        return UpdateNumber(r, op, *e, IsNumberType(static_cast<unsigned>(y.t)) ? y : FastR{0, 0});
+    const int64_t now = t == vbEmpty ? 0 : e->currencyScaled();
+    const int64_t v = x.op == BinOp::Add ? now + y.v : x.op == BinOp::Sub ? now - y.v : now * y.v;
+    const FastR f = FitInteger(v, ((t | static_cast<unsigned>(y.t)) & 1u) == 0);
+    if (!f.t) return UpdateAny(r, op);
+    *e = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    return true;
+}
+
 } // namespace
 
 bool UpdateElement(CodeRunner& r, const CodeOp& op) {
     if (op.updateMisses >= kUpdateMisses) return false;
-    if (op.kind == CodeOp::StoreElem && op.slot < 0)
-        if (const int done = UpdateFound<false>(r, op); done >= 0) return done || Missed(op);
-    return UpdateOther(r, op);
+    return op.update == kNamedUpdate ? UpdateNamed(r, op) : UpdateAny(r, op);
 }
 
 } // namespace vbscript

@@ -70,6 +70,35 @@ template <Num K>
     return a.ifn && WholeArg<Num::Any>(r, a, v);
 }
 
+// The variable a leaf reads where that takes no call: a slot's, a
+// literal's, a name's bound now; null for any other node (and a name not
+// bound now, which its node's own path binds).
+[[gnu::always_inline]] inline const Variant* BoundLeaf(const Interp& in, Variant* const* slots, const CodeExpr& n) {
+    switch (n.kind) {
+    case CodeExpr::Slot: return slots[n.slot];
+    case CodeExpr::Lit: return n.lit;
+    case CodeExpr::Name: return in.Holds(n.stamp) ? n.var : nullptr;
+    default: return nullptr;
+    }
+}
+
+// The array the name of t (a Call node) holds, found with no call: where
+// the name is bound now to a variable (no constant's) holding an array of
+// one dimension that no other variable shares; else null.
+[[gnu::always_inline]] inline Array* BoundArray(const Interp& in, const CodeExpr& t) {
+    if (!in.Holds(t.stamp) || !t.var || !t.var->IsArray() || (t.global && t.global->isConst)) return nullptr;
+    Array& a = *t.var->array();
+    return a.count.size() != 1 || a.refs - a.pins > 1 ? nullptr : &a;
+}
+
+// The element of such an array at index, an Integer or a Long within its
+// bounds; else null (an index out of bounds raises 9 on the general way).
+[[gnu::always_inline]] inline Variant* ElementAt(Array& a, const Variant& index) {
+    if (index.type() != vbInteger && index.type() != vbLong) return nullptr;
+    const auto at = static_cast<uint64_t>(index.currencyScaled() - a.lbound[0]);
+    return at < static_cast<uint64_t>(a.count[0]) ? &a.data[static_cast<size_t>(at)] : nullptr;
+}
+
 // The element an Elem node (a local array's) or a Call node (the array a
 // name holds) of one index reads, at an index that is a whole number within
 // the bounds of an array of one dimension; null for any other (where the

@@ -476,6 +476,7 @@ public:
     bool StoreElemNamed(const CodeOp& op);
     bool StoreElemFound(const CodeOp& op);
     bool StoreElemNumber(const CodeOp& op);
+    bool StoreElemLiteral(const CodeOp& op);
     bool StoreElemObject(const CodeOp& op);
     void StoreElemUsual(const CodeOp& op);
     // op's loop stepped, then whether its check finds it past its end.
@@ -1739,7 +1740,7 @@ CodeExpr::IntFn ElementIntFor(const CodeExpr& n) { return ElementIntOn<false>(n)
 // The same for an element of one index of a name's array (an object's
 // default member as NameElementInt takes it).
 template <Read K, bool EmptyZero>
-FastR NameElementInt1(Runner& r, const CodeExpr& n) {
+[[gnu::always_inline]] inline FastR NameElementInt1Of(Runner& r, const CodeExpr& n) {
     const Variant* var = NodeVar(*r.interp_, n);
     if (!var || !var->IsArray()) [[unlikely]]
         return NameElementIntOf<EmptyZero>(r, n);
@@ -1747,6 +1748,35 @@ FastR NameElementInt1(Runner& r, const CodeExpr& n) {
     if (!IndexNumber(OperandNumber<K>(r, *n.argp[0]), at)) return {0, 0};
     const Array& a = *var->array();
     return ElementWord<EmptyZero>(a.data[ElemOffset(a, &at, 1)]);
+}
+template <Read K, bool EmptyZero>
+[[gnu::noinline]] FastR NameElementInt1All(Runner& r, const CodeExpr& n) {
+    return NameElementInt1Of<K, EmptyZero>(r, n);
+}
+
+// The path that most runs take, which saves no registers: the name's
+// variable kept, an array of one dimension, an index that is a slot's, a
+// literal's or a name's bound now, an Integer or Long within the bounds;
+// anything else (an operator's index) the whole path.
+template <Read K, bool EmptyZero>
+FastR NameElementInt1(Runner& r, const CodeExpr& n) {
+    if constexpr (K == Read::Any) {
+        return NameElementInt1Of<K, EmptyZero>(r, n);
+    } else {
+        const Variant* var = n.var;
+        if (!r.interp_->Holds(n.stamp) || !var || !var->IsArray()) [[unlikely]]
+            return NameElementInt1All<K, EmptyZero>(r, n);
+        const Variant* index = BoundLeaf(*r.interp_, r.slots_, *n.argp[0]);
+        if (!index || !IntLike(index->type())) [[unlikely]]
+            return NameElementInt1All<K, EmptyZero>(r, n);
+        const Array& a = *var->array();
+        if (a.count.size() != 1) [[unlikely]]
+            return NameElementInt1All<K, EmptyZero>(r, n);
+        const auto off = static_cast<uint64_t>(index->currencyScaled() - a.lbound[0]);
+        if (off >= static_cast<uint64_t>(a.count[0])) [[unlikely]]
+            return NameElementInt1All<K, EmptyZero>(r, n);
+        return ElementWord<EmptyZero>(a.data[off]);
+    }
 }
 
 template <bool EmptyZero>
@@ -2444,6 +2474,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     if (op.quickElem == 2) return StoreElemNamed(op);
     if (op.quickElem == 3) return StoreElemNumber(op);
     if (op.quickElem == 4) return StoreElemObject(op);
+    if (op.quickElem == 5) return StoreElemLiteral(op);
     const CodeExpr& x = *op.px;
     const Variant* src;
     int32_t at;
@@ -2516,46 +2547,37 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     return &arr.data[ElemOffset(arr, &at, 1)];
 }
 
-// The variable a leaf reads where that takes no call: a slot's, a
-// literal's, a name's bound now; null for any other node.
-[[gnu::always_inline]] inline const Variant* BoundLeaf(const Interp& in, Variant* const* slots, const CodeExpr& n) {
-    switch (n.kind) {
-    case CodeExpr::Slot: return slots[n.slot];
-    case CodeExpr::Lit: return n.lit;
-    case CodeExpr::Name: return in.Holds(n.stamp) ? n.var : nullptr;
-    default: return nullptr;
-    }
+// The element a quick element store into a name's array (op.slot < 0)
+// writes, found with no call: in a BoundArray at an index BoundLeaf reads
+// (ElementAt), where the element holds no object or array. Null for
+// anything else, which the store's other path takes (an index out of
+// bounds raises 9 there).
+[[gnu::always_inline]] inline Variant* BoundElement(const Interp& in, Variant* const* slots, const CodeOp& op) {
+    Array* a = BoundArray(in, *op.pb);
+    if (!a) return nullptr;
+    const Variant* index = BoundLeaf(in, slots, *op.pb->argp[0]);
+    Variant* e = index ? ElementAt(*a, *index) : nullptr;
+    return !e || e->IsObject() || e->IsArray() ? nullptr : e;
 }
 
-// The element a quick element store into a name's array (op.slot < 0)
-// writes, found with no call: where the name is bound now to a variable
-// (no constant's) holding an array of one dimension that no other variable
-// shares, the index is an Integer or a Long that BoundLeaf reads, within
-// the bounds, and the element holds no object or array. Null for anything
-// else, which the store's other path takes (an index out of bounds raises
-// 9 there).
-[[gnu::always_inline]] inline Variant* BoundElement(const Interp& in, Variant* const* slots, const CodeOp& op) {
-    const CodeExpr& t = *op.pb;
-    if (!in.Holds(t.stamp) || !t.var || !t.var->IsArray() || (t.global && t.global->isConst)) return nullptr;
-    const Variant* index = BoundLeaf(in, slots, *t.argp[0]);
-    if (!index || (index->type() != vbInteger && index->type() != vbLong)) return nullptr;
-    Array& a = *t.var->array();
-    if (a.count.size() != 1 || a.refs - a.pins > 1) return nullptr;
-    const auto at = static_cast<uint64_t>(index->currencyScaled() - a.lbound[0]);
-    if (at >= static_cast<uint64_t>(a.count[0])) return nullptr;
-    Variant& e = a.data[static_cast<size_t>(at)];
-    return e.IsObject() || e.IsArray() ? nullptr : &e;
+// StoreElemNamed's store where the value or the element is a text (whose
+// references it counts, the old text ended after the new one is in).
+[[gnu::noinline]] bool CopyWithText(Variant& dst, const Variant& v) {
+    dst = v;
+    return true;
 }
 
 // The same where the value, the array or the index is a name's variable
 // (CodeOp::quickElem 2), or the index one an operator computes: with no
-// call where the array is a name's (BoundElement) and the value a leaf
-// BoundLeaf reads, else by StoreElemFound (kept apart so that this path
-// saves no registers).
+// call where the array is a name's (BoundElement), the value a leaf
+// BoundLeaf reads and neither it nor the element a text (CopyWithText's),
+// else by StoreElemFound (kept apart so that this path saves no
+// registers).
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
     if (op.slot < 0)
         if (Variant* dst = BoundElement(*interp_, slots_, op))
             if (const Variant* v = BoundLeaf(*interp_, slots_, *op.px); v && !v->IsObject() && !v->IsArray()) {
+                if (v->IsString() || dst->IsString()) return CopyWithText(*dst, *v);
                 *dst = *v;
                 return true;
             }
@@ -2592,6 +2614,18 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     if (!dst || dst->IsObject() || dst->IsArray()) return false;
     *dst = IntVariant(v);
     return true;
+}
+
+// A number literal into an element of a name's array at an index that is
+// a leaf (CodeOp::quickElem 5): with no call (so that it saves no
+// registers) where BoundElement finds the element and it holds no text
+// (which would end); else StoreElemNumber.
+[[gnu::noinline]] bool CodeRunner::StoreElemLiteral(const CodeOp& op) {
+    if (Variant* dst = BoundElement(*interp_, slots_, op); dst && !dst->IsString()) {
+        *dst = Variant::OfWord(static_cast<VarType>(op.px->it), op.px->iv);
+        return true;
+    }
+    return StoreElemNumber(op);
 }
 
 // A Set of an object read where it is (a slot's, a literal's Nothing, a
