@@ -658,7 +658,7 @@ jge_##V: \
 // Aligned to a cache line: where its jump targets fall then does not move
 // with the size of the code linked before it. ByCounter: a loop to a Double
 // end by an Integer step, whose counter steps to an Integer where it is one
-// (StepMaskToDouble), else in the loop's type (a Long where wide).
+// (StepTopToDouble), else in the loop's type (a Long where wide).
 template <bool ByCounter>
 VB_OWN_JUMPS [[gnu::aligned(64)]] LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
     // By code, and by which operands are the value the op before left
@@ -802,7 +802,7 @@ std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int6
 }
 } // namespace
 
-[[gnu::noinline]] LoopEnd RunCompiled(Interp& in, ForStmt& f, Variant* var, int64_t hi, int64_t st, uint8_t mask) {
+[[gnu::noinline]] LoopEnd RunCompiled(Interp& in, ForStmt& f, Variant* var, int64_t hi, int64_t st, uint8_t top) {
     const Variant& cur = *var;
     int64_t c = cur.type() == vbInteger ? cur.integerValue() : cur.longValue();
     if (st >= 0 ? c > hi : c < hi) return LoopEnd::AsUsual;
@@ -813,8 +813,8 @@ std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int6
         ~Active() { --c.active; }
     } active{*lc};
     ++lc->active;
-    LoopEnd e = mask == StepMaskToDouble(false) ? RunLoop<true>(in, *lc, hi, st, false)
-                                                : RunLoop<false>(in, *lc, hi, st, mask != StepMask(false));
+    LoopEnd e = top == StepTopToDouble(false) ? RunLoop<true>(in, *lc, hi, st, false)
+                                              : RunLoop<false>(in, *lc, hi, st, top != StepTop(false));
     if (e == LoopEnd::AsUsual) ++f.codeFails;
     return e;
 }

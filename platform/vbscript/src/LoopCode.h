@@ -15,8 +15,8 @@ enum class LoopEnd { Done, AfterBody, AsUsual };
 
 // The loop of f from its start value (an Integer or Long, in *var) run as
 // compiled code where its body has some.
-// (mask: the loop's StepMask)
-LoopEnd RunCompiled(Interp& in, ForStmt& f, Variant* var, int64_t hi, int64_t st, uint8_t mask);
+// (top: the loop's StepTop)
+LoopEnd RunCompiled(Interp& in, ForStmt& f, Variant* var, int64_t hi, int64_t st, uint8_t top);
 
 // Loops of fewer steps than this run as usual, as do those whose code
 // failed kLoopCodeFails times.
@@ -28,16 +28,16 @@ constexpr uint8_t kLoopCodeFails = 8;
     return st > 0 ? hi - c < kShortLoop * st : st < 0 ? c - hi < kShortLoop * -st : false;
 }
 
-// Whether a counter of type t steps to an Integer (where the sum fits one),
-// by its loop's step mask: (t & mask) is vbInteger. A loop of whole numbers
-// steps its counter in the loop's type (an Integer unless a bound is a Long,
-// wide: StepMask); one to a Double end as its counter and step add, an
-// Integer of an Integer counter and an Integer step (StepMaskToDouble).
-// The masks of loops to Double ends have their low bit set (EndIsDouble).
-constexpr uint8_t StepMask(bool wide) { return wide ? 0 : 2; }
-constexpr uint8_t StepMaskToDouble(bool longStep) { return longStep ? 1 : 0xff; }
-[[gnu::always_inline]] inline bool StepsSmall(int32_t t, uint8_t mask) { return (t & mask) == vbInteger; }
-constexpr bool EndIsDouble(uint8_t mask) { return (mask & 1) != 0; }
+// Whether a counter of type t (an Integer or a Long) steps to an Integer
+// (where the sum fits one), by its loop's step top: t is at most top. A loop
+// of whole numbers steps its counter in the loop's type (an Integer unless a
+// bound is a Long, wide: StepTop); one to a Double end as its counter and
+// step add, an Integer of an Integer counter and an Integer step
+// (StepTopToDouble). The tops of loops to Double ends are even (EndIsDouble).
+constexpr uint8_t StepTop(bool wide) { return wide ? vbInteger - 1 : vbLong; }
+constexpr uint8_t StepTopToDouble(bool longStep) { return longStep ? 0 : vbInteger; }
+[[gnu::always_inline]] inline bool StepsSmall(int32_t t, uint8_t top) { return t <= top; }
+constexpr bool EndIsDouble(uint8_t top) { return (top & 1) == 0; }
 
 // The end hi that a loop of whole counters by the whole step st compares
 // with where its end is the Double end: end rounded down for a step up, up

@@ -274,11 +274,11 @@ template <bool Two>
 }
 
 // A loop of Integers and Longs begun by a ForInit op of p (its end's number
-// hi, the step mask mask): false where the usual start may run the loop as
+// hi, its step top top): false where the usual start may run the loop as
 // compiled code (the statement then runs as usual).
 [[gnu::always_inline]] inline bool SetLoop(const NumProg& p, LoopState& s, Variant& var, const NumOp& op,
                                            const FastR& from, const FastR& to, const FastR& step, int64_t hi, bool wide,
-                                           uint8_t mask) {
+                                           uint8_t top) {
     if (CompiledMayRun(*p.fors[static_cast<size_t>(op.at)], from.v, hi, step.v)) return false;
     s.end = ValueOf(to);
     s.inc = ValueOf(step);
@@ -288,7 +288,7 @@ template <bool Two>
     s.hi = hi;
     s.st = step.v;
     s.wide = wide;
-    s.stepMask = mask;
+    s.stepTop = top;
     return true;
 }
 
@@ -299,7 +299,7 @@ template <bool Two>
     const bool wide = from.t == vbLong || step.t == vbLong;
     int64_t hi;
     if (!WholeEnd(DoubleOf(to), step.v, !wide, hi)) return false;
-    return SetLoop(p, s, var, op, from, to, step, hi, wide, StepMaskToDouble(step.t == vbLong));
+    return SetLoop(p, s, var, op, from, to, step, hi, wide, StepTopToDouble(step.t == vbLong));
 }
 
 // A ForInit op's loop begun as the usual one begins a loop of Integers
@@ -314,7 +314,7 @@ template <bool Two>
     if (!IntLike(from) || !IntLike(step) || Held(var)) return false;
     if (!IntLike(to)) return to.t == vbDouble && BeginLoopToDouble(p, s, var, op, from, to, step);
     const bool wide = from.t == vbLong || to.t == vbLong || step.t == vbLong;
-    return SetLoop(p, s, var, op, from, to, step, to.v, wide, StepMask(wide));
+    return SetLoop(p, s, var, op, from, to, step, to.v, wide, StepTop(wide));
 }
 
 // Whether register reg (a byte offset) of p is a literal's: those come

@@ -72,7 +72,8 @@ const Case kCases[] = {
      "Long2147483646,Long2147483647,Double2147483648,Double2147483649\n"
      "Long-2147483647,Long-2147483648,Double-2147483649,Double-2147483650\n"
      "Long2147483640,Long2147483644,Double2147483648\n"
-     "Double0.5,Double1.5,Double2.5,Double3.5 Integer1,Double1.5,Double2,Double2.5,Double3 Integer1,Integer2,Integer3 Integer1,Integer2,Integer3\n"},
+     "Double0.5,Double1.5,Double2.5,Double3.5 Integer1,Double1.5,Double2,Double2.5,Double3 Integer1,Integer2,Integer3 "
+     "Integer1,Integer2,Integer3\n"},
     // The end evaluated once, a variable end changed in the body, a step of 0 left by Exit For, an Empty end and a
     // Null end.
     {"EndsReadOnceAndOtherEnds",
@@ -244,9 +245,12 @@ const Case kCases[] = {
      "For i = 1 To 3\n"
      "  Out.Echo Sum(41), Sum(40.5), Down(40), Wide(40000), Wide(100), Whole(61), Shift(40), Tris(30)\n"
      "Next\n",
-     "105 Integer21 105 Integer21 94.5 Integer12 60000 Long40001 150 Integer101 465 Integer31 198.5 Double20.5 2890224\n"
-     "105 Integer21 105 Integer21 94.5 Integer12 60000 Long40001 150 Integer101 465 Integer31 198.5 Double20.5 2890224\n"
-     "105 Integer21 105 Integer21 94.5 Integer12 60000 Long40001 150 Integer101 465 Integer31 198.5 Double20.5 2890224\n"},
+     "105 Integer21 105 Integer21 94.5 Integer12 60000 Long40001 150 Integer101 465 Integer31 198.5 Double20.5 "
+     "2890224\n"
+     "105 Integer21 105 Integer21 94.5 Integer12 60000 Long40001 150 Integer101 465 Integer31 198.5 Double20.5 "
+     "2890224\n"
+     "105 Integer21 105 Integer21 94.5 Integer12 60000 Long40001 150 Integer101 465 Integer31 198.5 Double20.5 "
+     "2890224\n"},
     // A counter made a Long or a Double by a body of whole-number statements, to a Double end and to a whole one.
     {"CountersMadeLongInCompiledBodies",
      "Function Widen(n)\n"
