@@ -338,6 +338,10 @@ struct LoopState {
     Variant end, inc; // (end read only where the bounds are not all whole numbers, hi then)
     int64_t hi = 0, st = 0;
     bool isInt = false, wide = false, down = false;
+    // Whether a counter steps to an Integer (StepsSmall); an even one says
+    // the end is the Double end, hi its whole number (WholeEnd), so that a
+    // counter the body made another number is compared with end itself.
+    uint8_t stepTop = 0;
     bool locked = false; // a For Each's: end is the array it locked
 };
 

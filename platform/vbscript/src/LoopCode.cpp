@@ -656,7 +656,10 @@ jge_##V: \
 // clang-format on
 
 // Aligned to a cache line: where its jump targets fall then does not move
-// with the size of the code linked before it.
+// with the size of the code linked before it. ByCounter: a loop to a Double
+// end by an Integer step, whose counter steps to an Integer where it is one
+// (StepTopToDouble), else in the loop's type (a Long where wide).
+template <bool ByCounter>
 VB_OWN_JUMPS [[gnu::aligned(64)]] LoopEnd RunLoop(Interp& in, LoopCode& c, int64_t hi, int64_t st, bool wide) {
     // By code, and by which operands are the value the op before left
     // (none, a, b, both): each its own copy of the op.
@@ -739,7 +742,7 @@ next : {
         return LoopEnd::AfterBody;
     }
     int64_t nx = RegVal(k) + st;
-    if (!wide && nx == static_cast<int16_t>(nx))
+    if ((ByCounter ? RegType(k) == vbInteger : !wide) && nx == static_cast<int16_t>(nx))
         k = MakeReg(nx, vbInteger);
     else if (nx == static_cast<int32_t>(nx))
         k = MakeReg(nx, vbLong);
@@ -799,7 +802,7 @@ std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int6
 }
 } // namespace
 
-[[gnu::noinline]] LoopEnd RunCompiled(Interp& in, ForStmt& f, Variant* var, int64_t hi, int64_t st, bool wide) {
+[[gnu::noinline]] LoopEnd RunCompiled(Interp& in, ForStmt& f, Variant* var, int64_t hi, int64_t st, uint8_t top) {
     const Variant& cur = *var;
     int64_t c = cur.type() == vbInteger ? cur.integerValue() : cur.longValue();
     if (st >= 0 ? c > hi : c < hi) return LoopEnd::AsUsual;
@@ -810,7 +813,8 @@ std::shared_ptr<LoopCode> LoopCodeFor(Interp& in, ForStmt& f, Variant* var, int6
         ~Active() { --c.active; }
     } active{*lc};
     ++lc->active;
-    LoopEnd e = RunLoop(in, *lc, hi, st, wide);
+    LoopEnd e = top == StepTopToDouble(false) ? RunLoop<true>(in, *lc, hi, st, false)
+                                              : RunLoop<false>(in, *lc, hi, st, top != StepTop(false));
     if (e == LoopEnd::AsUsual) ++f.codeFails;
     return e;
 }

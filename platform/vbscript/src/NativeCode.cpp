@@ -203,7 +203,7 @@ uint32_t ForStepOp(NativeFrame* f, const NumOp* op) {
     const LoopState& s = f->loops[op->at];
     Variant& now = *s.var;
     if (!s.isInt || !IsIntLike(now.type())) return kFail;
-    const FastR nx = FitInteger(now.currencyScaled() + s.st, !s.wide);
+    const FastR nx = FitInteger(now.currencyScaled() + s.st, StepsSmall(now.type(), s.stepTop));
     if (!nx.t) return kFail;
     now = Variant::OfWord(static_cast<VarType>(nx.t), nx.v);
     return (s.st >= 0 ? nx.v > s.hi : nx.v < s.hi) ? kJump : kJump2;
@@ -220,7 +220,7 @@ uint32_t ForStepHomeOp(NativeFrame* f, const NumOp* op) {
         now.v = v;
     } else {
         if (!IntLike(now)) return kFail;
-        const FastR nx = FitInteger(v, !s.wide);
+        const FastR nx = FitInteger(v, StepsSmall(now.t, s.stepTop));
         if (!nx.t) return kFail;
         now = nx;
     }

@@ -1181,7 +1181,7 @@ forStep : {
     const LoopState& s = loops[op->at];
     Variant& now = *s.var;
     if (!s.isInt || !IsIntLike(now.type())) VB_NUM_FAIL;
-    const FastR nx = FitInteger(now.currencyScaled() + s.st, !s.wide);
+    const FastR nx = FitInteger(now.currencyScaled() + s.st, StepsSmall(now.type(), s.stepTop));
     if (!nx.t) VB_NUM_FAIL; // 6, as usual
     now = Variant::OfWord(static_cast<VarType>(nx.t), nx.v);
     if (s.st >= 0 ? nx.v > s.hi : nx.v < s.hi) VB_NUM_GO(op->jump);
@@ -1226,7 +1226,7 @@ forStepHome : {
         now.v = v;
     } else {
         if (!IntLike(now)) VB_NUM_FAIL;
-        const FastR nx = FitInteger(v, !s.wide);
+        const FastR nx = FitInteger(v, StepsSmall(now.t, s.stepTop));
         if (!nx.t) VB_NUM_FAIL; // 6, as usual
         now = nx;
     }

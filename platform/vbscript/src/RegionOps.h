@@ -273,26 +273,48 @@ template <bool Two>
     return true;
 }
 
-// A ForInit op's loop begun as the usual one begins a loop of Integers
-// and Longs, counter var: false where a bound is of another type, var
-// holds a value whose end is not plain, or the usual start may run the
-// loop as compiled code (the statement then runs as usual).
-[[gnu::always_inline]] inline bool BeginLoop(const NumProg& p, LoopState& s, Variant& var, const char* R,
-                                             const NumOp& op) {
-    const FastR& from = *reinterpret_cast<const FastR*>(R + op.a);
-    const FastR& to = *reinterpret_cast<const FastR*>(R + op.b);
-    const FastR& step = *reinterpret_cast<const FastR*>(R + op.jump);
-    if (!IntLike(from) || !IntLike(to) || !IntLike(step) || Held(var)) return false;
-    if (CompiledMayRun(*p.fors[static_cast<size_t>(op.at)], from.v, to.v, step.v)) return false;
+// A loop of Integers and Longs begun by a ForInit op of p (its end's number
+// hi, its step top top): false where the usual start may run the loop as
+// compiled code (the statement then runs as usual).
+[[gnu::always_inline]] inline bool SetLoop(const NumProg& p, LoopState& s, Variant& var, const NumOp& op,
+                                           const FastR& from, const FastR& to, const FastR& step, int64_t hi, bool wide,
+                                           uint8_t top) {
+    if (CompiledMayRun(*p.fors[static_cast<size_t>(op.at)], from.v, hi, step.v)) return false;
     s.end = ValueOf(to);
     s.inc = ValueOf(step);
     s.var = &var;
     var = ValueOf(from);
     s.isInt = true;
-    s.hi = to.v;
+    s.hi = hi;
     s.st = step.v;
-    s.wide = from.t == vbLong || to.t == vbLong || step.t == vbLong;
+    s.wide = wide;
+    s.stepTop = top;
     return true;
+}
+
+// The same to a Double end (WholeEnd, within the Integers where the start
+// and step are Integers).
+[[gnu::noinline]] inline bool BeginLoopToDouble(const NumProg& p, LoopState& s, Variant& var, const NumOp& op,
+                                                const FastR& from, const FastR& to, const FastR& step) {
+    const bool wide = from.t == vbLong || step.t == vbLong;
+    int64_t hi;
+    if (!WholeEnd(DoubleOf(to), step.v, !wide, hi)) return false;
+    return SetLoop(p, s, var, op, from, to, step, hi, wide, StepTopToDouble(step.t == vbLong));
+}
+
+// A ForInit op's loop begun as the usual one begins a loop of Integers
+// and Longs (to a Double end too), counter var: false where a bound is of
+// another type, var holds a value whose end is not plain, or the usual start
+// may run the loop as compiled code (the statement then runs as usual).
+[[gnu::always_inline]] inline bool BeginLoop(const NumProg& p, LoopState& s, Variant& var, const char* R,
+                                             const NumOp& op) {
+    const FastR& from = *reinterpret_cast<const FastR*>(R + op.a);
+    const FastR& to = *reinterpret_cast<const FastR*>(R + op.b);
+    const FastR& step = *reinterpret_cast<const FastR*>(R + op.jump);
+    if (!IntLike(from) || !IntLike(step) || Held(var)) return false;
+    if (!IntLike(to)) return to.t == vbDouble && BeginLoopToDouble(p, s, var, op, from, to, step);
+    const bool wide = from.t == vbLong || to.t == vbLong || step.t == vbLong;
+    return SetLoop(p, s, var, op, from, to, step, to.v, wide, StepTop(wide));
 }
 
 // Whether register reg (a byte offset) of p is a literal's: those come

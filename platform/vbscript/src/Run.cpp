@@ -483,7 +483,7 @@ public:
     bool StepPast(const CodeOp& op);
     size_t ForInit(const CodeOp& op, size_t pc);
     size_t ForInitValues(const CodeOp& op, size_t pc, FastR a, FastR b, FastR c);
-    size_t ForInitWhole(const CodeOp& op, size_t pc, LoopState& s, bool wide);
+    size_t ForInitWhole(const CodeOp& op, size_t pc, LoopState& s, bool wide, uint8_t top);
     bool ForPast(const CodeOp& op);
     void ForStep(const CodeOp& op);
     // p called with the Count arguments of n; its value in out (Empty
@@ -542,7 +542,8 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     // (the end of a loop of whole numbers is its number alone: only a loop
     // of other numbers compares with end's value)
     s.hi = b.v;
-    return ForInitWhole(op, pc, s, a.t == vbLong || b.t == vbLong || c.t == vbLong);
+    const bool wide = a.t == vbLong || b.t == vbLong || c.t == vbLong;
+    return ForInitWhole(op, pc, s, wide, StepTop(wide));
 }
 
 // The same where a bound is of another kind: a, b, c the start's, the
@@ -563,24 +564,34 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     s.isInt = IntLike(start.type()) && IntLike(s.end.type()) && IntLike(s.inc.type());
     if (!s.isInt) {
         s.down = ToDouble(s.inc) < 0;
+        // Whole numbers to a Double (To n / 2, To Int(x)): counted as whole
+        // numbers to the end's whole number, the counter of the type the
+        // start and step give it.
+        const bool wide = start.type() == vbLong || s.inc.type() == vbLong;
+        if (IntLike(start.type()) && IntLike(s.inc.type()) && s.end.type() == vbDouble &&
+            WholeEnd(s.end.doubleValue(), IntValue(s.inc), false, s.hi))
+            return ForInitWhole(op, pc, s, wide, StepTopToDouble(s.inc.type() == vbLong));
         return pc + 1;
     }
     s.hi = IntValue(s.end);
-    return ForInitWhole(op, pc, s, start.type() == vbLong || s.end.type() == vbLong || s.inc.type() == vbLong);
+    const bool wide = start.type() == vbLong || s.end.type() == vbLong || s.inc.type() == vbLong;
+    return ForInitWhole(op, pc, s, wide, StepTop(wide));
 }
 
 // A loop of Integers and Longs begun (its counter, step and end's number
 // set): run as compiled
 // code where that may run it, else on to its check.
-[[gnu::always_inline]] inline size_t CodeRunner::ForInitWhole(const CodeOp& op, size_t pc, LoopState& s, bool wide) {
+[[gnu::always_inline]] inline size_t CodeRunner::ForInitWhole(const CodeOp& op, size_t pc, LoopState& s, bool wide,
+                                                              uint8_t top) {
     s.isInt = true;
     s.st = IntValue(s.inc);
     s.wide = wide;
+    s.stepTop = top;
     const auto& f = *static_cast<ForStmt*>(op.stmt);
     const int64_t c = IntValue(*s.var);
     // (the loops RunCompiled leaves as usual at once: over before they begin, short, or of code that failed)
     if ((s.st >= 0 ? c > s.hi : c < s.hi) || f.codeFails >= kLoopCodeFails || ShortLoop(c, s.hi, s.st)) return pc + 1;
-    switch (RunCompiled(*interp_, *static_cast<ForStmt*>(op.stmt), s.var, s.hi, s.st, s.wide)) {
+    switch (RunCompiled(*interp_, *static_cast<ForStmt*>(op.stmt), s.var, s.hi, s.st, s.stepTop)) {
     case LoopEnd::Done: return static_cast<size_t>(op.target);
     case LoopEnd::AfterBody: return static_cast<size_t>(op.alt);
     case LoopEnd::AsUsual: break;
@@ -588,11 +599,26 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
     return pc + 1;
 }
 
+// Whether a loop of whole numbers whose counter the body made another value
+// (a Double, a text) is past its end: the counter as a whole number, where
+// the end is one; compared with a Double end as a loop of other numbers
+// compares them.
+[[gnu::noinline]] static bool PastWholeEnd(const LoopState& s, const Variant& cur) {
+    if (EndIsDouble(s.stepTop)) {
+        const int c = Compare(cur, s.end);
+        return s.st >= 0 ? c > 0 : c < 0;
+    }
+    const int64_t c = ToLong(cur);
+    return s.st >= 0 ? c > s.hi : c < s.hi;
+}
+
 [[gnu::always_inline]] inline bool CodeRunner::ForPast(const CodeOp& op) {
     const LoopState& s = loops_[op.loop];
     const Variant& cur = *s.var;
     if (s.isInt) {
-        int64_t c = IntLike(cur.type()) ? IntValue(cur) : ToLong(cur);
+        if (!IntLike(cur.type())) [[unlikely]]
+            return PastWholeEnd(s, cur);
+        const int64_t c = IntValue(cur);
         return s.st >= 0 ? c > s.hi : c < s.hi;
     }
     int c = Compare(cur, s.end);
@@ -600,11 +626,11 @@ size_t CodeRunner::ForInit(const CodeOp& op, size_t pc) {
 }
 
 // An Integer or Long counter of a loop of whole numbers stepped: an Integer
-// while it fits one (unless the loop's values are wider), then a Long, then
-// overflow. The new count.
+// while it fits one (unless the loop's values are wider, StepsSmall), then
+// a Long, then overflow. The new count.
 [[gnu::always_inline]] static inline int64_t StepWhole(const LoopState& s, Variant& now) {
     // (an Integer or a Long is its whole word)
-    const FastR f = FitInteger(now.currencyScaled() + s.st, !s.wide);
+    const FastR f = FitInteger(now.currencyScaled() + s.st, StepsSmall(now.type(), s.stepTop));
     if (!f.t) Raise(6);
     now = Variant::OfWord(static_cast<VarType>(f.t), f.v);
     return f.v;

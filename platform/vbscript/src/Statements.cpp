@@ -163,7 +163,7 @@ Flow ForStmt::Exec(Interp& in) {
         int64_t hi = end.type() == vbInteger ? end.integerValue() : end.longValue();
         int64_t st = inc.type() == vbInteger ? inc.integerValue() : inc.longValue();
         bool wide = start.type() == vbLong || end.type() == vbLong || inc.type() == vbLong;
-        switch (RunCompiled(in, *this, var, hi, st, wide)) {
+        switch (RunCompiled(in, *this, var, hi, st, StepTop(wide))) {
         case LoopEnd::Done: return Flow::Normal;
         case LoopEnd::AfterBody: goto stepped;
         case LoopEnd::AsUsual: break;
