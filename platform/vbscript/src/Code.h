@@ -117,8 +117,10 @@ struct alignas(64) CodeExpr {
     };
     // A comparison's: its operands are a slot and an Integer or Long
     // literal (kSlotLit) or two slots (kSlots), which a condition compares
-    // in place where the slots hold Integers or Longs.
-    enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots };
+    // in place where the slots hold Integers or Longs; or a slot or a name
+    // and a literal text (kSlotText, kNameText), compared in place where
+    // the variable holds a text.
+    enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots, kSlotText, kNameText };
 
     // First cache line.
     Fn fn = nullptr;
@@ -159,7 +161,7 @@ struct alignas(64) CodeExpr {
     // an assignment to that name (`tried = tried + 1`, a StepName op) adds
     // (delta) to the variable in place where it holds an Integer or Long.
     bool nameStep : 1 = false;
-    CompareKind compare : 2 = kNoCompare;
+    CompareKind compare : 3 = kNoCompare;
     // A Name's (kept with var): var is a variable an argument passed by
     // reference binds (no constant's).
     mutable bool writable : 1 = false;
@@ -218,8 +220,9 @@ struct alignas(64) CodeExpr {
 static_assert(sizeof(CodeExpr) == 128, "a node is two cache lines");
 static_assert(offsetof(CodeExpr, var) == 64, "what every node's evaluation reads is in its first cache line");
 
-// One operation of a compiled body.
-struct CodeOp {
+// One operation of a compiled body: two cache lines (an op's address from
+// its index a shift, its common fields on a line of their own).
+struct alignas(64) CodeOp {
     enum Kind : uint8_t {
         Stmt, // the tree's statement, its Flow handled here
         Store, // slot = value of x
@@ -328,6 +331,7 @@ struct CodeOp {
     mutable uint8_t updateMisses = 0;
 };
 static_assert(offsetof(CodeOp, update) < 64, "what the common ops read is in an op's first cache line");
+static_assert(sizeof(CodeOp) == 128, "an op is two cache lines");
 
 // The state of one For loop while it runs. A For Each's: var its
 // variable, end the array of its elements (the array it goes over, locked
@@ -365,12 +369,18 @@ struct SelectCode {
     // Every expression a value read in place (a literal, a slot, a name; no
     // To, no Is): compared where it is, while reading it runs no code.
     bool inPlace = false;
+    // How a test value read in place finds its Case where it is of the
+    // kind the Cases are: a text by byChar (Chars) or texts (Texts), an
+    // Integer or Long by byWhole (Whole); any other value (and every one
+    // where the Cases are of none of those kinds) compared with each Case
+    // in turn.
+    enum class By : uint8_t { Cases, Chars, Texts, Whole };
+    By by = By::Cases;
     // Every expression a literal text of one character (at most 255 of
-    // them): byChar[c] is one past the index of the first that is c (0 for
-    // none), so a text tested is compared by its byte.
-    bool chars = false;
+    // them; By::Chars): byChar[c] is one past the index of the first that is
+    // c (0 for none), so a text tested is compared by its byte.
     std::array<uint8_t, 256> byChar{};
-    // Every expression a literal text: the first Case of each text, chained
+    // Every expression a literal text (By::Texts): the first Case of each text, chained
     // from the bucket of its TextKey (textHead: one past the index in
     // texts, 0 for none; next likewise), so a text tested is compared with
     // the one Case that may be the same: by its length and its Head, then
@@ -402,12 +412,11 @@ struct SelectCode {
     [[gnu::always_inline]] static size_t TextKey(uint64_t head, size_t n) {
         return static_cast<size_t>(((head ^ n) * 0x9E3779B97F4A7C15u) >> 40);
     }
-    // Every expression an Integer or Long literal or a name: while each name
-    // is a constant of such a number (a global's or a built-in's), byWhole
-    // gives for each number from wholeLo on the op where the block of the
-    // first Case it matches starts (WholeTable in RunSelect.cpp), kept
-    // while wholeStamp holds where a name made it.
-    bool whole = false;
+    // Every expression an Integer or Long literal or a name (By::Whole):
+    // while each name is a constant of such a number (a global's or a
+    // built-in's), byWhole gives for each number from wholeLo on the op
+    // where the block of the first Case it matches starts (WholeTable in
+    // RunSelect.cpp), kept while wholeStamp holds where a name made it.
     mutable bool wholeNamed = false;
     mutable uint8_t wholeTries = 0;
     mutable int64_t wholeLo = 0;

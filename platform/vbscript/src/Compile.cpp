@@ -259,9 +259,7 @@ private:
         if (Loop* l = Innermost(false)) l->patches.emplace_back(at, Field::ExitDo);
         SelectCode sel;
         sel.inPlace = true;
-        sel.chars = true;
-        sel.whole = true;
-        bool texts = true;
+        bool chars = true, texts = true, whole = true;
         int32_t x = ExprOf(*s.subject);
         for (const SelectStmt::Case& c : s.cases)
             for (const SelectStmt::CaseItem& item : c.items) {
@@ -276,17 +274,16 @@ private:
                 if (k.kind != 0 || (a.kind != CodeExpr::Lit && a.kind != CodeExpr::Slot && a.kind != CodeExpr::Name))
                     sel.inPlace = false;
                 if (k.kind != 0 || a.kind != CodeExpr::Lit || !a.lit->IsString()) texts = false;
-                const bool whole = a.kind == CodeExpr::Name ||
+                const bool number = a.kind == CodeExpr::Name ||
                     (a.kind == CodeExpr::Lit && (a.lit->type() == vbInteger || a.lit->type() == vbLong));
-                if (k.kind != 0 || !whole) sel.whole = false;
+                if (k.kind != 0 || !number) whole = false;
                 if (k.kind != 0 || a.kind != CodeExpr::Lit || !a.lit->IsString() || a.lit->str().size() != 1 ||
                     sel.items.size() >= 255)
-                    sel.chars = false;
+                    chars = false;
                 else if (auto& at = sel.byChar[static_cast<unsigned char>(a.lit->str()[0])]; at == 0)
                     at = static_cast<uint8_t>(sel.items.size() + 1);
                 sel.items.push_back(k);
             }
-        if (sel.items.empty()) sel.whole = false;
         std::vector<int32_t> ends;
         size_t item = 0;
         for (size_t i = 0; i < s.cases.size(); ++i) {
@@ -294,7 +291,14 @@ private:
             BlockOf(s.cases[i].body);
             if (i + 1 < s.cases.size() || !s.elseBlock.empty()) ends.push_back(Emit(CodeOp::Jump, &s));
         }
-        if (texts && !sel.chars && !sel.items.empty()) TextTable(sel, c_.exprs);
+        if (chars) {
+            sel.by = SelectCode::By::Chars;
+        } else if (texts && !sel.items.empty()) {
+            sel.by = SelectCode::By::Texts;
+            TextTable(sel, c_.exprs);
+        } else if (whole && !sel.items.empty()) {
+            sel.by = SelectCode::By::Whole;
+        }
         int32_t other = Here();
         BlockOf(s.elseBlock);
         sel.end = Here();

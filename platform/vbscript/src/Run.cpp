@@ -436,15 +436,29 @@ public:
     }
 
     // A comparison of a slot with an Integer or Long literal or another
-    // slot (CodeExpr::compare): in place where they hold Integers or Longs.
+    // slot (CodeExpr::compare): in place where they hold Integers or Longs;
+    // the other kinds ComparedOther's.
     [[gnu::always_inline]] bool Compared(const CodeExpr& x) {
+        if (x.compare > CodeExpr::kSlots) return ComparedOther(x);
         const Variant& a = *slots_[x.pa->slot];
+        // (an Integer or a Long is its whole word)
         if (IntLike(a.type())) {
-            if (x.compare == CodeExpr::kSlotLit) return CompareTrue(x, IntValue(a), x.pb->iv);
+            if (x.compare == CodeExpr::kSlotLit) return CompareTrue(x, a.currencyScaled(), x.pb->iv);
             const Variant& b = *slots_[x.pb->slot];
-            if (IntLike(b.type())) return CompareTrue(x, IntValue(a), IntValue(b));
+            if (IntLike(b.type())) return CompareTrue(x, a.currencyScaled(), b.currencyScaled());
         }
         return Condition(x);
+    }
+    // A slot or a name compared with a literal text: in place where the
+    // variable (the name's, bound) holds a text (by its length alone where
+    // the literal is "").
+    [[gnu::noinline]] bool ComparedOther(const CodeExpr& x) {
+        const CodeExpr& l = *x.pa;
+        const Variant* a = l.kind == CodeExpr::Slot ? slots_[l.slot] : interp_->Holds(l.stamp) ? l.var : nullptr;
+        if (!a || !a->IsString()) return Condition(x);
+        const std::string& t = x.pb->lit->str();
+        if (t.empty()) return ((x.compareTrue >> (a->str().empty() ? 1 : 2)) & 1u) != 0;
+        return TextCompared<true>(x, a->str(), t);
     }
     // Whether the comparison x holds of a and b: the bit of their order in
     // x's compareTrue, without a branch on the operator.
@@ -2745,11 +2759,14 @@ void CodeRunner::StoreElemUsual(const CodeOp& op) {
         dst = std::move(v);
 }
 
-// How a condition compares n in place (CodeRunner::Condition).
+// How a condition compares n in place (CodeRunner::Compared).
 CodeExpr::CompareKind CompareOf(const CodeExpr& n) {
-    if (Comparison(n.op, 0, 0) < 0 || n.pa->kind != CodeExpr::Slot) return CodeExpr::kNoCompare;
-    if (n.pb->kind == CodeExpr::Slot) return CodeExpr::kSlots;
-    if (n.pb->kind == CodeExpr::Lit && (n.pb->it == vbInteger || n.pb->it == vbLong)) return CodeExpr::kSlotLit;
+    const bool slot = n.pa->kind == CodeExpr::Slot;
+    if (Comparison(n.op, 0, 0) < 0 || (!slot && n.pa->kind != CodeExpr::Name)) return CodeExpr::kNoCompare;
+    if (n.pb->kind == CodeExpr::Slot && slot) return CodeExpr::kSlots;
+    if (n.pb->kind != CodeExpr::Lit) return CodeExpr::kNoCompare;
+    if ((n.pb->it == vbInteger || n.pb->it == vbLong) && slot) return CodeExpr::kSlotLit;
+    if (n.pb->lit->IsString()) return slot ? CodeExpr::kSlotText : CodeExpr::kNameText;
     return CodeExpr::kNoCompare;
 }
 

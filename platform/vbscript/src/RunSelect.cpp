@@ -161,13 +161,14 @@ constexpr uint8_t kWholeTries = 16; // the most times such a table is made for o
 }
 
 // The same from the first Case: by the table of the Cases where they make
-// one (SelectCode::whole), else while the Cases read are Integers or Longs
+// one (SelectCode::By::Whole), else while the Cases read are Integers or Longs
 // (a constant's name bound, a literal, a slot), compared here without a
 // call; WholeFrom's from the first of another kind.
 size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const Variant& v, const Variant* made) {
     const Interp& in = RunnerInterp(r);
     const int64_t n = v.currencyScaled();
-    if (sel.whole && (WholeTableHolds(in, sel) || WholeTable(r, op, sel))) return WholeCase(op, sel, n);
+    if (sel.by == SelectCode::By::Whole && (WholeTableHolds(in, sel) || WholeTable(r, op, sel)))
+        return WholeCase(op, sel, n);
     const CaseCode* const first = sel.items.data();
     const CaseCode* const end = first + sel.items.size();
     for (const CaseCode* k = first; k != end; ++k) {
@@ -197,7 +198,7 @@ size_t WholeCases(CodeRunner& r, const CodeOp& op, const SelectCode& sel, const 
 }
 
 // The op where the block of the Case that the text s matches starts, where
-// every Case is a literal text of one character (SelectCode::chars).
+// every Case is a literal text of one character (SelectCode::By::Chars).
 [[gnu::always_inline]] inline size_t CharCase(const CodeOp& op, const SelectCode& sel, const std::string& s) {
     const uint8_t at = s.size() == 1 ? sel.byChar[static_cast<unsigned char>(s[0])] : 0;
     return static_cast<size_t>(at ? sel.items[at - 1u].to : op.target);
@@ -234,8 +235,8 @@ template <bool Long>
     Variant tmp;
     const Variant* v = x.kind == CodeExpr::Slot ? slots[x.slot] : &x.fn(r, x, tmp);
     if (v->IsObject() || v->IsArray()) return TreeSelect(r, op, code, *v);
-    if (sel.chars && v->IsString()) return CharCase(op, sel, v->str());
-    if (!sel.texts.empty() && v->IsString()) return TextCase(op, sel, v->str());
+    if (sel.by == SelectCode::By::Chars && v->IsString()) return CharCase(op, sel, v->str());
+    if (sel.by == SelectCode::By::Texts && v->IsString()) return TextCase(op, sel, v->str());
     return sel.inPlace ? InPlaceCases(r, op, sel, *v, &tmp) : AnyCases(r, op, sel, v, &tmp, 0);
 }
 
@@ -253,14 +254,23 @@ size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant*
     const Variant* at = x.kind == CodeExpr::Slot                     ? slots[x.slot]
         : x.kind == CodeExpr::Name && RunnerInterp(r).Holds(x.stamp) ? x.var
                                                                      : nullptr;
-    if (at && sel.inPlace) {
+    if (at) {
         const Variant& v = *at;
-        if (v.IsString() && sel.chars) return CharCase(op, sel, v.str());
-        if (v.IsString() && !sel.texts.empty()) return TextCase(op, sel, v.str());
-        if (IntLike(v.type()))
-            return WholeTableHolds(RunnerInterp(r), sel) ? WholeCase(op, sel, v.currencyScaled())
-                                                         : WholeCases(r, op, sel, v, nullptr);
-        if (!v.IsObject() && !v.IsArray()) return InPlaceCases(r, op, sel, v, nullptr);
+        switch (sel.by) {
+        case SelectCode::By::Whole:
+            if (IntLike(v.type()))
+                return WholeTableHolds(RunnerInterp(r), sel) ? WholeCase(op, sel, v.currencyScaled())
+                                                             : WholeCases(r, op, sel, v, nullptr);
+            break;
+        case SelectCode::By::Texts:
+            if (v.IsString()) return TextCase(op, sel, v.str());
+            break;
+        case SelectCode::By::Chars:
+            if (v.IsString()) return CharCase(op, sel, v.str());
+            break;
+        case SelectCode::By::Cases: break;
+        }
+        if (sel.inPlace && !v.IsObject() && !v.IsArray()) return InPlaceCases(r, op, sel, v, nullptr);
     }
     return SelectValue(r, op, code, sel, slots);
 }
