@@ -257,6 +257,7 @@ ClassInstance* ClassInstance::Make(ClassDef* d) {
 ClassInstance::ClassInstance(ClassDef* d, Variant* store) : def(d), shared_(d->shared) {
     SetMemberKind(d); // an instance is of the kind of its class
     ++shared_->refs;
+    if (d->term) ++shared_->in->terminable;
     fields.data_ = store;
     fields.size_ = d->fields.size();
 }
@@ -277,6 +278,7 @@ void ClassInstance::Destroy() {
 void ClassInstance::OnFinalRelease() {
     if (!terminated_ && shared_->alive && def->term) {
         terminated_ = true;
+        --shared_->in->terminable;
         refs_ = 1;
         try {
             ArgList none;
