@@ -117,6 +117,7 @@ ArgHold::~ArgHold() {
 
 Interp::Interp() : err(MakeRef<ErrObject>()), life(std::make_shared<int>(0)) {
     global.key = &global;
+    global.terminable = &terminable;
     frame = &global;
     errVar = Variant::Obj(err);
     curStamp = FreeStampOf(nullptr);
@@ -146,6 +147,7 @@ void Interp::ClearState() {
     global.key = &global;
     life = std::make_shared<int>(0);
     for (ClassShared* c : classShared_) c->alive = false;
+    terminable = 0; // (the instances left run no code now)
     procs_.clear();
     classes_.clear();
     units_.clear();
@@ -418,6 +420,7 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
 [[gnu::noinline]] Frame& Interp::NewFrame() {
     // All frames are taken: the new one goes on top.
     auto f = std::make_unique<Frame>();
+    f->terminable = &terminable;
     if (!frames_.empty()) frames_.back()->stackNext = f.get();
     frames_.push_back(std::move(f));
     return *frames_.back();

@@ -103,9 +103,15 @@ struct Frame {
         // and their own unless made variables (MakeLive, which marks the
         // frame: EndMarkedFrame ends them). (A With block pops its object
         // itself, so with is empty here.)
+        // (arguments left loose end here as the variables they are where no
+        // Class_Terminate may see the order: Loosen)
         if (marks_) [[unlikely]] {
-            EndMarkedFrame();
-            return;
+            if (marks_ != kLoose || *terminable != 0) {
+                EndMarkedFrame();
+                return;
+            }
+            marks_ = 0;
+            loose_ = 0;
         }
         EndVariables(firstImplicit_);
         resumeNext = false;
@@ -118,11 +124,26 @@ struct Frame {
     // more (a call of many arguments) in its spill storage.
     static constexpr size_t kHeld = 4;
     [[gnu::always_inline]] Variant* Hold(Variant&& v) {
+        if (marks_ & kLoose) [[unlikely]]
+            HoldLoose();
         marks_ |= kHolds;
         if (heldCount_ == kHeld) [[unlikely]]
             return HoldMore(std::move(v));
         return new (&held_[heldCount_++]) Variant(std::move(v));
     }
+    // Argument i, an object or array made for a parameter by reference,
+    // left in the parameter's own variable in place of being held: it ends
+    // with the variables, before the ones after it, which nothing can see
+    // while no Class_Terminate may run (*terminable is 0). Where one may
+    // when the frame ends, End holds it after all (HoldLoose), so that it
+    // ends after them as held; so does the next Hold, so that the values
+    // held are in the order of their arguments.
+    [[gnu::always_inline]] void Loosen(size_t i) {
+        loose_ |= uint32_t{1} << i;
+        marks_ |= kLoose;
+    }
+    // The instances that may still run a Class_Terminate (Interp::terminable).
+    const size_t* terminable = nullptr;
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
         if (bit < 64) return (live_ >> bit) & 1u;
@@ -155,10 +176,11 @@ private:
     size_t room_ = kInline; // the variables own and slots have room for
     // What End undoes besides the variables and the parameters bound:
     // variables made by name at run time (MakeLive, Shadow: MayShadow),
-    // values held (Hold).
-    enum : uint8_t { kShadows = 2, kHolds = 4 };
+    // values held (Hold), arguments left loose (Loosen).
+    enum : uint8_t { kShadows = 2, kHolds = 4, kLoose = 8 };
     uint8_t marks_ = 0;
     uint8_t heldCount_ = 0;
+    uint32_t loose_ = 0; // the parameters whose arguments are loose (Loosen)
     Storage held_[kHeld];
     Storage ownInline_[kInline];
     Variant* slotsInline_[kInline];
@@ -173,6 +195,15 @@ private:
     std::unique_ptr<SpillStore> spill_;
     void Spill() {
         if (!spill_) spill_ = std::make_unique<SpillStore>();
+    }
+    // The loose arguments held, first to last.
+    [[gnu::noinline]] void HoldLoose() {
+        marks_ &= static_cast<uint8_t>(~kLoose);
+        for (uint32_t m = loose_; m != 0; m &= m - 1) {
+            const size_t i = static_cast<size_t>(__builtin_ctz(m));
+            Bind(i, Hold(std::move(own[i])));
+        }
+        loose_ = 0;
     }
     [[gnu::noinline]] Variant* HoldMore(Variant&& v) {
         Spill();
@@ -213,6 +244,12 @@ private:
     }
     // End of a marked frame: all its variables, then what the marks say.
     [[gnu::noinline]] void EndMarkedFrame() {
+        if (marks_ & kLoose) {
+            if (*terminable != 0)
+                HoldLoose();
+            else
+                marks_ &= static_cast<uint8_t>(~kLoose);
+        }
         EndVariables((marks_ & kShadows) != 0 ? n_ : firstImplicit_);
         EndMarked();
         resumeNext = false;
@@ -427,6 +464,10 @@ public:
         return CallProc(procs_.at(lower), nullptr, args);
     }
 
+    // The instances whose Class_Terminate may still run: while there are
+    // none, nothing that ends runs code, and no one can tell the order in
+    // which values end (Frame::Loosen).
+    size_t terminable = 0;
     // Runtime services for the tree.
     Frame* frame = nullptr;
     Frame global;

@@ -2112,15 +2112,19 @@ template <bool Fresh>
 // Argument i of n, a value that is not a number (or has no number path),
 // evaluated into f's slot; an object or array made for it is held by the
 // frame (as BindFrameArg holds it), so that it ends after the frame's
-// variables.
+// variables, or left loose for a parameter by reference (HoldArg).
 [[gnu::always_inline]] inline void CodeRunner::ValueArgHere(Frame& f, const ProcCode& code, const CodeExpr& a,
                                                             size_t i) {
     // (the slot, Empty and seen by no code yet, is the node's temporary)
     Variant& slot = f.own[i];
     if (const Variant& r = a.fn(*this, a, slot); &r != &slot) [[unlikely]]
         slot = r;
-    if (slot.IsObject() || slot.IsArray()) [[unlikely]]
-        HoldArg(f, code, i);
+    if (slot.IsObject() || slot.IsArray()) [[unlikely]] {
+        if (((code.byVal >> i) & 1) == 0)
+            f.Loosen(i);
+        else
+            HoldArg(f, code, i);
+    }
 }
 
 // The same in a function of its own.
@@ -2128,13 +2132,12 @@ template <bool Fresh>
     ValueArgHere(f, code, a, i);
 }
 
-// Argument i, an object or array in f's slot, held by the frame (ValueArg).
+// Argument i, an object or array in f's slot, held by the frame (ValueArg);
+// left loose for a parameter by reference, whose variable it is then
+// (Frame::Loosen: held at the end only where the order can be seen).
 [[gnu::noinline]] void CodeRunner::HoldArg(Frame& f, const ProcCode& code, size_t i) {
-    Variant* h = f.Hold(std::move(f.own[i]));
-    if (((code.byVal >> i) & 1) != 0)
-        f.own[i] = *h;
-    else
-        f.Bind(i, h);
+    if (((code.byVal >> i) & 1) == 0) return f.Loosen(i);
+    f.own[i] = *f.Hold(std::move(f.own[i]));
 }
 
 // The variable a name passed by reference stands for: the one its node

@@ -27,11 +27,23 @@ FastR IsNumber(CodeRunner& r, const CodeExpr& n) {
     return {IsTrue(n, *a, *b) ? 1 : 0, vbBoolean};
 }
 
-// The same for a slot Is Nothing (or Nothing Is a slot), the commonest.
-FastR SlotIsNothingNumber(CodeRunner& r, const CodeExpr& n) {
-    const Variant& a = *RunnerSlots(r)[n.slot];
+// Whether n, an Is node of an operand and Nothing, is true of the operand's
+// value a; none where a is no object.
+[[gnu::always_inline]] inline FastR IsNothing(const CodeExpr& n, const Variant& a) {
     if (!a.IsObject()) return {0, 0};
     return {(a.object() == nullptr) == (n.compareTrue != 0) ? 1 : 0, vbBoolean};
+}
+
+// The same for a slot Is Nothing (or Nothing Is a slot), the commonest.
+FastR SlotIsNothingNumber(CodeRunner& r, const CodeExpr& n) { return IsNothing(n, *RunnerSlots(r)[n.slot]); }
+
+// o.Name Is Nothing (or Nothing Is o.Name), the member read where it is
+// (a field, a Property Get that returns one: MemberReadInPlace); none where
+// reading it takes the call (the node's value then makes it).
+FastR MemberIsNothingNumber(CodeRunner& r, const CodeExpr& n) {
+    const CodeExpr& m = n.pa->kind == CodeExpr::Member ? *n.pa : *n.pb;
+    const Variant* a = MemberReadInPlace(r, m);
+    return a ? IsNothing(n, *a) : FastR{0, 0};
 }
 
 // a Is b: the left operand, then the right one (the left copied first
@@ -138,6 +150,9 @@ void BindObjectNode(CodeExpr& n) {
         } else if (n.pb->kind == CodeExpr::Slot && nothing(*n.pa)) {
             n.slot = n.pb->slot;
             n.ifn = SlotIsNothingNumber;
+        } else if ((n.pa->kind == CodeExpr::Member && nothing(*n.pb)) ||
+                   (n.pb->kind == CodeExpr::Member && nothing(*n.pa))) {
+            n.ifn = MemberIsNothingNumber;
         }
         break;
     }

@@ -260,6 +260,7 @@ ClassInstance::ClassInstance(ClassDef* d, Variant* store) : def(d), shared_(d->s
     // freed by Reset while instances of it live on).
     SetMemberKind(d->shared);
     ++shared_->refs;
+    if (d->term) ++shared_->in->terminable;
     fields.data_ = store;
     fields.size_ = d->fields.size();
 }
@@ -280,6 +281,7 @@ void ClassInstance::Destroy() {
 void ClassInstance::OnFinalRelease() {
     if (!terminated_ && shared_->alive && def->term) {
         terminated_ = true;
+        --shared_->in->terminable;
         refs_ = 1;
         try {
             ArgList none;

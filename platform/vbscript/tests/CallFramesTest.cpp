@@ -1163,6 +1163,78 @@ const Case kLoopless[] = {
 INSTANTIATE_TEST_SUITE_P(Loopless, CallFrames, ::testing::ValuesIn(kLoopless),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Objects and arrays made for arguments (a function's value, a member read)
+// end after the callee's own variables wherever a Class_Terminate can tell:
+// by reference and ByVal, mixed in one call, replaced or dropped in the
+// callee, in a call that ends by an error the caller resumes, and where the
+// first class with a Class_Terminate comes from ExecuteGlobal during the call.
+const Case kMadeArguments[] = {
+    {"EndAfterTheCalleesVariablesInTheirOrder",
+     "Class Noisy\n  Public tag, inner\n"
+     "  Private Sub Class_Terminate(): Out.Echo \"end \" & tag: End Sub\n"
+     "  Public Property Get Self(): Set Self = Me: End Property\nEnd Class\n"
+     "Function Make(t): Set Make = New Noisy: Make.tag = t: End Function\n"
+     "Function Two(a, ByVal b)\n  Dim own\n  Set own = Make(\"own\")\n  Two = a.tag & b.tag\nEnd Function\n"
+     "Function Owt(ByVal a, b)\n  Dim own\n  Set own = Make(\"own\")\n  Owt = a.tag & b.tag\nEnd Function\n"
+     "Function Three(a, b, c)\n  Dim own\n  Set own = Make(\"own\")\n  Three = a.tag & b(0).tag & c.tag\n"
+     "End Function\n"
+     "Sub Drop(o)\n  Set o = Nothing\n  Out.Echo \"dropped\"\nEnd Sub\n"
+     "Sub Swap(o)\n  Dim own\n  Set own = Make(\"own\")\n  Set o = Make(\"new\")\n  Out.Echo \"swapped\"\n"
+     "End Sub\n"
+     "Sub Use()\n"
+     "  Dim i, x\n"
+     "  For i = 1 To 2\n"
+     "    Out.Echo Two(Make(\"a\" & i), Make(\"b\" & i))\n"
+     "    Out.Echo Owt(Make(\"c\"), Make(\"d\"))\n"
+     "  Next\n"
+     "  Out.Echo Three(Make(\"e\"), Array(Make(\"f\")), Make(\"g\").Self)\n"
+     "  Set x = Make(\"h\")\n"
+     "  Set x.inner = Make(\"i\")\n"
+     "  Out.Echo Two(x.inner, x)\n"
+     "  Set x = Nothing\n"
+     "  Drop Make(\"j\")\n"
+     "  Swap Make(\"k\")\n"
+     "End Sub\n"
+     "Use\n",
+     "end own\nend a1\nend b1\na1b1\nend own\nend c\nend d\ncd\nend own\nend a2\nend b2\na2b2\nend own\n"
+     "end c\nend d\ncd\nend own\nend e\nend f\nend g\nefg\nend own\nih\nend h\nend i\nend j\ndropped\nend k\n"
+     "swapped\nend own\nend new\n"},
+    {"EndAfterTheCalleesVariablesWhenItFails",
+     "Class Noisy\n  Public tag\n  Private Sub Class_Terminate(): Out.Echo \"end \" & tag: End Sub\nEnd Class\n"
+     "Function Make(t): Set Make = New Noisy: Make.tag = t: End Function\n"
+     "Function Fail(o, n)\n  Dim own\n  Set own = Make(\"own\" & n)\n  Fail = o.tag & (1 / n)\nEnd Function\n"
+     "Sub Use()\n"
+     "  On Error Resume Next\n"
+     "  Dim v, n\n"
+     "  For n = 0 To 1\n"
+     "    v = \"none\"\n"
+     "    v = Fail(Make(\"e\" & n), n)\n"
+     "    Out.Echo v, Err.Number\n"
+     "    Err.Clear\n"
+     "  Next\n"
+     "End Sub\n"
+     "Use\n",
+     "end own0\nend e0\nnone 11\nend own1\nend e1\ne11 0\n"},
+    {"EndAfterTheCalleesVariablesOnceATerminateMayRun",
+     // no class has a Class_Terminate as the call starts: the callee defines
+     // one, keeps an instance and puts another in the argument's field
+     "Class Plain\n  Public f\nEnd Class\n"
+     "Function MakePlain(): Set MakePlain = New Plain: End Function\n"
+     "Function Take(o, n)\n"
+     "  Dim own\n"
+     "  If n = 1 Then ExecuteGlobal \"Class Noisy: Public tag: Private Sub Class_Terminate(): "
+     "Out.Echo \"\"end \"\" & tag: End Sub: End Class\"\n"
+     "  Set own = New Noisy: own.tag = \"own\" & n\n"
+     "  Set o.f = New Noisy: o.f.tag = \"field\" & n\n"
+     "  Take = n\n"
+     "End Function\n"
+     "Sub Use()\n  Dim i\n  For i = 1 To 2\n    Out.Echo Take(MakePlain(), i)\n  Next\nEnd Sub\n"
+     "Use\n",
+     "end own1\nend field1\n1\nend own2\nend field2\n2\n"},
+};
+INSTANTIATE_TEST_SUITE_P(MadeArguments, CallFrames, ::testing::ValuesIn(kMadeArguments),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // A procedure of more parameters than the frame keeps a bit for each: its
 // variables bound by reference, then values, then two of them bound in a
 // call of another procedure in the same frame.

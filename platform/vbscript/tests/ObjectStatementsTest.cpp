@@ -824,6 +824,61 @@ const Case kCases[] = {
      "T\n",
      "TrueTrueTrue TrueTrueTrue 424 Box TrueTrueTrue TrueTrueTrue 424 Box TrueTrueTrue TrueTrueTrue 424 Box 424 Box  "
      "Nothing Nothing\n"},
+    // o.Name Is Nothing in conditions: a Property Get returning a field, a
+    // public field, a field holding no object (424), a Property Get with a
+    // side effect (run once), one returning no object, a private field
+    // (438), no object at all, Me.Name, one site over instances of a class
+    // and of the class ExecuteGlobal made anew of its name (its Left a field).
+    {"MemberIsNothing",
+     "Class Node\n"
+     "  Public pub\n"
+     "  Private mLeft, mHits\n"
+     "  Public Property Get Left(): Set Left = mLeft: End Property\n"
+     "  Public Property Set Left(v): Set mLeft = v: End Property\n"
+     "  Public Property Get Counted(): mHits = mHits + 1: Set Counted = mLeft: End Property\n"
+     "  Public Property Get Hits(): Hits = mHits: End Property\n"
+     "  Public Property Get Num(): Num = 5: End Property\n"
+     "  Public Function Inside()\n"
+     "    Inside = \"i\"\n"
+     "    If Me.Left Is Nothing Then Inside = Inside & \"M\"\n"
+     "    If Not Nothing Is Me.Left Then Inside = Inside & \"m\"\n"
+     "  End Function\n"
+     "End Class\n"
+     "Sub T()\n"
+     "  On Error Resume Next\n"
+     "  Dim a, b, c, o, i, s, r, none\n"
+     "  Set a = New Node: Set b = New Node\n"
+     "  Set a.Left = Nothing: Set b.Left = a\n"
+     "  Set a.pub = Nothing: b.pub = 3\n"
+     "  For i = 1 To 2\n"
+     "    s = \"\"\n"
+     "    If a.Left Is Nothing Then s = s & \"A\"\n"
+     "    If Not b.Left Is Nothing Then s = s & \"B\"\n"
+     "    If Nothing Is b.Left Then s = s & \"x\" Else s = s & \"b\"\n"
+     "    If a.pub Is Nothing Then s = s & \"P\"\n"
+     "    r = \"-\": If b.pub Is Nothing Then r = \"t\" Else r = \"f\"\n"
+     "    s = s & r & Err.Number: Err.Clear\n"
+     "    If a.Counted Is Nothing Then s = s & \"C\" & a.Hits\n"
+     "    r = \"-\": If a.Num Is Nothing Then r = \"t\" Else r = \"f\"\n"
+     "    s = s & r & Err.Number: Err.Clear\n"
+     "    r = \"-\": If a.mLeft Is Nothing Then r = \"t\" Else r = \"f\"\n"
+     "    s = s & r & Err.Number: Err.Clear\n"
+     "    r = \"-\": If none.Left Is Nothing Then r = \"t\" Else r = \"f\"\n"
+     "    s = s & r & Err.Number: Err.Clear\n"
+     "    s = s & a.Inside() & b.Inside()\n"
+     "    For Each o In Array(a, b, c)\n"
+     "      r = \"-\": If o.Left Is Nothing Then r = \"N\" Else r = \"O\"\n"
+     "      s = s & r & Err.Number: Err.Clear\n"
+     "    Next\n"
+     "    Out.Echo s\n"
+     "    If i = 1 Then\n"
+     "      ExecuteGlobal \"Class Node: Public Left: End Class\"\n"
+     "      Set c = New Node: Set c.Left = b\n"
+     "    End If\n"
+     "  Next\n"
+     "End Sub\n"
+     "T\n",
+     "ABbP-424C1-424-438-424iMimN0O0-424\nABbP-424C2-424-438-424iMimN0O0O0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectStatements, ::testing::ValuesIn(kCases),
