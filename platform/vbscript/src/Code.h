@@ -497,10 +497,6 @@ bool OwnCallInPlace(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me
 // Value body computes (a comparison's Boolean), none where the call runs.
 FastR OwnCallNumber(CodeRunner& r, const CodeExpr& n, Proc* p, ClassInstance& me);
 bool OwnInlineStore(const MemberFound::InlineBody& b, ClassInstance& ci, const Variant* v);
-// The variable a member read m (o.Name) gives where reading it runs no code:
-// a field, or the field a Property Get whose body is one Set of it returns;
-// null where the read takes the call (RunMembers.cpp).
-const Variant* MemberReadInPlace(CodeRunner& r, const CodeExpr& m);
 
 // Chooses how n runs, once its nodes and arguments are in place.
 void BindNode(ProcCode& code, CodeExpr& n);

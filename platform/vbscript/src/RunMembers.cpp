@@ -546,8 +546,6 @@ const InlineBody& FindOwnInline(ProcCode& code, const Proc& p) {
     return code.ownInline;
 }
 
-const Variant* MemberReadInPlace(CodeRunner& r, const CodeExpr& m) { return MemberInPlace(r, RunnerInterp(r), m); }
-
 bool OwnInlineStore(const InlineBody& b, ClassInstance& ci, const Variant* v) {
     const Variant* args[1] = {v};
     return b.kind == InlineBody::Store && InlineStore(b, ci, args);

@@ -42,7 +42,7 @@ FastR SlotIsNothingNumber(CodeRunner& r, const CodeExpr& n) { return IsNothing(n
 // reading it takes the call (the node's value then makes it).
 FastR MemberIsNothingNumber(CodeRunner& r, const CodeExpr& n) {
     const CodeExpr& m = n.pa->kind == CodeExpr::Member ? *n.pa : *n.pb;
-    const Variant* a = MemberReadInPlace(r, m);
+    const Variant* a = MemberReadInPlace(r, RunnerInterp(r), m);
     return a ? IsNothing(n, *a) : FastR{0, 0};
 }
 
