@@ -861,10 +861,22 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     return ItemOther(r, n);
 }
 
+// d.Count of a name d as a number: the count where d holds a dictionary
+// bound now, else MemberNumber's.
+FastR CountNumber(CodeRunner& r, const CodeExpr& n) {
+    if (const DictionaryBase* d = BoundDictionary(RunnerInterp(r), *n.pa)) return {DictionaryCount(*d), vbLong};
+    return MemberNumber(r, n);
+}
+
 // MemberNumber of p (read in place) of a kind other than a script class:
-// a dictionary's Exists or Item.
+// a dictionary's Count, Exists or Item.
 [[gnu::noinline]] FastR MemberNumberOther(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p,
                                           const MemberFound* c) {
+    if (c && c->kind == &kDictionaryKind && c->id == kDictionaryCount && n.argCount == 0) {
+        // The site's number path from here on where it reads a name.
+        if (n.pa && n.pa->kind == CodeExpr::Name) const_cast<CodeExpr&>(n).ifn = CountNumber;
+        return {DictionaryCount(*p), vbLong};
+    }
     if (!c || c->kind != &kDictionaryKind || (c->id != kDictionaryExists && c->id != kDictionaryItem) ||
         n.argCount != 1)
         return {0, 0};

@@ -17,6 +17,66 @@ TEST_P(DictionaryKeys, Prints) {
 }
 
 const Case kKeys[] = {
+    // Count read as a number: in a loop of Adds and Removes, after RemoveAll, of keys of every kind; a site
+    // whose name then holds an instance of a class with a Count property (run each time), Nothing (91) and a
+    // number (424), resumed; the name assigned another dictionary by ExecuteGlobal.
+    {"CountsAsNumbers",
+     "Class Fake\n"
+     "  Public n\n"
+     "  Public Property Get Count()\n"
+     "    n = n + 1\n"
+     "    Count = n * 10\n"
+     "  End Property\n"
+     "End Class\n"
+     "Function Fill(d, k)\n"
+     "  Dim i, s\n"
+     "  For i = 1 To k\n"
+     "    If d.Count < 3 Then d.Add i, i Else d.Remove d.Keys()(0): d.Add \"k\" & i, i\n"
+     "    s = s & d.Count\n"
+     "  Next\n"
+     "  Fill = s\n"
+     "End Function\n"
+     "Dim d, e, f, i, s, t\n"
+     "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Out.Echo Fill(d, 6), d.Count + 1, TypeName(d.Count + 1)\n"
+     "d.RemoveAll\n"
+     "Out.Echo d.Count * 2, Fill(d, 2)\n"
+     "d.Add Empty, 1: d.Add Null, 2: d.Add 2.5, 3: d.Add d, 4\n"
+     "Out.Echo d.Count - 1\n"
+     "Set e = d\n"
+     "Set f = New Fake\n"
+     "f.n = 0\n"
+     "s = \"\"\n"
+     "For i = 1 To 4\n"
+     "  If i = 3 Then Set d = f\n"
+     "  t = d.Count + 0\n"
+     "  s = s & t & \" \"\n"
+     "Next\n"
+     "Out.Echo s, f.n\n"
+     "Set d = e\n"
+     "Out.Echo d.Count + 0, Fill(f, 0)\n"
+     "On Error Resume Next\n"
+     "Set d = Nothing\n"
+     "t = 7\n"
+     "t = d.Count + 1\n"
+     "Out.Echo t, Err.Number: Err.Clear\n"
+     "d = 5\n"
+     "t = d.Count + 1\n"
+     "Out.Echo t, Err.Number: Err.Clear\n"
+     "On Error GoTo 0\n"
+     "Set d = e\n"
+     "Out.Echo d.Count + 0\n"
+     "ExecuteGlobal \"Set d = CreateObject(\"\"Scripting.Dictionary\"\")\"\n"
+     "Out.Echo d.Count + 0, e.Count + 0\n",
+     "123333 4 Long\n"
+     "0 12\n"
+     "5\n"
+     "6 6 10 20  2\n"
+     "6 \n"
+     "7 91\n"
+     "7 424\n"
+     "6\n"
+     "0 6\n"},
     // Exists, Item and d(k) sites whose object or key is no name (a parameter, a literal, an expression) and sites
     // of two names whose name then holds an instance of a class with members Exists and Item, or an array.
     {"SitesOfOtherShapesAndObjects",
