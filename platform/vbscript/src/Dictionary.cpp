@@ -344,6 +344,8 @@ public:
         if (i == KeyIndex::kNone) Raise(32811);
         Remove(i);
     }
+    // d.Count.
+    size_t KeyCount() const { return Count(); }
 
 private:
     // A key removed leaves a hole in entries_ (DictionaryBase): its key of
@@ -702,6 +704,9 @@ extern const int kDictionaryExists = kExists;
 extern const int kDictionaryItem = kItem;
 extern const int kDictionaryAdd = kAdd;
 extern const int kDictionaryRemove = kRemove;
+extern const int kDictionaryCount = kCount;
+
+int32_t DictionaryCount(const Object& d) { return static_cast<int32_t>(static_cast<const Dictionary&>(d).KeyCount()); }
 
 void DictionaryAdd(Object& d, const Variant& key, const Variant& item) { static_cast<Dictionary&>(d).Add(key, item); }
 

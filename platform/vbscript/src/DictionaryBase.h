@@ -152,6 +152,10 @@ void DictionaryAdd(Object& d, const Variant& key, const Variant& item);
 void DictionaryRemove(Object& d, const Variant& key);
 extern const int kDictionaryAdd, kDictionaryRemove;
 
+// d.Count (Dictionary.cpp), and the member's id.
+int32_t DictionaryCount(const Object& d);
+extern const int kDictionaryCount;
+
 // d(key) read of a dictionary: its item, the key added where it is missing.
 [[gnu::always_inline]] inline const Variant& DictionaryItem(Object& d, const Variant& key) {
     auto& b = static_cast<DictionaryBase&>(d);

@@ -152,6 +152,12 @@ struct NumFnOp {
         // holding kArrayReg), any other value of it giving the run up.
         ElemParam,
         ElemParam2,
+        // d = the element at index a of the one-index array of the global
+        // variable of array, as Elem reads it, through the registers b and
+        // b + 1 that hold the array found by the first such read of the run
+        // (BoundArray: a run changes no variable, so the array it found
+        // stays as it was for the rest of the run).
+        ElemBound,
         // The callee's window starts at register a, which holds the
         // arguments: its value into d once it returns.
         Call, // of the function site names
@@ -318,8 +324,10 @@ public:
     bool Body() {
         fn_.params = code_.params;
         fn_.slots = code_.slots;
-        // (each For loop's end and step in two registers after the slots')
-        const int temps = static_cast<int>(code_.slots) + 2 * code_.loops;
+        // (each For loop's end and step in two registers after the slots',
+        // then the two of each array bound)
+        FindBound();
+        const int temps = static_cast<int>(code_.slots) + 2 * code_.loops + 2 * static_cast<int>(bound_.size());
         top_ = max_ = temps;
         const size_t n = code_.ops.size();
         std::vector<int32_t> entry(n + 1, 0);
@@ -389,6 +397,7 @@ public:
         }
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
+        KeepBound();
         // A copy or a literal into the register a Return then reads (next,
         // or after a jump) returns the copied register or the literal
         // itself: an op less on the way out (the register is read by
@@ -453,6 +462,10 @@ private:
     const Unit* unit_;
     int top_ = 0, max_ = 0;
     int depth_ = 0, deepest_ = 0; // of the expressions' nodes
+    // The global arrays whose element reads in loops are of bound registers
+    // (ElemBound, the two of the i-th of them after the loops' registers).
+    std::vector<std::string> bound_;
+    static constexpr size_t kMostBound = 4;
     uint32_t valueReads_ = 0, arrayReads_ = 0; // the slots (of the first 32) read as values, as arrays
 
     using Regs = std::bitset<kMaxWindow>;
@@ -482,8 +495,14 @@ private:
             read(a);
             if ((op.code >= Op::Add && op.code <= Op::IntDiv) || (op.code >= Op::Lt && op.code <= Op::Ne) ||
                 (op.code >= Op::BrLt && op.code <= Op::BrNe) || (op.code >= Op::BrLtO && op.code <= Op::BrNeO) ||
-                (op.code >= Op::And && op.code <= Op::Xor) || op.code == Op::Elem2 || op.code == Op::ElemParam2)
+                (op.code >= Op::And && op.code <= Op::Xor) || op.code == Op::Elem2 || op.code == Op::ElemParam2 ||
+                op.code == Op::ElemBound)
                 read(b);
+            // (the first of a run's reads of an array binds it)
+            if (op.code == Op::ElemBound) {
+                writes.set(static_cast<size_t>(b));
+                writes.set(static_cast<size_t>(b + 1));
+            }
             if (op.code == Op::ElemParam || op.code == Op::ElemParam2) read(static_cast<int>(op.k.v / kReg));
             if ((op.code >= Op::BrLt && op.code <= Op::BrNeO) || op.code == Op::Test || op.code == Op::Ret) return;
         }
@@ -753,7 +772,51 @@ private:
         return true;
     }
 
-    // The element n of a global array: its indexes, then the read.
+    // The global arrays that bound registers are kept for: those read by one
+    // index, where the body has a loop.
+    void FindBound() {
+        if (!code_.hasLoop) return;
+        for (const CodeExpr& x : code_.exprs) {
+            if (x.kind != CodeExpr::Call || x.argCount != 1 || !GlobalArray(x)) continue;
+            const std::string& name = CallName(x).lower;
+            if (bound_.size() < kMostBound && std::find(bound_.begin(), bound_.end(), name) == bound_.end())
+                bound_.push_back(name);
+        }
+    }
+
+    // The bound reads (ElemBound) kept where a loop that makes no call holds
+    // them, the others made Elem: a loop with calls in it (as of a
+    // recursion, each call's loop run a few times) would bind its arrays for
+    // few reads, and Emptying the registers a call binds costs each call.
+    void KeepBound() {
+        const size_t n = fn_.ops.size();
+        std::vector<bool> keep(n, false);
+        for (size_t i = 0; i < n; ++i) {
+            const Op& op = fn_.ops[i];
+            const bool jump = op.code == Op::Jmp || (op.code >= Op::BrLt && op.code <= Op::BrNeO) ||
+                (op.code >= Op::Test && op.code <= Op::ForStep);
+            if (!jump || op.target >= 0) continue;
+            const size_t from = i - static_cast<size_t>(-op.target / static_cast<int32_t>(sizeof(Op)));
+            bool calls = false;
+            for (size_t j = from; j <= i; ++j)
+                calls = calls || fn_.ops[j].code == Op::Call || fn_.ops[j].code == Op::CallSelf;
+            if (!calls)
+                for (size_t j = from; j <= i; ++j) keep[j] = true;
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (fn_.ops[i].code == Op::ElemBound && !keep[i]) fn_.ops[i].code = Op::Elem;
+    }
+
+    // The first of the bound registers of the global array name, -1 where
+    // it has none.
+    int BoundRegs(const std::string& name) const {
+        const auto at = std::find(bound_.begin(), bound_.end(), name);
+        if (at == bound_.end()) return -1;
+        return static_cast<int>(code_.slots) + 2 * code_.loops + 2 * static_cast<int>(at - bound_.begin());
+    }
+
+    // The element n of a global array: its indexes, then the read (of an
+    // array of bound registers: ElemBound, until KeepBound).
     bool Element(const CodeExpr& n, int into, int& out) {
         const int mark = top_;
         int i, j = 0;
@@ -762,7 +825,11 @@ private:
         out = into >= 0 ? into : Push();
         auto site = std::make_unique<ArraySite>();
         site->name = CallName(n).lower;
-        Emit(n.argCount == 2 ? Op::Elem2 : Op::Elem, out, i, j).array = site.get();
+        const int bound = n.argCount == 1 ? BoundRegs(site->name) : -1;
+        if (bound >= 0)
+            Emit(Op::ElemBound, out, i, bound).array = site.get();
+        else
+            Emit(n.argCount == 2 ? Op::Elem2 : Op::Elem, out, i, j).array = site.get();
         fn_.arrays.push_back(std::move(site));
         return true;
     }
@@ -1165,6 +1232,36 @@ template <bool Two>
     return p.t == kArrayReg && ElementIn<Two>(*reinterpret_cast<const Variant*>(p.v), i, j, d);
 }
 
+// d = the element at i of the array bound holds, as ElementIn reads it:
+// bound[0] the address of its first element and its count of elements (the
+// count as the type: an Empty register, of no array found yet, counts none),
+// bound[1] its lower bound.
+[[gnu::always_inline]] inline bool BoundElement(const FastR* bound, const FastR& i, FastR& d) {
+    if (!IsWhole(i)) return false;
+    const auto at = static_cast<uint64_t>(i.v - bound[1].v);
+    if (at >= static_cast<uint32_t>(bound[0].t)) return false;
+    const Variant& e = reinterpret_cast<const Variant*>(static_cast<intptr_t>(bound[0].v))[at];
+    const auto t = static_cast<int32_t>(e.type());
+    if (t != vbInteger && t != vbLong && t != vbDouble) return false;
+    d = {e.currencyScaled(), t};
+    return true;
+}
+
+// The first element read of s's array in a run (ElemBound), where bound
+// holds none yet: the array found and bound, then d = the element at i.
+// False where the variable holds no array of one index with elements (no
+// read of it could be made), or the array is bound already (i was out of its
+// bounds or its element no number).
+[[gnu::noinline]] bool BindAndRead(Interp& in, ArraySite& s, FastR* bound, const FastR& i, FastR& d) {
+    if (bound[0].t) return false;
+    const GlobalVar* g = s.version == in.freeVersion ? s.var : Refind(in, s);
+    const Array* a = g ? g->value.array() : nullptr;
+    if (!a || a->count.size() != 1 || a->count[0] <= 0) return false;
+    bound[0] = {static_cast<int64_t>(reinterpret_cast<intptr_t>(a->data.data())), a->count[0]};
+    bound[1] = {a->lbound[0], vbLong};
+    return BoundElement(bound, i, d);
+}
+
 // d = the value of s's constant, a number or a Boolean: false for anything
 // else (a variable of the name too), which the usual call takes.
 [[gnu::always_inline]] inline bool GlobalOf(Interp& in, ArraySite& s, FastR& d) {
@@ -1383,15 +1480,15 @@ const void* const* gIntFalseLabels[4] = {};
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,      &&lit,     &&add,     &&sub,    &&mul,       &&div,        &&mod,    &&idiv,     &&addK,
-        &&subK,      &&mulK,    &&divK,    &&modK,   &&idivK,     &&lt,         &&gt,     &&le,       &&ge,
-        &&eq,        &&ne,      &&ltK,     &&gtK,    &&leK,       &&geK,        &&eqK,    &&neK,      &&brlt,
-        &&brgt,      &&brle,    &&brge,    &&breq,   &&brne,      &&brltK,      &&brgtK,  &&brleK,    &&brgeK,
-        &&breqK,     &&brneK,   &&brltO,   &&brgtO,  &&brleO,     &&brgeO,      &&breqO,  &&brneO,    &&neg,
-        &&test,      &&forInit, &&forStep, &&jmp,    &&land,      &&lor,        &&lxor,   &&lnot,     &&modJumpEq,
-        &&modJumpNe, &&elem,    &&elem2,   &&global, &&global,    &&global,     &&global, &&global,   &&global,
-        &&global,    &&global,  &&global,  &&global, &&elemParam, &&elemParam2, &&call,   &&callSelf, &&ret,
-        &&retK};
+        &&move,      &&lit,     &&add,     &&sub,    &&mul,       &&div,        &&mod,       &&idiv,   &&addK,
+        &&subK,      &&mulK,    &&divK,    &&modK,   &&idivK,     &&lt,         &&gt,        &&le,     &&ge,
+        &&eq,        &&ne,      &&ltK,     &&gtK,    &&leK,       &&geK,        &&eqK,       &&neK,    &&brlt,
+        &&brgt,      &&brle,    &&brge,    &&breq,   &&brne,      &&brltK,      &&brgtK,     &&brleK,  &&brgeK,
+        &&breqK,     &&brneK,   &&brltO,   &&brgtO,  &&brleO,     &&brgeO,      &&breqO,     &&brneO,  &&neg,
+        &&test,      &&forInit, &&forStep, &&jmp,    &&land,      &&lor,        &&lxor,      &&lnot,   &&modJumpEq,
+        &&modJumpNe, &&elem,    &&elem2,   &&global, &&global,    &&global,     &&global,    &&global, &&global,
+        &&global,    &&global,  &&global,  &&global, &&elemParam, &&elemParam2, &&elemBound, &&call,   &&callSelf,
+        &&ret,       &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
         nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, &&addKi, &&subKi, &&mulKi,
@@ -1400,7 +1497,7 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         &&brgtKi, &&brleKi, &&brgeKi, &&breqKi,    &&brneKi, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr};
+        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};
@@ -1565,6 +1662,15 @@ elemParam2:
     if constexpr (!Calls) return false;
     if (!ParamElementOf<true>(VB_FN_REG(op->k.v), VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;
     VB_FN_NEXT;
+elemBound : {
+    if constexpr (!Calls) return false;
+    FastR* const bound = &VB_FN_REG(op->b);
+    // (an array not bound yet has a count of none: its first read binds it)
+    if (!BoundElement(bound, VB_FN_REG(op->a), VB_FN_REG(op->d)) &&
+        !BindAndRead(*in, *op->array, bound, VB_FN_REG(op->a), VB_FN_REG(op->d)))
+        return false;
+    VB_FN_NEXT;
+}
 call : {
     if constexpr (!Calls) return false;
     CallSite& s = *op->site;

@@ -893,10 +893,22 @@ FastR ItemNumber(CodeRunner& r, const CodeExpr& n) {
     return ItemOther(r, n);
 }
 
+// d.Count of a name d as a number: the count where d holds a dictionary
+// bound now, else MemberNumber's.
+FastR CountNumber(CodeRunner& r, const CodeExpr& n) {
+    if (const DictionaryBase* d = BoundDictionary(RunnerInterp(r), *n.pa)) return {DictionaryCount(*d), vbLong};
+    return MemberNumber(r, n);
+}
+
 // MemberNumber of p (read in place) of a kind other than a script class:
-// a dictionary's Exists or Item.
+// a dictionary's Count, Exists or Item.
 [[gnu::noinline]] FastR MemberNumberOther(CodeRunner& r, Interp& in, const CodeExpr& n, Object* p,
                                           const MemberFound* c) {
+    if (c && c->kind == &kDictionaryKind && c->id == kDictionaryCount && n.argCount == 0) {
+        // The site's number path from here on where it reads a name.
+        if (n.pa && n.pa->kind == CodeExpr::Name) const_cast<CodeExpr&>(n).ifn = CountNumber;
+        return {DictionaryCount(*p), vbLong};
+    }
     if (!c || c->kind != &kDictionaryKind || (c->id != kDictionaryExists && c->id != kDictionaryItem) ||
         n.argCount != 1)
         return {0, 0};
@@ -1365,13 +1377,39 @@ void BindMemberNode(const ProcCode& code, CodeExpr& n) {
 
 namespace {
 
+// d.Add key, item and d.Remove key of a dictionary whose arguments are
+// read in place, elements of arrays among them (which the call would pass
+// by reference, and which neither member assigns): run with no call, true;
+// false, with nothing done, for anything else.
+[[gnu::noinline]] bool DictionaryCallOfElements(CodeRunner& r, const CodeExpr& n) {
+    if (n.argCount != 1 && n.argCount != 2) return false;
+    Interp& in = RunnerInterp(r);
+    const Variant* var = ObjectVar(r, in, n);
+    Object* p = var ? var->object() : nullptr;
+    if (!p || !IsDictionary(*p)) return false;
+    const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
+    if (!c || c->kind != &kDictionaryKind || c->id != (n.argCount == 1 ? kDictionaryRemove : kDictionaryAdd))
+        return false;
+    const Variant* key = InPlace(r, in, ArgOf(n, 0));
+    if (!key) return false;
+    if (n.argCount == 1) {
+        DictionaryRemove(*p, *key);
+        return true;
+    }
+    const Variant* item = InPlace(r, in, ArgOf(n, 1));
+    if (!item) return false;
+    DictionaryAdd(*p, *key, *item);
+    return true;
+}
+
 // A MemberCallNames op run as the tree runs its statement where a name
 // called among its arguments no longer calls what its node calls
-// (NamesStillCall); false, with nothing done, where all still do.
+// (NamesStillCall), or as DictionaryCallOfElements runs it; false, with
+// nothing done, where all still do.
 [[gnu::noinline]] bool TreeCall(CodeRunner& r, const CodeOp& op) {
     Interp& in = RunnerInterp(r);
     if (NamesStillCall(in, *op.px)) return false;
-    op.stmt->Exec(in);
+    if (!DictionaryCallOfElements(r, *op.px)) op.stmt->Exec(in);
     return true;
 }
 
