@@ -136,7 +136,8 @@ const Case kKeys[] = {
      "Set d = e\n"
      "Out.Echo d.Count + 0\n"
      "ExecuteGlobal \"Set d = CreateObject(\"\"Scripting.Dictionary\"\")\"\n"
-     "Out.Echo d.Count + 0, e.Count + 0\n",
+     "Out.Echo d.Count + 0, e.Count + 0\n"
+     "e.RemoveAll\n", // (e holds itself as a key: the cycle broken)
      "123333 4 Long\n"
      "0 12\n"
      "5\n"
