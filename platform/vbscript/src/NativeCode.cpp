@@ -277,6 +277,12 @@ Helper UnaryHelperOf(NumOp::Code c) {
     case NumOp::CDbl: return UnaryHelper<NumOp::CDbl>;
     case NumOp::CLng: return UnaryHelper<NumOp::CLng>;
     case NumOp::Round: return UnaryHelper<NumOp::Round>;
+    case NumOp::Exp: return UnaryHelper<NumOp::Exp>;
+    case NumOp::Log: return UnaryHelper<NumOp::Log>;
+    case NumOp::Sin: return UnaryHelper<NumOp::Sin>;
+    case NumOp::Cos: return UnaryHelper<NumOp::Cos>;
+    case NumOp::Tan: return UnaryHelper<NumOp::Tan>;
+    case NumOp::Atn: return UnaryHelper<NumOp::Atn>;
     default: return NegOp;
     }
 }
@@ -352,8 +358,9 @@ private:
     }
     // What built-in c (or Neg) of a number of kind a gives (Unary, NegOp):
     // Int, Fix and Round keep an Integer or Long and a Double as they are,
-    // Abs the same (an Integer's may widen to a Long), Sqr and CDbl give
-    // Doubles, Sgn and CLng Integers and Longs, Neg a Double of a Double.
+    // Abs the same (an Integer's may widen to a Long), Sqr, CDbl, Exp, Log
+    // and the angles' Doubles, Sgn and CLng Integers and Longs, Neg a Double
+    // of a Double.
     static Known UnaryKind(NumOp::Code c, Known a) {
         switch (c) {
         case NumOp::Int:
@@ -361,7 +368,13 @@ private:
         case NumOp::Round:
         case NumOp::Abs: return Exact(a) ? a : kNumber;
         case NumOp::Sqr:
-        case NumOp::CDbl: return kReal;
+        case NumOp::CDbl:
+        case NumOp::Exp:
+        case NumOp::Log:
+        case NumOp::Sin:
+        case NumOp::Cos:
+        case NumOp::Tan:
+        case NumOp::Atn: return kReal;
         case NumOp::Sgn:
         case NumOp::CLng: return kWhole;
         default: return a == kReal ? kReal : kNumber;
@@ -1397,6 +1410,12 @@ private:
         case NumOp::CDbl:
         case NumOp::CLng:
         case NumOp::Round:
+        case NumOp::Exp:
+        case NumOp::Log:
+        case NumOp::Sin:
+        case NumOp::Cos:
+        case NumOp::Tan:
+        case NumOp::Atn:
         case NumOp::Neg:
             if (!UnaryInPlace(o, i)) CallOrFail(UnaryHelperOf(o.code), i);
             return true;

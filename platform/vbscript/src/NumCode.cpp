@@ -149,6 +149,12 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
     case NumOp::CDbl: return BuiltinNumber<NumOp::CDbl>;
     case NumOp::CLng: return BuiltinNumber<NumOp::CLng>;
     case NumOp::Round: return BuiltinNumber<NumOp::Round>;
+    case NumOp::Exp: return BuiltinNumber<NumOp::Exp>;
+    case NumOp::Log: return BuiltinNumber<NumOp::Log>;
+    case NumOp::Sin: return BuiltinNumber<NumOp::Sin>;
+    case NumOp::Cos: return BuiltinNumber<NumOp::Cos>;
+    case NumOp::Tan: return BuiltinNumber<NumOp::Tan>;
+    case NumOp::Atn: return BuiltinNumber<NumOp::Atn>;
     default: return nullptr;
     }
 }
@@ -389,13 +395,20 @@ CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n) {
         if (!ok) VB_NUM_FAIL;                                                                                          \
         VB_NUM_NEXT;                                                                                                   \
     }                                                                                                                  \
+    VB_NUM_UNARY(exp, NumOp::Exp)                                                                                      \
+    VB_NUM_UNARY(log, NumOp::Log)                                                                                      \
+    VB_NUM_UNARY(sin, NumOp::Sin)                                                                                      \
+    VB_NUM_UNARY(cos, NumOp::Cos)                                                                                      \
+    VB_NUM_UNARY(tan, NumOp::Tan)                                                                                      \
+    VB_NUM_UNARY(atn, NumOp::Atn)                                                                                      \
     neg : {                                                                                                            \
         const FastR& x = VB_NUM_REG(op->a);                                                                            \
         if (!IsNumberType(x.t)) VB_NUM_FAIL;                                                                           \
         VB_NUM_REG(op->d) = Negated(x);                                                                                \
         VB_NUM_NEXT;                                                                                                   \
     }
-#define VB_NUM_UNARY_LABELS &&sqr, &&abs, &&intOf, &&fix, &&sgn, &&cdbl, &&clng, &&round, &&neg
+#define VB_NUM_UNARY_LABELS                                                                                            \
+    &&sqr, &&abs, &&intOf, &&fix, &&sgn, &&cdbl, &&clng, &&round, &&exp, &&log, &&sin, &&cos, &&tan, &&atn, &&neg
 
 #define VB_NUM_FAIL return kNone
 VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumProg& p) {
@@ -411,6 +424,12 @@ VB_NUM_OWN_JUMPS FastR RunNumProg(Interp& in, Variant* const* slots, const NumPr
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {},
@@ -943,6 +962,12 @@ VB_NUM_OWN_JUMPS size_t RunRegion(CodeRunner& r, Interp& in, Variant* const* slo
                                             {VB_NUM_LABELS4(sub)},
                                             {VB_NUM_LABELS4(mul)},
                                             {VB_NUM_LABELS4(div)},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
+                                            {},
                                             {},
                                             {},
                                             {},

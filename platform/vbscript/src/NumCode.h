@@ -18,9 +18,9 @@ namespace vbscript {
 std::shared_ptr<NumProg> BuildNumProg(const CodeExpr& n);
 
 // The number path of a Builtin node calling a built-in of one number (Sqr,
-// Abs, Int, Fix, Sgn, CDbl, CLng, Round) whose argument has one: the
-// built-in computed where the name means it and the argument is a number;
-// null for any other node.
+// Abs, Int, Fix, Sgn, CDbl, CLng, Round, Exp, Log, Sin, Cos, Tan, Atn) whose
+// argument has one: the built-in computed where the name means it and the
+// argument is a number; null for any other node.
 CodeExpr::IntFn NumBuiltinFor(const CodeExpr& n);
 
 // The same for a built-in over texts or arrays whose value is a number

@@ -134,7 +134,7 @@ struct NumFnOp {
         // Double or Boolean (any other value, or a variable that is no
         // constant, gives the run up).
         Global,
-        // d = the built-in of one number of a (Sqr to Round, in NumOp's
+        // d = the built-in of one number of a (Sqr to Atn, in NumOp's
         // order), RoundTo: Round(a, k), k a count of digits above 0; where the
         // name of builtin means it still and a is an Integer, Long or Double
         // whose result the built-in gives without an error (else the run
@@ -147,6 +147,12 @@ struct NumFnOp {
         CDbl,
         CLng,
         Round,
+        Exp,
+        Log,
+        Sin,
+        Cos,
+        Tan,
+        Atn,
         RoundTo,
         // The same of the array a parameter holds (its register, at k.v,
         // holding kArrayReg), any other value of it giving the run up.
@@ -1291,6 +1297,12 @@ template <bool Two>
     case Op::CDbl: return Unary<NumOp::CDbl>(x, d);
     case Op::CLng: return Unary<NumOp::CLng>(x, d);
     case Op::Round: return Unary<NumOp::Round>(x, d);
+    case Op::Exp: return Unary<NumOp::Exp>(x, d);
+    case Op::Log: return Unary<NumOp::Log>(x, d);
+    case Op::Sin: return Unary<NumOp::Sin>(x, d);
+    case Op::Cos: return Unary<NumOp::Cos>(x, d);
+    case Op::Tan: return Unary<NumOp::Tan>(x, d);
+    case Op::Atn: return Unary<NumOp::Atn>(x, d);
     default: return RoundTo(x, static_cast<int>(op.k.v), d);
     }
 }
@@ -1480,24 +1492,24 @@ const void* const* gIntFalseLabels[4] = {};
 template <bool Calls, bool Bools>
 VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, FastR& out) {
     static const void* const kLabels[] = {
-        &&move,      &&lit,     &&add,     &&sub,    &&mul,       &&div,        &&mod,       &&idiv,   &&addK,
-        &&subK,      &&mulK,    &&divK,    &&modK,   &&idivK,     &&lt,         &&gt,        &&le,     &&ge,
-        &&eq,        &&ne,      &&ltK,     &&gtK,    &&leK,       &&geK,        &&eqK,       &&neK,    &&brlt,
-        &&brgt,      &&brle,    &&brge,    &&breq,   &&brne,      &&brltK,      &&brgtK,     &&brleK,  &&brgeK,
-        &&breqK,     &&brneK,   &&brltO,   &&brgtO,  &&brleO,     &&brgeO,      &&breqO,     &&brneO,  &&neg,
-        &&test,      &&forInit, &&forStep, &&jmp,    &&land,      &&lor,        &&lxor,      &&lnot,   &&modJumpEq,
-        &&modJumpNe, &&elem,    &&elem2,   &&global, &&global,    &&global,     &&global,    &&global, &&global,
-        &&global,    &&global,  &&global,  &&global, &&elemParam, &&elemParam2, &&elemBound, &&call,   &&callSelf,
-        &&ret,       &&retK};
+        &&move,   &&lit,    &&add,    &&sub,       &&mul,        &&div,       &&mod,     &&idiv,     &&addK,   &&subK,
+        &&mulK,   &&divK,   &&modK,   &&idivK,     &&lt,         &&gt,        &&le,      &&ge,       &&eq,     &&ne,
+        &&ltK,    &&gtK,    &&leK,    &&geK,       &&eqK,        &&neK,       &&brlt,    &&brgt,     &&brle,   &&brge,
+        &&breq,   &&brne,   &&brltK,  &&brgtK,     &&brleK,      &&brgeK,     &&breqK,   &&brneK,    &&brltO,  &&brgtO,
+        &&brleO,  &&brgeO,  &&breqO,  &&brneO,     &&neg,        &&test,      &&forInit, &&forStep,  &&jmp,    &&land,
+        &&lor,    &&lxor,   &&lnot,   &&modJumpEq, &&modJumpNe,  &&elem,      &&elem2,   &&global,   &&global, &&global,
+        &&global, &&global, &&global, &&global,    &&global,     &&global,    &&global,  &&global,   &&global, &&global,
+        &&global, &&global, &&global, &&elemParam, &&elemParam2, &&elemBound, &&call,    &&callSelf, &&ret,    &&retK};
     static_assert(sizeof kLabels / sizeof kLabels[0] == Op::RetK + 1);
     static const void* const kIntLabels[] = {
-        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, &&addKi, &&subKi, &&mulKi,
-        &&divKi,  &&modKi,  &&idivKi, nullptr,     nullptr,  nullptr, nullptr, nullptr, nullptr, &&ltKi,  &&gtKi,
-        &&leKi,   &&geKi,   &&eqKi,   &&neKi,      nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, &&brltKi,
-        &&brgtKi, &&brleKi, &&brgeKi, &&breqKi,    &&brneKi, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr,  nullptr,  nullptr,  nullptr,     nullptr,  nullptr, nullptr, nullptr};
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     &&addKi, &&subKi,
+        &&mulKi, &&divKi, &&modKi,  &&idivKi, nullptr,  nullptr,  nullptr,  nullptr,     nullptr, nullptr,
+        &&ltKi,  &&gtKi,  &&leKi,   &&geKi,   &&eqKi,   &&neKi,   nullptr,  nullptr,     nullptr, nullptr,
+        nullptr, nullptr, &&brltKi, &&brgtKi, &&brleKi, &&brgeKi, &&breqKi, &&brneKi,    nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  &&forStepUp, nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     nullptr, nullptr,
+        nullptr, nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,  nullptr,     nullptr, nullptr};
     static_assert(sizeof kIntLabels / sizeof kIntLabels[0] == Op::RetK + 1);
     static const void* const kLongLabels[] = {&&addKl, &&subKl, &&mulKl, &&divKl, &&modKl, &&idivKl};
     static const void* const kOwnLabels[] = {&&callSelfOwn, &&retOwn, &&retKOwn};

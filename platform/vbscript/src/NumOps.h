@@ -42,6 +42,12 @@ struct NumOp {
         CDbl,
         CLng,
         Round,
+        Exp,
+        Log,
+        Sin,
+        Cos,
+        Tan,
+        Atn,
         Neg, // d = -a
         Lt, // the comparisons end the program with their Boolean
         Gt,
@@ -284,8 +290,9 @@ inline IdentExpr& BuiltinName(const CodeExpr& n) {
 // The op of a built-in of one number, -1 for any other.
 inline int UnaryCode(const std::string& lower) {
     static const std::pair<const char*, NumOp::Code> kNames[] = {
-        {"sqr", NumOp::Sqr}, {"abs", NumOp::Abs},   {"int", NumOp::Int},   {"fix", NumOp::Fix},
-        {"sgn", NumOp::Sgn}, {"cdbl", NumOp::CDbl}, {"clng", NumOp::CLng}, {"round", NumOp::Round}};
+        {"sqr", NumOp::Sqr},   {"abs", NumOp::Abs},   {"int", NumOp::Int},     {"fix", NumOp::Fix}, {"sgn", NumOp::Sgn},
+        {"cdbl", NumOp::CDbl}, {"clng", NumOp::CLng}, {"round", NumOp::Round}, {"exp", NumOp::Exp}, {"log", NumOp::Log},
+        {"sin", NumOp::Sin},   {"cos", NumOp::Cos},   {"tan", NumOp::Tan},     {"atn", NumOp::Atn}};
     for (auto& [name, code] : kNames)
         if (lower == name) return code;
     return -1;

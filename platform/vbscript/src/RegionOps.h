@@ -77,6 +77,25 @@ template <int c>
         return true;
     }
     case NumOp::CDbl: d = DoubleR(AsDouble(x)); return true;
+    case NumOp::Exp:
+    case NumOp::Log:
+    case NumOp::Sin:
+    case NumOp::Cos:
+    case NumOp::Tan:
+    case NumOp::Atn: {
+        const double v = AsDouble(x);
+        const double r = c == NumOp::Exp ? std::exp(v)
+            : c == NumOp::Log            ? std::log(v)
+            : c == NumOp::Sin            ? std::sin(v)
+            : c == NumOp::Cos            ? std::cos(v)
+            : c == NumOp::Tan            ? std::tan(v)
+                                         : std::atan(v);
+        // Log of 0 or below (5) and an Exp beyond the Doubles (6) are the
+        // built-in's to raise.
+        if (!std::isfinite(r)) return false;
+        d = DoubleR(r);
+        return true;
+    }
     default: { // CLng
         if (isInt) {
             d = {x.v, vbLong};
