@@ -345,7 +345,7 @@ public:
         Remove(i);
     }
     // d.Count.
-    size_t KeyCount() const { return Count(); }
+    size_t Count() const { return entries_.size() - holes_; }
 
 private:
     // A key removed leaves a hole in entries_ (DictionaryBase): its key of
@@ -631,7 +631,6 @@ private:
     void IndexTexts() {
         for (size_t i = 0; i < entries_.size(); ++i) NoteAt(entries_[i].key, i);
     }
-    size_t Count() const { return entries_.size() - holes_; }
     bool IsHole(size_t i) const { return entries_[i].key.type() == kHoleType; }
     // The key at position i taken out. Its key and item end once the
     // dictionary is whole again (a Class_Terminate they run may use it).
@@ -706,7 +705,7 @@ extern const int kDictionaryAdd = kAdd;
 extern const int kDictionaryRemove = kRemove;
 extern const int kDictionaryCount = kCount;
 
-int32_t DictionaryCount(const Object& d) { return static_cast<int32_t>(static_cast<const Dictionary&>(d).KeyCount()); }
+int32_t DictionaryCount(const Object& d) { return static_cast<int32_t>(static_cast<const Dictionary&>(d).Count()); }
 
 void DictionaryAdd(Object& d, const Variant& key, const Variant& item) { static_cast<Dictionary&>(d).Add(key, item); }
 

@@ -202,35 +202,40 @@ namespace {
     return l.reads || l.texts ? -1 : CompareTruth(r, *l.n);
 }
 
-// Count: the tree's comparisons where they are few (0: any count).
-template <int Count>
-FastR CompareTreeInt(CodeRunner& r, const CodeExpr& n) {
+// A comparison of texts with a literal (Leaf::texts) by its own path alone:
+// its Boolean, -1 where that gives none.
+[[gnu::always_inline]] inline int TextLeafTruth(CodeRunner& r, const LogicTree::Leaf& l) {
+    const CodeExpr& c = *l.n;
+    const FastR f = c.ifn(r, c);
+    return f.t != vbBoolean ? -1 : static_cast<int>(f.v != 0);
+}
+
+// The tree's value from its comparisons' Booleans as Truth gives them,
+// none where one gives none. Count: the comparisons where they are few (0:
+// any count).
+template <int Count, int (*Truth)(CodeRunner&, const LogicTree::Leaf&)>
+[[gnu::always_inline]] inline FastR TreeInt(CodeRunner& r, const CodeExpr& n) {
     const LogicTree& t = *n.logic;
     unsigned bits = 0;
     const int count = Count ? Count : t.count;
     for (int i = 0; i < count; ++i) {
-        const int c = LeafTruth(r, t.leaves[i]);
+        const int c = Truth(r, t.leaves[i]);
         if (c < 0) return kNone;
         bits |= static_cast<unsigned>(c) << i;
     }
     return {static_cast<int64_t>((t.table >> bits) & 1u), vbBoolean};
 }
 
-// The same for a tree whose comparisons are all of texts with a literal
-// (Leaf::texts): each by its own path alone, which gives its Boolean or
-// none (the tree's then none too).
+template <int Count>
+FastR CompareTreeInt(CodeRunner& r, const CodeExpr& n) {
+    return TreeInt<Count, LeafTruth>(r, n);
+}
+
+// The same for a tree whose comparisons are all of texts with a literal:
+// each by its own path alone, not tried as numbers first.
 template <int Count>
 FastR TextTreeInt(CodeRunner& r, const CodeExpr& n) {
-    const LogicTree& t = *n.logic;
-    unsigned bits = 0;
-    const int count = Count ? Count : t.count;
-    for (int i = 0; i < count; ++i) {
-        const CodeExpr& c = *t.leaves[i].n;
-        const FastR f = c.ifn(r, c);
-        if (f.t != vbBoolean) return kNone;
-        bits |= static_cast<unsigned>(f.v != 0) << i;
-    }
-    return {static_cast<int64_t>((t.table >> bits) & 1u), vbBoolean};
+    return TreeInt<Count, TextLeafTruth>(r, n);
 }
 
 // Whether n is such a tree, its comparisons (each operand one read in
