@@ -1006,15 +1006,17 @@ FastR CountNumber(CodeRunner& r, const CodeExpr& n) {
     return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
 }
 
-// The same at a site that met a public field, where the object is read
-// otherwise or the site is bound to no field of its class: the field's
-// number where the object's kind has a public field of the name again;
-// anything else MemberNumber's.
+// The same at a site that met a public field (or a Property Get that gives
+// one), where the object is read otherwise or the site is bound to no field
+// of its class: the field's number where the object's kind has a public
+// field of the name again (or is the class of that Property Get, with room
+// for its call); anything else MemberNumber's.
 [[gnu::noinline]] FastR PublicFieldOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n)) {
         auto* ci = static_cast<ClassInstance*>(var->object());
-        if (Bound(in, n, ci) && !n.proc) return NumberOf(BoundField(n, ci));
+        if (Bound(in, n, ci) && (!n.proc || (n.fieldProc == CodeExpr::kGetField && in.CallRoom())))
+            return NumberOf(BoundField(n, ci));
         const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), ci);
         if (c && c->cls && c->slot.field >= 0 && c->slot.fieldPublic && ci->Alive())
             return NumberOf(ci->fields[static_cast<size_t>(c->slot.field)]);
@@ -1073,8 +1075,11 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         if (!found || !found->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
         b = &InlinedBody(*c, found);
         BindIf(in, n, *c, found);
-        // (a Property Get that gives a field: read as one from here on)
-        if (var && Bound(in, n, p) && n.fieldProc == CodeExpr::kGetField) const_cast<CodeExpr&>(n).ifn = FieldNumber;
+        // (a Property Get that gives a field of the object of a slot or a
+        // name, which FieldNumber reads: read as one from here on)
+        if (n.pa && (n.pa->kind == CodeExpr::Slot || n.pa->kind == CodeExpr::Name) && Bound(in, n, p) &&
+            n.fieldProc == CodeExpr::kGetField)
+            const_cast<CodeExpr&>(n).ifn = FieldNumber;
     }
     return InlineNumber(r, in, n, *b, *static_cast<const ClassInstance*>(p));
 }
