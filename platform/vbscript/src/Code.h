@@ -121,6 +121,11 @@ struct alignas(64) CodeExpr {
     // and a literal text (kSlotText, kNameText), compared in place where
     // the variable holds a text.
     enum CompareKind : uint8_t { kNoCompare, kSlotLit, kSlots, kSlotText, kNameText };
+    // A Member node's fieldProc: a Property Get or Function giving its field
+    // (`Key = mKey`: kGetField; `Set Left = mLeft`: kGetObject), a Property
+    // Let or Set storing its one parameter into it (`mCount = v`: kLetField;
+    // `Set mLeft = nd`: kSetObject), none for any other.
+    enum FieldProc : uint8_t { kNoFieldProc, kGetField, kGetObject, kLetField, kSetObject };
 
     // First cache line.
     Fn fn = nullptr;
@@ -140,7 +145,13 @@ struct alignas(64) CodeExpr {
     int32_t slot = -1;
     // How many arguments (where they are in ProcCode::args: firstArg).
     int32_t argCount = 0;
-    uint8_t it = 0;
+    union {
+        uint8_t it = 0; // a literal's type; a Builtin's: its count of arguments is one the built-in takes
+        // A Member node's bound to a procedure (proc) whose inline body is
+        // one assignment of a field, read or stored without arguments: how
+        // it gives or takes boundField (FieldProc, RunMembers.cpp).
+        mutable uint8_t fieldProc;
+    };
     Kind kind = Tree;
     BinOp op = BinOp::Add;
     // An argument of a call that is a variable's name (not in parentheses):
@@ -194,7 +205,8 @@ struct alignas(64) CodeExpr {
         // added.
         int32_t delta;
         // A Member node's without arguments whose site was bound to a
-        // public field (boundClass): the field's index.
+        // public field (boundClass), or to a procedure of a fieldProc: the
+        // field's index.
         mutable int32_t boundField;
     };
     // What the name meant when var was found, and a Call's how the
@@ -518,8 +530,9 @@ void RunMemberOp(CodeRunner& r, const CodeOp& op);
 // A MemberCallNames op run.
 void RunMemberCallNames(CodeRunner& r, const CodeOp& op);
 // The field a Member node without arguments reads in place (a site that
-// reads fields, FieldValue), of the object a variable holds; null, nothing
-// done, where the site reads its member another way.
+// reads fields, FieldValue: a public one, or the one a Property Get gives,
+// CodeExpr::kGetField or kGetObject), of the object a variable holds; null,
+// nothing done, where the site reads its member another way.
 const Variant* FieldInPlace(CodeRunner& r, const CodeExpr& n);
 // Object statements and expressions (RunObjects.cpp): an Is or New node
 // bound, a SetVar op run.

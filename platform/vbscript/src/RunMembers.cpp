@@ -446,10 +446,35 @@ template <bool Compares>
     const bool me = n.slot == kMeTarget;
     return c.slot.field < 0 ? c.slot.memberPublic || me : (c.slot.fieldPublic || me) && n.argCount == 0;
 }
+// The inline body of d, a procedure of a class, as a call site computes it.
+[[gnu::always_inline]] inline const InlineBody& BoundBody(Proc* d) { return OwnInline(*CodeOf(*d), *d); }
+
+// How d, the procedure a site without arguments is bound to, gives or takes
+// one field (CodeExpr::FieldProc), which it keeps in n.boundField.
+void BindFieldProc(const CodeExpr& n, Proc* d) {
+    n.fieldProc = CodeExpr::kNoFieldProc;
+    if (n.argCount != 0) return;
+    const InlineBody& b = BoundBody(d);
+    if (b.count != 1 || b.steps[0].binary) return;
+    const InlineBody::Operand& a = b.steps[0].a;
+    if ((b.kind == InlineBody::Value || b.kind == InlineBody::SetValue) && a.from == InlineBody::Operand::Field) {
+        n.fieldProc = b.kind == InlineBody::Value ? CodeExpr::kGetField : CodeExpr::kGetObject;
+        n.boundField = a.index;
+    } else if ((b.kind == InlineBody::Store || b.kind == InlineBody::SetStore) &&
+               a.from == InlineBody::Operand::Param && a.index == 0) {
+        n.fieldProc = b.kind == InlineBody::Store ? CodeExpr::kLetField : CodeExpr::kSetObject;
+        n.boundField = b.steps[0].field;
+    }
+}
+
 [[gnu::noinline]] void BindSite(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
     n.boundClass = c.kind;
     n.proc = c.slot.field < 0 ? d : nullptr;
     if (c.slot.field >= 0) n.boundField = c.slot.field;
+    if (n.proc)
+        BindFieldProc(n, n.proc);
+    else
+        n.fieldProc = CodeExpr::kNoFieldProc;
     n.stamp = in.epoch;
 }
 [[gnu::always_inline]] inline void BindIf(const Interp& in, const CodeExpr& n, const MemberFound& c, Proc* d) {
@@ -469,23 +494,64 @@ template <bool Compares>
     return static_cast<ClassInstance*>(p)->fields[static_cast<size_t>(n.boundField)];
 }
 
-// The inline body of d, a procedure of a class, as a call site computes it.
-[[gnu::always_inline]] inline const InlineBody& BoundBody(Proc* d) { return OwnInline(*CodeOf(*d), *d); }
+// The object of the class site n is bound to in this epoch that a slot or
+// a name bound now holds (n.pa), else null (any other object or node).
+[[gnu::always_inline]] inline Object* BoundObject(CodeRunner& r, const Interp& in, const CodeExpr& n) {
+    const CodeExpr* o = n.pa;
+    if (!o) return nullptr;
+    const Variant* v = o->kind == CodeExpr::Slot          ? RunnerSlots(r)[o->slot]
+        : o->kind == CodeExpr::Name && in.Holds(o->stamp) ? o->var
+                                                          : nullptr;
+    if (!v || !v->IsObject()) return nullptr;
+    Object* p = v->object();
+    return p && Bound(in, n, p) ? p : nullptr;
+}
+
+// Whether a site bound to a procedure reads the field that procedure gives.
+[[gnu::always_inline]] inline bool GetsField(const CodeExpr& n) {
+    return n.fieldProc == CodeExpr::kGetField || n.fieldProc == CodeExpr::kGetObject;
+}
+
+// The field that the procedure a site is bound to gives (GetsField) of p,
+// an object of its class, where the call would give its value: a Property
+// Get's or Function's of a Let that is no object, of a Set that is one,
+// with room for the call; else null (the call runs, and raises what it
+// raises).
+[[gnu::always_inline]] inline Variant* GotField(Interp& in, const CodeExpr& n, Object* p) {
+    Variant& f = BoundField(n, p);
+    return f.IsObject() == (n.fieldProc == CodeExpr::kGetObject) && in.CallRoom() ? &f : nullptr;
+}
 
 // The field that n (o.Name without arguments) names, of the object a
 // variable read in place holds (in *held where asked), where a call from
 // here reaches it (the site bound to it, else found and bound); else null.
+// Read: n reads the member, which may be a Property Get or Function that
+// gives a field (GotField); else n stores it, which may be a Property Set
+// that takes its object as the field (kSetObject).
+template <bool Read>
 [[gnu::always_inline]] inline Variant* FieldOf(CodeRunner& r, Interp& in, const CodeExpr& n,
                                                const Variant** held = nullptr) {
     const Variant* var = ObjectVar(r, in, n);
     if (!var) return nullptr;
     if (held) *held = var;
     Object* p = var->object();
-    if (Bound(in, n, p)) return n.proc ? nullptr : &BoundField(n, p);
+    if (Bound(in, n, p)) {
+        if (!n.proc) return &BoundField(n, p);
+        if constexpr (Read) return GetsField(n) ? GotField(in, n, p) : nullptr;
+        return n.fieldProc == CodeExpr::kSetObject && in.CallRoom() ? &BoundField(n, p) : nullptr;
+    }
     const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), p);
-    Variant* f = c && c->cls ? FieldFound(in, *c, p) : nullptr;
-    if (f) BindIf(in, n, *c, nullptr);
-    return f;
+    if (!c || !c->cls) return nullptr;
+    if (Variant* f = FieldFound(in, *c, p)) {
+        BindIf(in, n, *c, nullptr);
+        return f;
+    }
+    if constexpr (Read)
+        if (Proc* d = DirectFound(in, *c, p); d && d->Takes(0) && Bindable(n, *c)) {
+            BindSite(in, n, *c, d);
+            return GetsField(n) ? GotField(in, n, p) : nullptr;
+        }
+    return nullptr;
 }
 
 // The variable a member read m (o.Name, o.Name(args)) of p, an object read
@@ -511,6 +577,7 @@ template <bool Compares>
         if (!found || !found->Takes(static_cast<size_t>(m.argCount))) return nullptr;
         b = &InlinedBody(*c, found);
         BindIf(in, m, *c, found);
+        if (Bound(in, m, p) && GetsField(m)) return GotField(in, m, p);
     }
     const Variant* args[kHeld];
     if (b->kind != InlineBody::SetValue || !ArgsInPlace(r, in, m, args) || !in.CallRoom()) return nullptr;
@@ -529,6 +596,7 @@ const Variant* MemberReadInPlace(CodeRunner& r, Interp& in, const CodeExpr& m) {
     Object* p = var->object();
     if (Bound(in, m, p)) {
         if (!m.proc) return &BoundField(m, p);
+        if (GetsField(m)) return GotField(in, m, p);
         const InlineBody& b = BoundBody(m.proc);
         if (b.kind != InlineBody::SetValue) return nullptr;
         if (m.argCount == 0)
@@ -771,18 +839,32 @@ const Variant& MemberValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
 // is (no copy); the site meeting anything else (a method, a property,
 // another kind of object, Nothing) reads its members by MemberValue from
 // then on.
-const Variant& FieldValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+[[gnu::noinline]] const Variant& FieldValueOther(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
     Interp& in = RunnerInterp(r);
-    if (const Variant* f = FieldOf(r, in, n)) return *f;
-    // (the node is the body's own)
-    const_cast<CodeExpr&>(n).fn = MemberValue;
+    if (const Variant* f = FieldOf<true>(r, in, n)) return *f;
+    // (the node is the body's own; a site bound to a Property Get that
+    // gives a field gives it again where it next holds a value of its kind)
+    if (!GetsField(n) || n.stamp != in.epoch) const_cast<CodeExpr&>(n).fn = MemberValue;
     return MemberValue(r, n, tmp);
+}
+
+const Variant& FieldValue(CodeRunner& r, const CodeExpr& n, Variant& tmp) {
+    // The commonest, an object of a slot or a name of the class the site
+    // is bound to, here (so that this part saves few registers), the rest
+    // FieldValueOther's.
+    Interp& in = RunnerInterp(r);
+    if (Object* p = BoundObject(r, in, n)) {
+        if (!n.proc) return BoundField(n, p);
+        if (GetsField(n))
+            if (const Variant* f = GotField(in, n, p)) return *f;
+    }
+    return FieldValueOther(r, n, tmp);
 }
 
 } // namespace
 
 const Variant* FieldInPlace(CodeRunner& r, const CodeExpr& n) {
-    return n.fn == FieldValue ? FieldOf(r, RunnerInterp(r), n) : nullptr;
+    return n.fn == FieldValue ? FieldOf<true>(r, RunnerInterp(r), n) : nullptr;
 }
 
 namespace {
@@ -924,15 +1006,17 @@ FastR CountNumber(CodeRunner& r, const CodeExpr& n) {
     return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
 }
 
-// The same at a site that met a public field, where the object is read
-// otherwise or the site is bound to no field of its class: the field's
-// number where the object's kind has a public field of the name again;
-// anything else MemberNumber's.
+// The same at a site that met a public field (or a Property Get that gives
+// one), where the object is read otherwise or the site is bound to no field
+// of its class: the field's number where the object's kind has a public
+// field of the name again (or is the class of that Property Get, with room
+// for its call); anything else MemberNumber's.
 [[gnu::noinline]] FastR PublicFieldOther(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n)) {
         auto* ci = static_cast<ClassInstance*>(var->object());
-        if (Bound(in, n, ci) && !n.proc) return NumberOf(BoundField(n, ci));
+        if (Bound(in, n, ci) && (!n.proc || (n.fieldProc == CodeExpr::kGetField && in.CallRoom())))
+            return NumberOf(BoundField(n, ci));
         const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), ci);
         if (c && c->cls && c->slot.field >= 0 && c->slot.fieldPublic && ci->Alive())
             return NumberOf(ci->fields[static_cast<size_t>(c->slot.field)]);
@@ -940,17 +1024,14 @@ FastR CountNumber(CodeRunner& r, const CodeExpr& n) {
     return MemberNumber(r, n);
 }
 
-// A site that met a public field: the bound field's number where the
-// object is a slot's or a name's bound now (one function that saves few
-// registers), anything else PublicFieldOther's.
-FastR PublicFieldNumber(CodeRunner& r, const CodeExpr& n) {
-    const Interp& in = RunnerInterp(r);
-    const CodeExpr& o = *n.pa; // (a site of a field read where it is has one)
-    const Variant* v = o.kind == CodeExpr::Slot         ? RunnerSlots(r)[o.slot]
-        : o.kind == CodeExpr::Name && in.Holds(o.stamp) ? o.var
-                                                        : nullptr;
-    if (v && v->IsObject())
-        if (Object* p = v->object(); p && Bound(in, n, p) && !n.proc) return NumberOf(BoundField(n, p));
+// A site that met a public field or a Property Get that gives one
+// (kGetField): the bound field's number where the object is a slot's or a
+// name's bound now (one function that saves few registers; a Property Get
+// with room for its call), anything else PublicFieldOther's.
+FastR FieldNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (Object* p = BoundObject(r, in, n); p && (!n.proc || (n.fieldProc == CodeExpr::kGetField && in.CallRoom())))
+        return NumberOf(BoundField(n, p));
     return PublicFieldOther(r, n);
 }
 
@@ -985,8 +1066,8 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         if (n.argCount == 0)
             if (const Variant* f = FieldFound(in, *c, p)) {
                 // The site's number path from here on (the node is the
-                // body's own; PublicFieldNumber reads the object's node).
-                if (c->slot.fieldPublic && var) const_cast<CodeExpr&>(n).ifn = PublicFieldNumber;
+                // body's own; FieldNumber reads the object's node).
+                if (c->slot.fieldPublic && var) const_cast<CodeExpr&>(n).ifn = FieldNumber;
                 BindIf(in, n, *c, nullptr);
                 return NumberOf(*f);
             }
@@ -994,6 +1075,11 @@ FastR MemberNumber(CodeRunner& r, const CodeExpr& n) {
         if (!found || !found->Takes(static_cast<size_t>(n.argCount))) return {0, 0};
         b = &InlinedBody(*c, found);
         BindIf(in, n, *c, found);
+        // (a Property Get that gives a field of the object of a slot or a
+        // name, which FieldNumber reads: read as one from here on)
+        if (n.pa && (n.pa->kind == CodeExpr::Slot || n.pa->kind == CodeExpr::Name) && Bound(in, n, p) &&
+            n.fieldProc == CodeExpr::kGetField)
+            const_cast<CodeExpr&>(n).ifn = FieldNumber;
     }
     return InlineNumber(r, in, n, *b, *static_cast<const ClassInstance*>(p));
 }
@@ -1051,7 +1137,7 @@ template <size_t N>
 [[gnu::always_inline]] inline bool SetField(CodeRunner& r, Interp& in, const CodeExpr& n, const Variant& x,
                                             Variant& v) {
     const Variant* var = nullptr;
-    Variant* f = FieldOf(r, in, n, &var);
+    Variant* f = FieldOf<false>(r, in, n, &var);
     if (!f) return false;
     Ref<Object> hold;
     if ((f->IsObject() && f->object()) || f->IsArray()) hold = Ref<Object>(var->object());
@@ -1103,9 +1189,12 @@ template <size_t N>
         if (&x != &v) v = x;
     } else if (FastR f = ValueNumber(r, *n.pb); f.t) {
         // A number into the site's field where its old value ends without
-        // running code (no object or array), written where it is.
-        // (a site bound to a Property Let has a proc: that store goes on below)
-        if (const Variant* var = n.proc ? nullptr : ObjectVar(r, in, n); var && Bound(in, n, var->object()))
+        // running code (no object or array), written where it is: a public
+        // field's, or the field a Property Let stores its value into (with
+        // room for its call). (a site bound to any other Property Let has
+        // a proc: that store goes on below)
+        if (const Variant* var = !n.proc || n.fieldProc == CodeExpr::kLetField ? ObjectVar(r, in, n) : nullptr;
+            var && Bound(in, n, var->object()) && (!n.proc || in.CallRoom()))
             if (Variant& fld = BoundField(n, var->object()); !fld.IsObject() && !fld.IsArray()) {
                 fld = Variant::OfWord(static_cast<VarType>(f.t), f.v);
                 return;
