@@ -95,9 +95,8 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
 // The update of the element at index i of var's array, of one dimension.
 [[gnu::always_inline]] inline bool UpdateArray(Variant& var, int64_t i, BinOp op, FastR y) {
     Array* a = var.array();
-    if (a->count.size() != 1) return false;
-    const auto at = static_cast<uint64_t>(i - a->lbound[0]);
-    if (at >= static_cast<uint64_t>(a->count[0])) return false;
+    const auto at = static_cast<uint64_t>(i - a->lbound1);
+    if (at >= a->count1) return false;
     const FastR now = CurrentNumber(a->data[static_cast<size_t>(at)]);
     if (!now.t) return false;
     const FastR v = Updated(op, now, y);
