@@ -551,8 +551,10 @@ bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v);
 // (CodeOp::update); and op run as one: false, with nothing done (but a
 // dictionary's missing key added, as reading its item adds it), where the
 // usual store is to run it (ElementUpdate.cpp).
-// CodeOp::update: 0 for no update, else kAnyUpdate or kNamedUpdate.
-constexpr uint8_t kAnyUpdate = 1, kNamedUpdate = 2;
+// CodeOp::update: 0 for no update, else kAnyUpdate or kNamedUpdate, or a
+// kNamedUpdate whose index is a slot or a name and whose step is an Integer
+// literal (kSlotIntegerUpdate, kNameIntegerUpdate: ElementUpdate.cpp).
+constexpr uint8_t kAnyUpdate = 1, kNamedUpdate = 2, kSlotIntegerUpdate = 3, kNameIntegerUpdate = 4;
 uint8_t ElementUpdateOf(const ProcCode& code, const CodeOp& op);
 bool UpdateElement(CodeRunner& r, const CodeOp& op);
 // The variable a StoreName op writes in place (null where writing it is not
