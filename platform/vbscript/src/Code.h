@@ -394,6 +394,7 @@ struct SelectCode {
     };
     std::vector<TextCase> texts;
     std::vector<uint32_t> textHead; // a power of two of buckets
+    uint32_t textMask = 0; // their count less 1
     // The first eight bytes of s as a word (the first the lowest), fewer
     // where s is shorter (the word's high bytes zero), each read within s.
     [[gnu::always_inline]] static uint64_t Head(std::string_view s) {
@@ -419,6 +420,7 @@ struct SelectCode {
     // RunSelect.cpp), kept while wholeStamp holds where a name made it.
     mutable bool wholeNamed = false;
     mutable uint8_t wholeTries = 0;
+    mutable uint32_t wholeSize = 0; // byWhole's (0 while none is made)
     mutable int64_t wholeLo = 0;
     mutable uint64_t wholeStamp = 0;
     mutable std::vector<int32_t> byWhole;
