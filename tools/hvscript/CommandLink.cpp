@@ -51,6 +51,7 @@ Variant FromLinkValue(const hvipc::Value& v) {
         a->lbound = {0};
         a->count = {static_cast<int32_t>(v.AsArray().size())};
         for (const hvipc::Value& e : v.AsArray()) a->data.push_back(FromLinkValue(e));
+        a->Shaped();
         return Variant::MakeArray(a);
     }
     }

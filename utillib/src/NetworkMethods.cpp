@@ -44,6 +44,7 @@ Variant GetOwnIpAddress(Call&) {
     freeaddrinfo(list);
     a->lbound = {0};
     a->count = {static_cast<int32_t>(a->data.size())};
+    a->Shaped();
     return Variant::MakeArray(a);
 }
 

@@ -119,6 +119,7 @@ Ref<Array> NewList(size_t n) {
     a->lbound.assign(1, 0);
     a->count.assign(1, static_cast<int32_t>(n));
     a->data.resize(n);
+    a->count1 = static_cast<uint32_t>(n); // (as Shaped sets it)
     return a;
 }
 

@@ -406,6 +406,7 @@ struct SelectCode {
     };
     std::vector<TextCase> texts;
     std::vector<uint32_t> textHead; // a power of two of buckets
+    uint32_t textMask = 0; // their count less 1
     // The first eight bytes of s as a word (the first the lowest), fewer
     // where s is shorter (the word's high bytes zero), each read within s.
     [[gnu::always_inline]] static uint64_t Head(std::string_view s) {
@@ -431,6 +432,7 @@ struct SelectCode {
     // RunSelect.cpp), kept while wholeStamp holds where a name made it.
     mutable bool wholeNamed = false;
     mutable uint8_t wholeTries = 0;
+    mutable uint32_t wholeSize = 0; // byWhole's (0 while none is made)
     mutable int64_t wholeLo = 0;
     mutable uint64_t wholeStamp = 0;
     mutable std::vector<int32_t> byWhole;
@@ -564,8 +566,10 @@ bool DictionaryStore(CodeRunner& r, const CodeExpr& n, Object& d, Variant& v);
 // (CodeOp::update); and op run as one: false, with nothing done (but a
 // dictionary's missing key added, as reading its item adds it), where the
 // usual store is to run it (ElementUpdate.cpp).
-// CodeOp::update: 0 for no update, else kAnyUpdate or kNamedUpdate.
-constexpr uint8_t kAnyUpdate = 1, kNamedUpdate = 2;
+// CodeOp::update: 0 for no update, else kAnyUpdate or kNamedUpdate, or a
+// kNamedUpdate whose index is a slot or a name and whose step is an Integer
+// literal (kSlotIntegerUpdate, kNameIntegerUpdate: ElementUpdate.cpp).
+constexpr uint8_t kAnyUpdate = 1, kNamedUpdate = 2, kSlotIntegerUpdate = 3, kNameIntegerUpdate = 4;
 uint8_t ElementUpdateOf(const ProcCode& code, const CodeOp& op);
 bool UpdateElement(CodeRunner& r, const CodeOp& op);
 // The variable a StoreName op writes in place (null where writing it is not

@@ -18,6 +18,7 @@ void TextTable(SelectCode& sel, const std::vector<CodeExpr>& exprs) {
     size_t n = 8;
     while (n < sel.items.size() * 2) n *= 2;
     sel.textHead.assign(n, 0);
+    sel.textMask = static_cast<uint32_t>(n - 1);
     sel.texts.reserve(sel.items.size()); // (so that at stays where it points)
     for (const CaseCode& k : sel.items) {
         const std::string_view t = exprs[static_cast<size_t>(k.a)].lit->str();

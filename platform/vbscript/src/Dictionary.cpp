@@ -690,6 +690,7 @@ private:
         a->lbound = {0};
         a->data = Live(part);
         a->count = {static_cast<int32_t>(a->data.size())};
+        a->Shaped();
         return Variant::MakeArray(a);
     }
 };

@@ -95,9 +95,8 @@ bool SameLeaf(const CodeExpr& a, const CodeExpr& b) {
 // The update of the element at index i of var's array, of one dimension.
 [[gnu::always_inline]] inline bool UpdateArray(Variant& var, int64_t i, BinOp op, FastR y) {
     Array* a = var.array();
-    if (a->count.size() != 1) return false;
-    const auto at = static_cast<uint64_t>(i - a->lbound[0]);
-    if (at >= static_cast<uint64_t>(a->count[0])) return false;
+    const auto at = static_cast<uint64_t>(i - a->lbound1);
+    if (at >= a->count1) return false;
     const FastR now = CurrentNumber(a->data[static_cast<size_t>(at)]);
     if (!now.t) return false;
     const FastR v = Updated(op, now, y);
@@ -264,7 +263,12 @@ uint8_t ElementUpdateOf(const ProcCode& code, const CodeOp& op) {
     if (!Leaf(index) || !SameLeaf(index, Node(code, code.args[static_cast<size_t>(e.firstArg)]))) return 0;
     if (t.kind == CodeExpr::Elem) return e.slot == t.slot ? kAnyUpdate : 0;
     if (t.kind != CodeExpr::Call || NameOfCall(e).lower != NameOfCall(t).lower) return 0;
-    return Leaf(Node(code, x.b)) ? kNamedUpdate : kAnyUpdate;
+    if (!Leaf(Node(code, x.b))) return kAnyUpdate;
+    const CodeExpr& step = Node(code, x.b);
+    if (step.kind != CodeExpr::Lit || step.it != vbInteger) return kNamedUpdate;
+    return index.kind == CodeExpr::Slot ? kSlotIntegerUpdate
+        : index.kind == CodeExpr::Name  ? kNameIntegerUpdate
+                                        : kNamedUpdate;
 }
 
 namespace {
@@ -347,11 +351,47 @@ namespace {
     return true;
 }
 
+// UpdateNamed's commonest update (`visits(s) = visits(s) + 1`): its index a
+// slot or a name (Index), its step an Integer literal, Op its operator, an
+// element that is an Integer, a Long or Empty updated as UpdateNamed
+// updates it, with less to look at; anything else UpdateNamed's.
+template <CodeExpr::Kind Index, BinOp Op>
+[[gnu::noinline]] bool UpdateByInteger(CodeRunner& r, const CodeOp& op) {
+    const CodeExpr& x = *op.px;
+    const Interp& in = RunnerInterp(r);
+    const CodeExpr& i = *op.pb->argp[0];
+    Array* a = BoundArray(in, *x.pa);
+    const Variant* index = Index == CodeExpr::Slot ? RunnerSlots(r)[i.slot] : in.Holds(i.stamp) ? i.var : nullptr;
+    Variant* e = a && index ? ElementAt(*a, *index) : nullptr;
+    if (!e || (e->type() != vbEmpty && !IntLike(e->type()))) [[unlikely]]
+        return UpdateNamed(r, op);
+    const unsigned t = e->type();
+    const int64_t now = t == vbEmpty ? 0 : e->currencyScaled(), y = x.pb->iv;
+    // (Empty 0 and Integer 2 with the Integer step an Integer where it fits)
+    const FastR f = FitInteger(Op == BinOp::Add ? now + y : Op == BinOp::Sub ? now - y : now * y, (t & 1u) == 0);
+    if (!f.t) return UpdateNamed(r, op);
+    *e = Variant::OfWord(static_cast<VarType>(f.t), f.v);
+    return true;
+}
+
+template <CodeExpr::Kind Index>
+bool UpdateByIntegerOf(CodeRunner& r, const CodeOp& op) {
+    switch (op.px->op) {
+    case BinOp::Add: return UpdateByInteger<Index, BinOp::Add>(r, op);
+    case BinOp::Sub: return UpdateByInteger<Index, BinOp::Sub>(r, op);
+    default: return UpdateByInteger<Index, BinOp::Mul>(r, op);
+    }
+}
+
 } // namespace
 
 bool UpdateElement(CodeRunner& r, const CodeOp& op) {
     if (op.updateMisses >= kUpdateMisses) return false;
-    return op.update == kNamedUpdate ? UpdateNamed(r, op) : UpdateAny(r, op);
+    // (compared in turn, the general kind first: a jump table costs more)
+    if (op.update == kAnyUpdate) return UpdateAny(r, op);
+    if (op.update == kNameIntegerUpdate) return UpdateByIntegerOf<CodeExpr::Name>(r, op);
+    if (op.update == kSlotIntegerUpdate) return UpdateByIntegerOf<CodeExpr::Slot>(r, op);
+    return UpdateNamed(r, op);
 }
 
 } // namespace vbscript

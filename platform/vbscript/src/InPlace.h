@@ -83,20 +83,22 @@ template <Num K>
 }
 
 // The array the name of t (a Call node) holds, found with no call: where
-// the name is bound now to a variable (no constant's) holding an array of
-// one dimension that no other variable shares; else null.
+// the name is bound now to a variable (no constant's) holding an array
+// that no other variable shares; else null.
 [[gnu::always_inline]] inline Array* BoundArray(const Interp& in, const CodeExpr& t) {
     if (!in.Holds(t.stamp) || !t.var || !t.var->IsArray() || (t.global && t.global->isConst)) return nullptr;
     Array& a = *t.var->array();
-    return a.count.size() != 1 || a.refs - a.pins > 1 ? nullptr : &a;
+    return a.refs - a.pins > 1 ? nullptr : &a;
 }
 
-// The element of such an array at index, an Integer or a Long within its
-// bounds; else null (an index out of bounds raises 9 on the general way).
+// The element of such an array, of one dimension (Array::count1), at
+// index, an Integer or a Long within its bounds; else null (an index out of
+// bounds raises 9 on the general way, which takes an array of more
+// dimensions too).
 [[gnu::always_inline]] inline Variant* ElementAt(Array& a, const Variant& index) {
     if (index.type() != vbInteger && index.type() != vbLong) return nullptr;
-    const auto at = static_cast<uint64_t>(index.currencyScaled() - a.lbound[0]);
-    return at < static_cast<uint64_t>(a.count[0]) ? &a.data[static_cast<size_t>(at)] : nullptr;
+    const auto at = static_cast<uint64_t>(index.currencyScaled() - a.lbound1);
+    return at < a.count1 ? &a.data[static_cast<size_t>(at)] : nullptr;
 }
 
 // The element an Elem node (a local array's) or a Call node (the array a
@@ -118,9 +120,9 @@ template <Num K>
     if (!var->IsArray()) return nullptr;
     const Array& arr = *var->array();
     int64_t at;
-    if (arr.count.size() != 1 || !WholeIn(r, *ix, at)) return nullptr;
-    const auto i = static_cast<uint64_t>(at - arr.lbound[0]);
-    if (i >= static_cast<uint64_t>(arr.count[0])) return nullptr;
+    if (!WholeIn(r, *ix, at)) return nullptr;
+    const auto i = static_cast<uint64_t>(at - arr.lbound1);
+    if (i >= arr.count1) return nullptr;
     return &arr.data[static_cast<size_t>(i)];
 }
 

@@ -704,8 +704,14 @@ void ReadIndexes(Interp& in, const std::vector<ExprP>& args, ElementIndexes& ix)
     }
 }
 
-// The offset of the element at ix in a, or 9.
+// The offset of the element at ix in a, or 9 (one index within an array
+// of one dimension by its Array::count1 alone).
 [[gnu::always_inline]] inline size_t OffsetOf(const Array& a, const ElementIndexes& ix) {
+    if (ix.n == 1) {
+        const auto i = static_cast<uint64_t>(static_cast<int64_t>(ix.at[0]) - a.lbound1);
+        if (i < a.count1) [[likely]]
+            return static_cast<size_t>(i);
+    }
     if (ix.n == 1 && a.count.size() == 1) {
         int64_t i = static_cast<int64_t>(ix.at[0]) - a.lbound[0];
         if (i < 0 || i >= a.count[0]) Raise(9);

@@ -44,9 +44,14 @@ template <int c>
 [[gnu::always_inline]] inline bool ElementNumber(const Variant& var, const FastR& i, FastR& d) {
     if (!var.IsArray()) return false;
     const Array& a = *var.array();
-    if (a.count.size() != 1) return false;
-    auto at = static_cast<uint64_t>(static_cast<int64_t>(IndexOf(i)) - a.lbound[0]);
-    if (at >= static_cast<uint64_t>(a.count[0])) Raise(9);
+    const int64_t index = IndexOf(i);
+    auto at = static_cast<uint64_t>(index - a.lbound1);
+    if (at >= a.count1) [[unlikely]] {
+        // (an array of another shape, or an index out of its bounds)
+        if (a.count.size() != 1) return false;
+        at = static_cast<uint64_t>(index - a.lbound[0]);
+        if (at >= static_cast<uint64_t>(a.count[0])) Raise(9);
+    }
     const Variant& e = a.data[static_cast<size_t>(at)];
     if (!IsNumberType(e.type())) return false;
     d = {e.currencyScaled(), static_cast<int32_t>(e.type())};

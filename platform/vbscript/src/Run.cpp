@@ -748,16 +748,17 @@ const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 }
 
 // The offset of the element at the indexes in a, or 9: one compare for
-// each index.
+// each index (one index within an array of one dimension by its
+// Array::count1 alone).
 [[gnu::always_inline]] inline size_t ElemOffset(const Array& a, const int32_t* at, size_t count) {
+    if (count == 1) {
+        const auto i = static_cast<uint64_t>(static_cast<int64_t>(at[0]) - a.lbound1);
+        if (i < a.count1) [[likely]]
+            return static_cast<size_t>(i);
+    }
     const size_t dims = a.count.size();
     const int32_t* lb = a.lbound.data();
     const int32_t* cnt = a.count.data();
-    if (count == 1 && dims == 1) {
-        auto i = static_cast<uint64_t>(static_cast<int64_t>(at[0]) - lb[0]);
-        if (i >= static_cast<uint64_t>(cnt[0])) Raise(9);
-        return static_cast<size_t>(i);
-    }
     if (count != dims) Raise(9);
     size_t off = 0, mul = 1;
     for (size_t d = 0; d < count; ++d) {

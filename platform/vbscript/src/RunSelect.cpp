@@ -113,6 +113,7 @@ constexpr uint8_t kWholeTries = 16; // the most times such a table is made for o
 // where it was, false (none made) for any other.
 [[gnu::noinline]] bool WholeTable(CodeRunner& r, const CodeOp& op, const SelectCode& sel) {
     sel.byWhole.clear();
+    sel.wholeSize = 0;
     if (sel.wholeTries >= kWholeTries) return false;
     ++sel.wholeTries;
     Interp& in = RunnerInterp(r);
@@ -142,6 +143,7 @@ constexpr uint8_t kWholeTries = 16; // the most times such a table is made for o
         const Variant& a = k.pa->kind == CodeExpr::Name ? *k.pa->var : *k.pa->lit;
         sel.byWhole[static_cast<size_t>(a.currencyScaled() - lo)] = k.to;
     }
+    sel.wholeSize = static_cast<uint32_t>(sel.byWhole.size());
     sel.wholeLo = lo;
     sel.wholeNamed = named;
     sel.wholeStamp = free ? in.curStamp : in.bindStamp;
@@ -150,14 +152,14 @@ constexpr uint8_t kWholeTries = 16; // the most times such a table is made for o
 
 // Whether SelectCode::byWhole is made and holds.
 [[gnu::always_inline]] inline bool WholeTableHolds(const Interp& in, const SelectCode& sel) {
-    return !sel.byWhole.empty() && (!sel.wholeNamed || in.Holds(sel.wholeStamp));
+    return sel.wholeSize != 0 && (!sel.wholeNamed || in.Holds(sel.wholeStamp));
 }
 
 // The op where the block of the Case that the number n matches starts, by
 // SelectCode::byWhole.
 [[gnu::always_inline]] inline size_t WholeCase(const CodeOp& op, const SelectCode& sel, int64_t n) {
     const auto i = static_cast<uint64_t>(n - sel.wholeLo);
-    return static_cast<size_t>(i < sel.byWhole.size() ? sel.byWhole[i] : op.target);
+    return static_cast<size_t>(i < sel.wholeSize ? sel.byWhole.data()[i] : op.target);
 }
 
 // The same from the first Case: by the table of the Cases where they make
@@ -211,7 +213,7 @@ template <bool Long>
 [[gnu::always_inline]] inline size_t FindText(const CodeOp& op, const SelectCode& sel, const std::string& s) {
     const size_t n = s.size();
     const uint64_t head = SelectCode::Head(s);
-    for (uint32_t at = sel.textHead[SelectCode::TextKey(head, n) & (sel.textHead.size() - 1)]; at;) {
+    for (uint32_t at = sel.textHead.data()[SelectCode::TextKey(head, n) & sel.textMask]; at;) {
         const SelectCode::TextCase& t = sel.texts[at - 1];
         if (t.head == head && t.size == n && (!Long || std::memcmp(t.text.data() + 8, s.data() + 8, n - 8) == 0))
             return static_cast<size_t>(t.to);

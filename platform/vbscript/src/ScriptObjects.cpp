@@ -27,6 +27,7 @@ Ref<Array> NewArray(const std::vector<int32_t>& upper, bool fixed) {
     }
     if (upper.empty()) total = 0;
     a->data.resize(static_cast<size_t>(total));
+    a->Shaped();
     return a;
 }
 

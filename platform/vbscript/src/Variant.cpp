@@ -20,7 +20,8 @@ Variant Object::InvokeId(int, const MemberName& name, InvokeKind kind, ArgList& 
 
 void Object::Enumerate(std::vector<Variant>&) { Raise(451); }
 
-Array::Array(const Array& o) : lbound(o.lbound), count(o.count), data(o.data), fixed(o.fixed) {}
+Array::Array(const Array& o)
+    : lbound(o.lbound), count(o.count), data(o.data), fixed(o.fixed), lbound1(o.lbound1), count1(o.count1) {}
 
 void Array::Release() {
     if (--refs == 0) delete this;

@@ -285,6 +285,45 @@ const Case kUpdates[] = {
      "Integer 6\n"
      "8\n"
      "Null\n"},
+    // Steps that are Integer literals (+, - and *), the index a parameter or a name: Empty the Integer 0, an
+    // Integer past its range a Long, a Long past its range a Double, a Double, a text and Null elements, a Double
+    // and a text index, out of bounds (9, in the Sub resumed by its caller), an array another variable shares
+    // (copied), the array made anew by ReDim, of two dimensions (9), a name holding no array (13).
+    {"IntegerLiteralSteps",
+     "Dim a, b, k, s\n"
+     "ReDim a(4)\n"
+     "Function Show()\n"
+     "  Dim j, t\n"
+     "  For j = 0 To UBound(a): t = t & \" \" & TypeName(a(j)) & \":\" & a(j): Next\n"
+     "  Show = t\n"
+     "End Function\n"
+     "Sub Steps(j)\n"
+     "  a(j) = a(j) + 2\n"
+     "  a(j) = a(j) - 1\n"
+     "  a(j) = a(j) * 3\n"
+     "End Sub\n"
+     "a(1) = 32766: a(2) = CLng(2147483000): a(3) = 1.5: a(4) = \"7\"\n"
+     "For k = 0 To 4: Steps k: Next\n"
+     "Out.Echo Show()\n"
+     "k = 0: a(k) = a(k) - 32000: s = TypeName(a(k)): a(k) = a(k) - 1000\n"
+     "k = 1: a(k) = a(k) * 2\n"
+     "k = 2.5: a(k) = a(k) + 1\n"
+     "k = \"3\": a(k) = a(k) + 1\n"
+     "a(4) = Null: k = 4: a(k) = a(k) + 1\n"
+     "Out.Echo s & Show()\n"
+     "On Error Resume Next\n"
+     "s = \"\"\n"
+     "k = 5: a(k) = a(k) + 1: s = s & Err.Number & \" \": Err.Clear\n"
+     "Steps -1: s = s & Err.Number & \" \": Err.Clear\n"
+     "b = a: k = 1: a(k) = a(k) + 1: s = s & b(1) & \" \" & a(1) & \" \"\n"
+     "ReDim a(2): k = 2: a(k) = a(k) + 1: Steps 2: s = s & TypeName(a(2)) & a(2) & \" \"\n"
+     "ReDim a(1, 1): k = 1: a(k) = a(k) + 1: s = s & Err.Number & \" \": Err.Clear\n"
+     "Steps 1: s = s & Err.Number & \" \": Err.Clear\n"
+     "a = 7: k = 0: a(k) = a(k) + 1: s = s & Err.Number & \" \" & a: Err.Clear\n"
+     "Out.Echo s\n",
+     " Integer:3 Long:98301 Double:6442449003 Double:7.5 Double:24\n"
+     "Integer Long:-32997 Long:196602 Double:6442449004 Double:8.5 Null:\n"
+     "9 9 196602 196603 Integer6 9 9 13 7\n"},
     // One Sub's updates of a name that holds a dictionary, then an array, then an array made anew, then a dictionary
     // again.
     {"NameHoldingADictionaryThenAnArray",

@@ -221,6 +221,18 @@ struct Array {
     bool fixed = false; // declared with bounds by Dim: ReDim refused
     int locks = 0; // For Each in progress: ReDim and Erase refused
     int pins = 0; // references held for by-reference elements
+    // An array of one dimension: its lower bound and count again, beside
+    // the rest, so that a read at one index checks one word (count1 0 for
+    // any other array, and for one whose maker did not call Shaped: such an
+    // array takes the paths that read lbound and count).
+    int32_t lbound1 = 0;
+    uint32_t count1 = 0;
+    // lbound1 and count1 set from lbound and count, once they are final.
+    void Shaped() {
+        const bool one = count.size() == 1 && count[0] > 0;
+        lbound1 = one ? lbound[0] : 0;
+        count1 = one ? static_cast<uint32_t>(count[0]) : 0;
+    }
     size_t Offset(const std::vector<int32_t>& idx) const; // throws 9
 
     Array() = default;
