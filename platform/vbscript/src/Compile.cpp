@@ -88,7 +88,18 @@ private:
         for (const StmtP& s : b) Statement(*s);
     }
 
-    bool OwnSlot(const IdentExpr& id) const { return p_ && id.slot >= 0 && id.owner == p_; }
+    // The slot of the frame a name of the procedure's own text reads and
+    // writes: its own variable's, or the slot pointed at the field of the
+    // running instance where it is a field of the method's class
+    // (Proc::fieldSlots); -1 for any other name.
+    int32_t SlotOf(const IdentExpr& id) const {
+        if (!p_ || id.owner != p_) return -1;
+        if (id.slot >= 0) return id.slot;
+        const auto fields = static_cast<int32_t>(p_->fieldSlots.size());
+        const auto first = static_cast<int32_t>(p_->firstImplicit);
+        return id.implicitSlot >= first - fields && id.implicitSlot < first ? id.implicitSlot : -1;
+    }
+    bool OwnSlot(const IdentExpr& id) const { return SlotOf(id) >= 0; }
 
     // The value a read of id, no name of the procedure's own, is compiled as:
     // a global constant's that may not change (Interp::FoldableConst), where
@@ -132,7 +143,7 @@ private:
         int32_t at = Emit(a.isSet ? CodeOp::SetVar : OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
         int32_t x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
-        op.slot = id->slot;
+        op.slot = SlotOf(*id);
         op.x = x;
     }
 
@@ -145,7 +156,7 @@ private:
         int32_t x = ExprOf(*a.value);
         CodeExpr n;
         n.kind = OwnSlot(*id) ? CodeExpr::Elem : CodeExpr::Call;
-        n.slot = OwnSlot(*id) ? id->slot : -1;
+        n.slot = SlotOf(*id);
         n.tree = &c;
         int32_t b = WithArgs(n, c.args);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
@@ -191,7 +202,7 @@ private:
         int32_t step = Emit(CodeOp::ForStep, &f);
         for (int32_t at : {init, check, step}) {
             CodeOp& op = c_.ops[static_cast<size_t>(at)];
-            op.slot = OwnSlot(*id) ? id->slot : -1;
+            op.slot = SlotOf(*id);
             op.loop = loop;
         }
         c_.ops[static_cast<size_t>(init)].alt = step;
@@ -392,7 +403,7 @@ private:
             CodeExpr n;
             n.kind = CodeExpr::Slot;
             n.plain = true;
-            n.slot = id.slot;
+            n.slot = SlotOf(id);
             return Node(n);
         }
         case ExprKind::Call: return CallOf(static_cast<CallExpr&>(e));
@@ -480,7 +491,7 @@ private:
             } else {
                 if (ce.args.empty() || ce.args.size() > kElemIndexes) return TreeNode(ce);
                 n.kind = CodeExpr::Elem;
-                n.slot = id->slot;
+                n.slot = SlotOf(*id);
             }
         } else {
             if (!CallArgs(ce)) return TreeNode(ce);
@@ -871,6 +882,7 @@ ProcCode* CompileCode(Proc& p) {
     code->slots = static_cast<uint32_t>(p.slotNames.size());
     code->params = static_cast<uint32_t>(p.params.size());
     code->firstImplicit = static_cast<uint32_t>(p.firstImplicit);
+    code->fieldSlots = static_cast<uint32_t>(p.fieldSlots.size());
     code->result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
         if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
