@@ -88,18 +88,20 @@ private:
         for (const StmtP& s : b) Statement(*s);
     }
 
+    bool OwnSlot(const IdentExpr& id) const { return p_ && id.slot >= 0 && id.owner == p_; }
     // The slot of the frame a name of the procedure's own text reads and
-    // writes: its own variable's, or the slot pointed at the field of the
-    // running instance where it is a field of the method's class
-    // (Proc::fieldSlots); -1 for any other name.
+    // writes as a variable (read, assigned, a For loop's counter): its own
+    // variable's, or the slot pointed at the field of the running instance
+    // where it is a field of the method's class (Proc::fieldSlots); -1 for
+    // any other name. (A field's name with arguments stays a name's call,
+    // whose paths take a field's dictionary or object as well as its array.)
     int32_t SlotOf(const IdentExpr& id) const {
+        if (OwnSlot(id)) return id.slot;
         if (!p_ || id.owner != p_) return -1;
-        if (id.slot >= 0) return id.slot;
         const auto fields = static_cast<int32_t>(p_->fieldSlots.size());
         const auto first = static_cast<int32_t>(p_->firstImplicit);
         return id.implicitSlot >= first - fields && id.implicitSlot < first ? id.implicitSlot : -1;
     }
-    bool OwnSlot(const IdentExpr& id) const { return SlotOf(id) >= 0; }
 
     // The value a read of id, no name of the procedure's own, is compiled as:
     // a global constant's that may not change (Interp::FoldableConst), where
@@ -140,7 +142,7 @@ private:
         }
         auto* id = AsIdent(a.target.get());
         if (!id) return TreeStatement(a);
-        int32_t at = Emit(a.isSet ? CodeOp::SetVar : OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
+        int32_t at = Emit(a.isSet ? CodeOp::SetVar : SlotOf(*id) >= 0 ? CodeOp::Store : CodeOp::StoreName, &a);
         int32_t x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
         op.slot = SlotOf(*id);
@@ -156,7 +158,7 @@ private:
         int32_t x = ExprOf(*a.value);
         CodeExpr n;
         n.kind = OwnSlot(*id) ? CodeExpr::Elem : CodeExpr::Call;
-        n.slot = SlotOf(*id);
+        n.slot = OwnSlot(*id) ? id->slot : -1;
         n.tree = &c;
         int32_t b = WithArgs(n, c.args);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
@@ -387,14 +389,14 @@ private:
         case ExprKind::Paren: return ExprOf(*static_cast<ParenExpr&>(e).inner);
         case ExprKind::Ident: {
             auto& id = static_cast<IdentExpr&>(e);
-            if (const Variant* v = OwnSlot(id) ? nullptr : FoldedConst(id)) {
+            if (const Variant* v = SlotOf(id) >= 0 ? nullptr : FoldedConst(id)) {
                 CodeExpr n;
                 n.kind = CodeExpr::Lit;
                 n.plain = true;
                 n.lit = &c_.consts.emplace_back(*v);
                 return Node(n);
             }
-            if (!OwnSlot(id)) {
+            if (SlotOf(id) < 0) {
                 CodeExpr n;
                 n.kind = CodeExpr::Name;
                 n.tree = &e;
@@ -491,7 +493,7 @@ private:
             } else {
                 if (ce.args.empty() || ce.args.size() > kElemIndexes) return TreeNode(ce);
                 n.kind = CodeExpr::Elem;
-                n.slot = SlotOf(*id);
+                n.slot = id->slot;
             }
         } else {
             if (!CallArgs(ce)) return TreeNode(ce);

@@ -829,6 +829,9 @@ private:
                 if (!IsOp(")")) ParseArgListInto(c->args);
                 ExpectOp(")", 1006);
                 for (const ExprP& a : c->args) Below(*c, *a);
+                if (sure_ && c->target->kind == ExprKind::Ident && !c->args.empty())
+                    // (a name called with arguments is no variable a field's slot serves)
+                    std::erase(*sure_, static_cast<IdentExpr*>(c->target.get()));
                 if (statementLevel) pendingParenCall_ = c.get();
                 e = std::move(c);
                 continue;

@@ -4,7 +4,8 @@
 // reference, Execute seeing them and declaring a name of one, names that
 // shadow them or call members, objects ending as a field lets them go, a
 // class defined anew, other instances and nested calls, arrays in fields,
-// a field as a loop's counter, errors resumed by the caller and loops.
+// a field as a loop's counter, errors resumed by the caller, loops and a
+// dictionary in a field.
 #include <gtest/gtest.h>
 
 #include "ScriptOutput.h"
@@ -15,7 +16,9 @@ using script_output::Case;
 
 class FieldNames : public ::testing::TestWithParam<Case> {};
 
-TEST_P(FieldNames, Prints) { EXPECT_EQ(script_output::Printed(GetParam().code), GetParam().out) << GetParam().code; }
+TEST_P(FieldNames, Prints) {
+    EXPECT_EQ(script_output::Printed(GetParam().code, nullptr, true), GetParam().out) << GetParam().code;
+}
 
 const Case kCases[] = {
     // Fields updated in place by methods run on two instances in turn: an
@@ -336,6 +339,26 @@ const Case kCases[] = {
      "Out.Echo g.Run(20)\n",
      "1239 190 210\n"
      "2378 380 400\n"},
+    // A dictionary in a field, its items read and stored by the field's name
+    // with a key (a missing key read adds it), by Item and Exists.
+    {"DictionaryInAField",
+     "Class Cache\n"
+     "  Private mD, mHits\n"
+     "  Sub Class_Initialize: Set mD = CreateObject(\"Scripting.Dictionary\"): mHits = 0: End Sub\n"
+     "  Sub Put(k, v): mD(k) = v: mD(k) = mD(k) + 1: End Sub\n"
+     "  Function GetIt(k)\n"
+     "    GetIt = mD(k) & \"/\" & mD.Item(k) & \"/\" & mD.Exists(k)\n"
+     "    mHits = mHits + 1\n"
+     "  End Function\n"
+     "  Function Hits(): Hits = mHits & \" \" & mD.Count: End Function\n"
+     "End Class\n"
+     "Dim a, b\n"
+     "Set a = New Cache: Set b = New Cache\n"
+     "a.Put \"x\", 1: b.Put \"x\", 10: a.Put \"y\", 2\n"
+     "Out.Echo a.GetIt(\"x\"), b.GetIt(\"x\"), a.GetIt(\"y\"), b.GetIt(\"y\")\n"
+     "Out.Echo a.Hits(), b.Hits()\n",
+     "2/2/True 11/11/True 3/3/True //True\n"
+     "2 2 2 2\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Uses, FieldNames, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
