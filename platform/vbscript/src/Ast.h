@@ -496,6 +496,15 @@ struct Proc {
     std::unordered_map<std::string, int> implicitOf; // the others
     size_t firstImplicit = 0;
     int resultSlot = -1;
+    // A class's procedure: the names its text uses without a declaration
+    // that are fields of its class declared before it, each as its slot
+    // (the slots just before firstImplicit, which the end of a call ends
+    // as it does the declared ones) and the field's index. A call on an
+    // instance points those slots at the instance's fields (Frame::Begin),
+    // so that the compiled body reads and writes a field as it does its own
+    // variables; a name made a variable of the call by Execute takes its
+    // slot back (Frame::MakeLive).
+    std::vector<std::pair<int32_t, int32_t>> fieldSlots;
     // A function whose whole body is "Name = expression" over its
     // parameters and literals: that expression (found on its first call),
     // which a call may evaluate in place (FastInt). leafState: 0 not looked
@@ -515,6 +524,7 @@ struct Proc {
     // the first call; codeState 0 not yet, 1 made (a unit's 2: run as a tree).
     std::shared_ptr<struct ProcCode> code;
     uint8_t codeState = 0;
+    bool bindsFields = false; // fieldSlots has any (read beside codeState by a call)
     int line = 0;
 };
 

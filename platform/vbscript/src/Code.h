@@ -462,6 +462,8 @@ struct ProcCode {
     // of the first 32 are ByVal, where its names used without a declaration
     // start, and the function's value (-1 for a Sub's).
     uint32_t slots = 0, params = 0, byVal = 0, firstImplicit = 0;
+    // A method's: the slots before firstImplicit that are fields (Proc::fieldSlots).
+    uint32_t fieldSlots = 0;
     int32_t result = -1;
     // The loops' states: one block of `loops` the body keeps for a run
     // (ownLoopsBusy while one has it), and those of the runs under way at

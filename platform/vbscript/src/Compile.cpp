@@ -90,6 +90,19 @@ private:
     }
 
     bool OwnSlot(const IdentExpr& id) const { return p_ && id.slot >= 0 && id.owner == p_; }
+    // The slot of the frame a name of the procedure's own text reads and
+    // writes as a variable (read, assigned, a For loop's counter): its own
+    // variable's, or the slot pointed at the field of the running instance
+    // where it is a field of the method's class (Proc::fieldSlots); -1 for
+    // any other name. (A field's name with arguments stays a name's call,
+    // whose paths take a field's dictionary or object as well as its array.)
+    int32_t SlotOf(const IdentExpr& id) const {
+        if (OwnSlot(id)) return id.slot;
+        if (!p_ || id.owner != p_) return -1;
+        const auto fields = static_cast<int32_t>(p_->fieldSlots.size());
+        const auto first = static_cast<int32_t>(p_->firstImplicit);
+        return id.implicitSlot >= first - fields && id.implicitSlot < first ? id.implicitSlot : -1;
+    }
 
     // The value a read of id, no name of the procedure's own, is compiled as:
     // a global constant's that may not change (Interp::FoldableConst), where
@@ -130,10 +143,10 @@ private:
         }
         auto* id = AsIdent(a.target.get());
         if (!id) return TreeStatement(a);
-        int32_t at = Emit(a.isSet ? CodeOp::SetVar : OwnSlot(*id) ? CodeOp::Store : CodeOp::StoreName, &a);
+        int32_t at = Emit(a.isSet ? CodeOp::SetVar : SlotOf(*id) >= 0 ? CodeOp::Store : CodeOp::StoreName, &a);
         int32_t x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
-        op.slot = id->slot;
+        op.slot = SlotOf(*id);
         op.x = x;
     }
 
@@ -192,7 +205,7 @@ private:
         int32_t step = Emit(CodeOp::ForStep, &f);
         for (int32_t at : {init, check, step}) {
             CodeOp& op = c_.ops[static_cast<size_t>(at)];
-            op.slot = OwnSlot(*id) ? id->slot : -1;
+            op.slot = SlotOf(*id);
             op.loop = loop;
         }
         c_.ops[static_cast<size_t>(init)].alt = step;
@@ -377,14 +390,14 @@ private:
         case ExprKind::Paren: return ExprOf(*static_cast<ParenExpr&>(e).inner);
         case ExprKind::Ident: {
             auto& id = static_cast<IdentExpr&>(e);
-            if (const Variant* v = OwnSlot(id) ? nullptr : FoldedConst(id)) {
+            if (const Variant* v = SlotOf(id) >= 0 ? nullptr : FoldedConst(id)) {
                 CodeExpr n;
                 n.kind = CodeExpr::Lit;
                 n.plain = true;
                 n.lit = &c_.consts.emplace_back(*v);
                 return Node(n);
             }
-            if (!OwnSlot(id)) {
+            if (SlotOf(id) < 0) {
                 CodeExpr n;
                 n.kind = CodeExpr::Name;
                 n.tree = &e;
@@ -393,7 +406,7 @@ private:
             CodeExpr n;
             n.kind = CodeExpr::Slot;
             n.plain = true;
-            n.slot = id.slot;
+            n.slot = SlotOf(id);
             return Node(n);
         }
         case ExprKind::Call: return CallOf(static_cast<CallExpr&>(e));
@@ -872,6 +885,7 @@ ProcCode* CompileCode(Proc& p) {
     code->slots = static_cast<uint32_t>(p.slotNames.size());
     code->params = static_cast<uint32_t>(p.params.size());
     code->firstImplicit = static_cast<uint32_t>(p.firstImplicit);
+    code->fieldSlots = static_cast<uint32_t>(p.fieldSlots.size());
     code->result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
         if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;

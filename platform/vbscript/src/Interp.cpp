@@ -426,6 +426,11 @@ Variant Interp::CallProcDirect(Proc* p, ClassInstance* me, const std::vector<Exp
     return *frames_.back();
 }
 
+void Frame::BindFields(const Proc& p, ClassInstance& instance) {
+    Variant* const fields = &instance.fields[0];
+    for (const auto& [slot, at] : p.fieldSlots) slots[slot] = fields + at;
+}
+
 Variant Interp::RunBound(Proc* p, ClassInstance* me, Frame& f) {
     if (depth_ >= kMaxDepth) Raise(28);
     CheckStack();

@@ -93,7 +93,13 @@ struct Frame {
         proc = p;
         me = instance;
         SetSlots(n, firstImplicit);
+        if (p->bindsFields && instance) BindFields(*p, *instance);
     }
+    // The slots of p's names that are fields (Proc::fieldSlots) pointed at
+    // the fields of instance (their own variables stay Empty, so that End
+    // ends them as any other). (Out of line, so that the paths of calls keep
+    // their registers.)
+    [[gnu::noinline]] void BindFields(const Proc& p, ClassInstance& instance);
     [[gnu::always_inline]] void End() {
         // The variables end first, as in the destructor (their Class_Terminate
         // calls take frames above this one); each is left Empty, and its slot
@@ -147,6 +153,9 @@ struct Frame {
     bool IsLive(int slot) const {
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
         if (bit < 64) return (live_ >> bit) & 1u;
+        // (a field's slot, before firstImplicit_, is a variable of the call
+        // once it points at its own)
+        if (static_cast<size_t>(slot) < firstImplicit_) return slots[slot] == own + slot;
         return spill_ && bit - 64 < spill_->live.size() && spill_->live[bit - 64];
     }
     // Whether names of the procedure may mean variables made in this call
@@ -155,6 +164,10 @@ struct Frame {
     void Shadow() { marks_ |= kShadows; }
     void MakeLive(int slot) {
         marks_ |= kShadows;
+        if (static_cast<size_t>(slot) < firstImplicit_) {
+            slots[slot] = own + slot; // a field's slot: the field's name means this variable now
+            return;
+        }
         size_t bit = static_cast<size_t>(slot) - firstImplicit_;
         if (bit < 64) {
             live_ |= uint64_t{1} << bit;

@@ -80,7 +80,7 @@ public:
             return Literal({n.iv, n.it});
         case CodeExpr::Slot: {
             if (KeptInRegister(n.slot)) return Home(false, n.slot);
-            if (n.slot < static_cast<int32_t>(params_)) shared_ = true;
+            if (!Own(n.slot)) shared_ = true;
             // The same variable read again gives the same number: nothing
             // a program runs writes a variable.
             for (auto& [slot, reg] : slotRegs_)
@@ -354,6 +354,7 @@ public:
             }
         }
         params_ = code.params;
+        ownEnd_ = static_cast<int32_t>(code.firstImplicit - code.fieldSlots);
         region_ = true;
         othersWritten_ = OthersWritten(code, start, end, false);
         namesWritten_ = keepNames_ && !OthersWritten(code, start, end, true);
@@ -419,6 +420,11 @@ public:
 private:
     int32_t pc_ = 0; // the op of the statement being built
     uint32_t params_ = 0;
+    // The slots after the parameters and before ownEnd_ are the procedure's
+    // own variables; a method's fields' come next (a parameter may be
+    // bound to a field, as to any variable not the procedure's own).
+    int32_t ownEnd_ = INT32_MAX;
+    bool Own(int32_t slot) const { return slot >= static_cast<int32_t>(params_) && slot < ownEnd_; }
 
     // A region keeps in registers (homes) the procedure's own variables it
     // reads or writes (not its parameters: one may be bound to another
@@ -448,9 +454,7 @@ private:
     static constexpr int kHomeBase = 1 << 21;
     static_assert(kHomeBase + kRegs < (size_t{1} << kRegBits), "a register's number fits the keys' bits");
 
-    bool KeptInRegister(int32_t slot) const {
-        return region_ && slot >= 0 && (slot >= static_cast<int32_t>(params_) || !othersWritten_);
-    }
+    bool KeptInRegister(int32_t slot) const { return region_ && slot >= 0 && (Own(slot) || !othersWritten_); }
     // The register of the variable kept in one, -1 where it has none yet.
     int FindHome(bool name, int32_t at) const {
         for (size_t i = 0; i < homes_.size(); ++i)
@@ -498,7 +502,7 @@ private:
             case CodeOp::ForInit:
             case CodeOp::ForCheck:
             case CodeOp::ForStep:
-                if (op.slot < static_cast<int32_t>(params_) && (op.slot >= 0 || !notNames)) return true;
+                if (op.slot >= 0 ? !Own(op.slot) : !notNames) return true;
                 break;
             case CodeOp::StoreName:
                 if (!notNames) return true;
@@ -674,13 +678,13 @@ private:
             if (int h = FindHome(false, slot); h >= 0) Clobbered(h);
             return;
         }
-        if (slot >= static_cast<int32_t>(params_)) {
+        if (Own(slot)) {
             Keep(slotRegs_, slot, reg);
             return;
         }
         std::vector<std::pair<int32_t, int>> kept;
         for (auto& e : slotRegs_)
-            if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
+            if (Own(e.first)) kept.push_back(e);
         slotRegs_ = std::move(kept);
         nameRegs_.clear();
         ElementsStored();
@@ -690,7 +694,7 @@ private:
         if (int h = FindNameHome(key); h >= 0) Clobbered(h);
         std::vector<std::pair<int32_t, int>> kept;
         for (auto& e : slotRegs_)
-            if (e.first >= static_cast<int32_t>(params_)) kept.push_back(e);
+            if (Own(e.first)) kept.push_back(e);
         slotRegs_ = std::move(kept);
         ElementsStored();
         for (size_t i = 0; i < nameKeys_.size(); ++i)

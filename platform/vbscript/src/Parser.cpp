@@ -47,6 +47,16 @@ private:
     // The procedure being parsed and the names it refers to.
     Proc* proc_ = nullptr;
     std::vector<IdentExpr*>* idents_ = nullptr;
+    // Of those, the ones outside every branch of an If or a Select Case (a
+    // call of the procedure reads them, loops aside), and how many such
+    // branches the text being parsed is inside.
+    std::vector<IdentExpr*>* sure_ = nullptr;
+    int branches_ = 0;
+    struct Branch {
+        Parser& p;
+        explicit Branch(Parser& parser) : p(parser) { ++p.branches_; }
+        ~Branch() { --p.branches_; }
+    };
     std::vector<DimItem*>* dims_ = nullptr;
     std::vector<ConstStmt::Item*>* consts_ = nullptr;
     ClassDef* class_ = nullptr;
@@ -168,6 +178,7 @@ private:
         id->optionExplicit = optionExplicit_;
         id->owner = proc_;
         if (idents_) idents_->push_back(id.get());
+        if (sure_ && branches_ == 0) sure_->push_back(id.get());
         if (unit_ && RunsText(id->lower)) unit_->namesRunners = true;
         return id;
     }
@@ -483,6 +494,7 @@ private:
         Next();
         s->conds.push_back(ParseExpr());
         Expect(Kw::Then, 1017);
+        Branch branch(*this);
         if (Cur().kind == Tok::Newline && Cur().text == "\n") {
             // Block form.
             Next();
@@ -542,6 +554,7 @@ private:
         s->subject = ParseExpr();
         EndOfStatement();
         SkipNewlines();
+        Branch branch(*this);
         while (Is(Kw::Case)) {
             Next();
             if (Is(Kw::Else)) {
@@ -816,6 +829,9 @@ private:
                 if (!IsOp(")")) ParseArgListInto(c->args);
                 ExpectOp(")", 1006);
                 for (const ExprP& a : c->args) Below(*c, *a);
+                if (sure_ && c->target->kind == ExprKind::Ident && !c->args.empty())
+                    // (a name called with arguments is no variable a field's slot serves)
+                    std::erase(*sure_, static_cast<IdentExpr*>(c->target.get()));
                 if (statementLevel) pendingParenCall_ = c.get();
                 e = std::move(c);
                 continue;
@@ -1157,11 +1173,14 @@ private:
         // The body may start on the same line ("Sub f() x = 1 End Sub").
         if (Cur().kind == Tok::Newline) Next();
 
-        std::vector<IdentExpr*> idents;
+        std::vector<IdentExpr*> idents, sure;
         std::vector<DimItem*> dims;
         std::vector<ConstStmt::Item*> consts;
         proc_ = p.get();
         idents_ = &idents;
+        sure_ = &sure;
+        const int savedBranches = branches_;
+        branches_ = 0;
         dims_ = &dims;
         consts_ = &consts;
         int savedDo = doDepth_, savedFor = forDepth_;
@@ -1171,13 +1190,15 @@ private:
         forDepth_ = savedFor;
         proc_ = nullptr;
         idents_ = nullptr;
+        sure_ = nullptr;
+        branches_ = savedBranches;
         dims_ = nullptr;
         consts_ = nullptr;
         Expect(Kw::End, 1014);
         if (!Is(endKw)) Fail(endErr);
         Next();
 
-        AssignSlots(*p, idents, dims, consts);
+        AssignSlots(*p, idents, sure, dims, consts, class_);
         // A body that declared names is not evaluated in place at a call,
         // as before the Dims were left out.
         if (DropPlainDims(p->body)) p->leafState = 1;
@@ -1190,9 +1211,14 @@ private:
     }
 
     // Slots: parameters, then declared names, then the result; each name of
-    // the body that is one of them reads its slot.
-    static void AssignSlots(Proc& proc, const std::vector<IdentExpr*>& idents, const std::vector<DimItem*>& dims,
-                            const std::vector<ConstStmt::Item*>& consts) {
+    // the body that is one of them reads its slot. In a class's procedure
+    // the names not declared that are fields of cls declared so far and
+    // that a call reads (some of sure) come next (Proc::fieldSlots), then
+    // the other names not declared. (A call binds each field's slot, which
+    // costs more than it saves for a field only some branch reads.)
+    static void AssignSlots(Proc& proc, const std::vector<IdentExpr*>& idents, const std::vector<IdentExpr*>& sure,
+                            const std::vector<DimItem*>& dims, const std::vector<ConstStmt::Item*>& consts,
+                            const ClassDef* cls) {
         Proc* p = &proc;
         auto addSlot = [&](const std::string& lower) {
             auto it = p->slotOf.find(lower);
@@ -1209,19 +1235,37 @@ private:
         // Names not declared get a slot of their own, which becomes a
         // variable of the call when the name is made one at run time; names
         // of built-ins and constants always mean those, never a variable.
-        p->firstImplicit = p->slotNames.size();
-        for (auto* id : idents) {
-            auto it = p->slotOf.find(id->lower);
-            if (it != p->slotOf.end()) {
-                id->slot = it->second;
-                id->isResult = it->second == p->resultSlot;
-                continue;
+        auto fieldOf = [cls, &sure](const std::string& lower) {
+            if (!cls) return -1;
+            auto f = cls->fieldIndex.find(lower);
+            if (f == cls->fieldIndex.end()) return -1;
+            for (const IdentExpr* id : sure)
+                if (id->lower == lower) return f->second;
+            return -1;
+        };
+        auto implicit = [&](bool fields) {
+            for (auto* id : idents) {
+                auto it = p->slotOf.find(id->lower);
+                if (it != p->slotOf.end()) {
+                    id->slot = it->second;
+                    id->isResult = it->second == p->resultSlot;
+                    continue;
+                }
+                if (id->lower == "err" || FindBuiltin(id->lower) || FindConstant(id->lower)) continue;
+                const int field = fieldOf(id->lower);
+                if (fields != (field >= 0)) continue;
+                auto [im, fresh] = p->implicitOf.emplace(id->lower, static_cast<int>(p->slotNames.size()));
+                if (fresh) {
+                    if (fields) p->fieldSlots.emplace_back(static_cast<int32_t>(p->slotNames.size()), field);
+                    p->slotNames.push_back(id->lower);
+                }
+                id->implicitSlot = im->second;
             }
-            if (id->lower == "err" || FindBuiltin(id->lower) || FindConstant(id->lower)) continue;
-            auto [im, fresh] = p->implicitOf.emplace(id->lower, static_cast<int>(p->slotNames.size()));
-            if (fresh) p->slotNames.push_back(id->lower);
-            id->implicitSlot = im->second;
-        }
+        };
+        implicit(true);
+        p->bindsFields = !p->fieldSlots.empty();
+        p->firstImplicit = p->slotNames.size();
+        implicit(false);
     }
 
     // A Dim of the procedure's own scalars at the top of its body does
