@@ -2227,7 +2227,7 @@ template <size_t Count, bool Elements, bool Here>
                                                         ElementPins* pins) {
     const size_t count = CountOf<Count>(n);
     // (unrolled: each argument's slot and ByVal bit are known in place)
-#pragma GCC unroll 4
+#pragma GCC unroll 5
     for (size_t i = 0; i < count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if constexpr (Elements) {
@@ -2378,6 +2378,7 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements, bool Here>
     case 2: BindArgs<2, false, true>(n, code, cf.f); break;
     case 3: BindArgs<3, false, true>(n, code, cf.f); break;
     case 4: BindArgs<4, false, true>(n, code, cf.f); break;
+    case 5: BindArgs<5, false, true>(n, code, cf.f); break;
     default: BindArgs<kAnyCount>(n, code, cf.f); break;
     }
     if (!in.CallRoom()) Raise(28);
