@@ -222,7 +222,26 @@ private:
         Spill();
         return &spill_->held.emplace_back(std::move(v));
     }
-    [[gnu::noinline]] static void EndVariable(Variant& v) { v = Variant(); }
+    // v, a text, object or array, made Empty before what it held is released
+    // (a Class_Terminate the release runs sees the variable Empty); a text
+    // or an object without the general assignment's checks of type.
+    [[gnu::noinline]] static void EndVariable(Variant& v) {
+        switch (v.type()) {
+        case vbString: {
+            auto* s = const_cast<StrBlock*>(v.block());
+            new (&v) Variant();
+            s->Release();
+            return;
+        }
+        case vbObject: {
+            Object* o = v.object();
+            new (&v) Variant();
+            if (o) o->Release();
+            return;
+        }
+        default: v = Variant();
+        }
+    }
     // v ended, its slot pointing at it again.
     [[gnu::always_inline]] static void EndOne(Variant& v, Variant*& slot) {
         slot = &v;

@@ -503,9 +503,14 @@ public:
     // p called with the Count arguments of n; its value in out (Empty
     // before where Fresh, and seen by nothing else until the call returns).
     // Elements: an argument may be an element of an array (ElementArg).
-    template <size_t Count, bool Inline = false, bool Fresh = false, bool Elements = false>
+    // Here: the values of arguments that are no numbers nor literals (an
+    // object a member gives, a text a built-in makes) evaluated in the
+    // call's own function (a recursion's, a call statement's), else in
+    // ValueArg, so that the register use of a call node's copy of the op
+    // loop stays what it was.
+    template <size_t Count, bool Inline = false, bool Fresh = false, bool Elements = false, bool Here = false>
     void CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code, Variant& out);
-    template <size_t Count, bool Elements = false>
+    template <size_t Count, bool Elements = false, bool Here = false>
     void BindArgs(const CodeExpr& n, ProcCode& code, Frame& f, ElementPins* pins = nullptr);
     void ProcCallElements(const CodeExpr& n, Proc* p, ClassInstance* me);
     void ProcCall(const CodeOp& op);
@@ -1289,7 +1294,7 @@ const Variant& SelfCallValue(Runner& r, const CodeExpr& n, Variant& tmp) {
     if (n.callMode == CodeExpr::NumberCall && NumberTried(*r.body_) &&
         NumberCall<Count>(r, n, r.frame_->proc, r.frame_->me, *r.body_, tmp))
         return tmp;
-    r.CallOf<Count, !CallArgs>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
+    r.CallOf<Count, !CallArgs, false, false, true>(n, r.frame_->proc, r.frame_->me, *r.body_, tmp);
     return tmp;
 }
 
@@ -2218,12 +2223,12 @@ Variant* CodeRunner::MemberArg(const CodeExpr& a, InPlaceVariants<N>& temps, Ele
 // procedure: each evaluated straight into f's slot or bound there by
 // reference, as the tree binds them. Elements: an argument may be an
 // element of an array (ElementArg), its array pinned in pins.
-template <size_t Count, bool Elements>
+template <size_t Count, bool Elements, bool Here>
 [[gnu::always_inline]] inline void CodeRunner::BindArgs(const CodeExpr& n, ProcCode& code, Frame& f,
                                                         ElementPins* pins) {
     const size_t count = CountOf<Count>(n);
     // (unrolled: each argument's slot and ByVal bit are known in place)
-#pragma GCC unroll 4
+#pragma GCC unroll 5
     for (size_t i = 0; i < count; ++i) {
         const CodeExpr& a = Arg(n, i);
         if constexpr (Elements) {
@@ -2246,8 +2251,9 @@ template <size_t Count, bool Elements>
                 new (&f.own[i]) Variant(*a.lit);
                 continue;
             }
-            // (a call's value, as Ack(m - 1, Ack(m, n - 1)) passes it: evaluated here)
-            if (a.kind == CodeExpr::SelfCall)
+            // (a call's value, as Ack(m - 1, Ack(m, n - 1)) passes it:
+            // evaluated here)
+            if ((Here && Count != kAnyCount) || a.kind == CodeExpr::SelfCall)
                 ValueArgHere(f, code, a, i);
             else
                 ValueArg(f, code, a, i);
@@ -2271,7 +2277,7 @@ template <size_t Count, bool Elements>
 
 // p called with the arguments of n bound in its new frame (BindArgs); me
 // is null or the running call's (which keeps it alive).
-template <size_t Count, bool Inline, bool Fresh, bool Elements>
+template <size_t Count, bool Inline, bool Fresh, bool Elements, bool Here>
 [[gnu::always_inline]] inline void CodeRunner::CallOf(const CodeExpr& n, Proc* p, ClassInstance* me, ProcCode& code,
                                                       Variant& out) {
     Interp& in = *interp_;
@@ -2281,7 +2287,7 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
     if constexpr (Elements)
         BindArgs<Count, true>(n, code, cf.f, &pins);
     else
-        BindArgs<Count>(n, code, cf.f);
+        BindArgs<Count, false, Here>(n, code, cf.f);
     if (!in.CallRoom()) Raise(28);
     if (Inline)
         RunCalled<Fresh>(in, cf.f, code, out);
@@ -2369,10 +2375,11 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements>
     CallFrame cf(in, p, me, code.slots, code.firstImplicit);
     switch (n.argCount) {
     case 0: break;
-    case 1: BindArgs<1>(n, code, cf.f); break;
-    case 2: BindArgs<2>(n, code, cf.f); break;
-    case 3: BindArgs<3>(n, code, cf.f); break;
-    case 4: BindArgs<4>(n, code, cf.f); break;
+    case 1: BindArgs<1, false, true>(n, code, cf.f); break;
+    case 2: BindArgs<2, false, true>(n, code, cf.f); break;
+    case 3: BindArgs<3, false, true>(n, code, cf.f); break;
+    case 4: BindArgs<4, false, true>(n, code, cf.f); break;
+    case 5: BindArgs<5, false, true>(n, code, cf.f); break;
     default: BindArgs<kAnyCount>(n, code, cf.f); break;
     }
     if (!in.CallRoom()) Raise(28);

@@ -1231,6 +1231,82 @@ const Case kMadeArguments[] = {
      "Sub Use()\n  Dim i\n  For i = 1 To 2\n    Out.Echo Take(MakePlain(), i)\n  Next\nEnd Sub\n"
      "Use\n",
      "end own1\nend field1\n1\nend own2\nend field2\n2\n"},
+    {"MemberObjectsBoundToOneToFourParameters",
+     // objects a member read gives, bound by reference (a copy of the
+     // call's own: Nothing stored into it leaves the field) and ByVal, in
+     // calls of one to four parameters as statements, values, a function
+     // calling itself and a method calling itself on Me and by its name
+     "Class Noisy\n"
+     "  Public tag, kid\n"
+     "  Private Sub Class_Terminate(): Out.Echo \"end \" & tag: End Sub\n"
+     "  Public Property Get Kid2(): Set Kid2 = kid: End Property\n"
+     "  Function Chain(o, n)\n"
+     "    If n = 0 Then Chain = o.tag Else Chain = n & Me.Chain(o.Kid2, n - 1) & Chain(o.Kid2, n - 1)\n"
+     "  End Function\n"
+     "End Class\n"
+     "Function Make(t): Set Make = New Noisy: Make.tag = t: End Function\n"
+     "Sub One(o): Set o = Nothing: Out.Echo \"one\", top.kid.tag: End Sub\n"
+     "Sub Two(ByVal o, p): Out.Echo \"two \" & o.tag & p.tag: Set o = Make(\"new\"): End Sub\n"
+     "Function Three(a, b, ByVal c): Set b = Nothing: Three = a.tag & TypeName(b) & c: End Function\n"
+     "Function Four(a, ByVal b, c, d): Four = a.tag & b.tag & c & d.tag: End Function\n"
+     "Function Depth(o, n)\n"
+     "  If n = 0 Then Depth = o.tag Else Depth = n & Depth(o.Kid2, n - 1)\n"
+     "End Function\n"
+     "Dim top, i\n"
+     "Set top = Make(\"top\")\n"
+     "Set top.kid = Make(\"k1\")\n"
+     "Set top.kid.kid = Make(\"k2\")\n"
+     "For i = 1 To 2\n"
+     "  One top.Kid2\n"
+     "  Two top.Kid2, top.kid.Kid2\n"
+     "  Out.Echo Three(top.Kid2, Make(\"b\" & i), \"s\" & i)\n"
+     "  Out.Echo Four(Make(\"x\" & i), top.Kid2, \"s\" & i, Make(\"y\" & i))\n"
+     "  Out.Echo Depth(top, 2), top.Chain(top, 2)\n"
+     "Next\n"
+     "Set top = Nothing\n"
+     "Out.Echo \"done\"",
+     "one k1\ntwo k1k2\nend new\nend b1\nk1Nothings1\nend x1\nend y1\nx1k1s1y1\n21k2 21k2k21k2k2\n"
+     "one k1\ntwo k1k2\nend new\nend b2\nk1Nothings2\nend x2\nend y2\nx2k1s2y2\n21k2 21k2k21k2k2\n"
+     "end top\nend k1\nend k2\ndone\n"},
+    {"LocalsEndFirstToLastAmongNothingTextsAndArrays",
+     // each object whose last reference a local holds ends as the frame
+     // ends, in the locals' order (an array's elements with the array), one
+     // another variable still holds not; so too where the call fails and
+     // the caller resumes
+     "Class Noisy\n"
+     "  Public tag\n"
+     "  Private Sub Class_Terminate(): Out.Echo \"end \" & tag & \" \" & TypeName(keep): End Sub\n"
+     "End Class\n"
+     "Function Make(t): Set Make = New Noisy: Make.tag = t: End Function\n"
+     "Dim keep\n"
+     "Function Locals(n)\n"
+     "  Dim a, b, c, d, e\n"
+     "  Set a = Make(\"a\" & n)\n"
+     "  Set b = Nothing\n"
+     "  c = \"text\" & n\n"
+     "  d = Array(Make(\"d\" & n), \"x\")\n"
+     "  Set e = Make(\"e\" & n)\n"
+     "  Set keep = e\n"
+     "  If n = 2 Then Set keep = Nothing\n"
+     "  Locals = c & TypeName(b)\n"
+     "End Function\n"
+     "Sub Ends(n)\n"
+     "  Dim o\n"
+     "  Set o = Make(\"o\" & n)\n"
+     "  If n = 1 Then o.tag = o.tag & 1 / 0\n"
+     "End Sub\n"
+     "Dim i\n"
+     "For i = 1 To 2\n"
+     "  Out.Echo Locals(i)\n"
+     "Next\n"
+     "On Error Resume Next\n"
+     "Ends 1\n"
+     "Out.Echo Err.Number\n"
+     "Err.Clear\n"
+     "Ends 2\n"
+     "Out.Echo Err.Number",
+     "end a1 Noisy\nend d1 Noisy\ntext1Nothing\nend e1 Empty\nend a2 Nothing\nend d2 Nothing\nend e2 Nothing\n"
+     "text2Nothing\nend o1 Nothing\n11\nend o2 Nothing\n0\n"},
 };
 INSTANTIATE_TEST_SUITE_P(MadeArguments, CallFrames, ::testing::ValuesIn(kMadeArguments),
                          [](const auto& i) { return std::string(i.param.name); });

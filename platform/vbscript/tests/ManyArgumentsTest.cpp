@@ -315,6 +315,38 @@ const Case kCases[] = {
      "End Sub\n"
      "Run",
      "1 2 3 4 5\n9\n1534\n8 changed\n1602\n32772 Long\n98311 Long\n196617 Long\n1v30 r 32\n"},
+    // A call statement of five: a literal text, a Double, objects a member
+    // gives by reference (a copy of the call's own) and ByVal, Null and
+    // Empty, each call's own again at the next call; and one calling itself.
+    {"StatementOfFiveLiteralsObjectsAndItself",
+     "Class Noisy\n"
+     "  Public tag, kid\n"
+     "  Private Sub Class_Terminate(): Out.Echo \"end \" & tag: End Sub\n"
+     "  Public Property Get Kid2(): Set Kid2 = kid: End Property\n"
+     "End Class\n"
+     "Function Make(t): Set Make = New Noisy: Make.tag = t: End Function\n"
+     "Sub Five(s, ByVal d, o, ByVal p, n)\n"
+     "  Out.Echo s, TypeName(d), d, o.tag, p.tag, TypeName(n)\n"
+     "  s = s & \"!\": d = d * 2: Set o = Nothing: Set p = Make(\"p\")\n"
+     "End Sub\n"
+     "Sub Moves(n, a, b, c, total)\n"
+     "  If n = 0 Then Exit Sub\n"
+     "  Moves n - 1, a, c, b, total\n"
+     "  total = total & a & b\n"
+     "  Moves n - 1, c, b, a, total\n"
+     "End Sub\n"
+     "Dim top, i, t, e\n"
+     "Set top = Make(\"top\")\n"
+     "Set top.kid = Make(\"k1\")\n"
+     "For i = 1 To 2\n"
+     "  Five \"lit\", 1.5, top.Kid2, top.Kid2, Null\n"
+     "  Five \"lit\" & i, 2, Make(\"m\" & i), top, e\n"
+     "Next\n"
+     "t = \"\"\n"
+     "Moves 3, \"A\", \"C\", \"B\", t\n"
+     "Out.Echo t, top.kid.tag",
+     "lit Double 1.5 k1 k1 Null\nend p\nlit1 Integer 2 m1 top Empty\nend m1\nend p\nlit Double 1.5 k1 k1 Null\nend p\n"
+     "lit2 Integer 2 m2 top Empty\nend m2\nend p\nACABCBACBABCAC k1\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ManyArguments, ::testing::ValuesIn(kCases),
