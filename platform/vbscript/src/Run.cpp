@@ -2534,7 +2534,8 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 // does, the value's first. False, with nothing done, for anything else (an
 // index of another kind, an array shared with another variable, no array).
 [[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
-    if (op.quickElem == 2) return StoreElemNamed(op);
+    // (a local array's store has no name to try first)
+    if (op.quickElem == 2) return op.slot < 0 ? StoreElemNamed(op) : StoreElemFound(op);
     if (op.quickElem == 3) return StoreElemNumber(op);
     if (op.quickElem == 4) return StoreElemObject(op);
     if (op.quickElem == 5) return StoreElemLiteral(op);
@@ -2631,19 +2632,18 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 }
 
 // The same where the value, the array or the index is a name's variable
-// (CodeOp::quickElem 2), or the index one an operator computes: with no
-// call where the array is a name's (BoundElement), the value a leaf
-// BoundLeaf reads and neither it nor the element a text (CopyWithText's),
-// else by StoreElemFound (kept apart so that this path saves no
-// registers).
+// (CodeOp::quickElem 2), or the index one an operator computes, the array
+// a name's (a local array's takes StoreElemFound at once): with no call
+// where BoundElement finds the element, the value a leaf BoundLeaf reads
+// and neither it nor the element a text (CopyWithText's), else by
+// StoreElemFound (kept apart so that this path saves no registers).
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
-    if (op.slot < 0)
-        if (Variant* dst = BoundElement(*interp_, slots_, op))
-            if (const Variant* v = BoundLeaf(*interp_, slots_, *op.px); v && !v->IsObject() && !v->IsArray()) {
-                if (v->IsString() || dst->IsString()) return CopyWithText(*dst, *v);
-                *dst = *v;
-                return true;
-            }
+    if (Variant* dst = BoundElement(*interp_, slots_, op))
+        if (const Variant* v = BoundLeaf(*interp_, slots_, *op.px); v && !v->IsObject() && !v->IsArray()) {
+            if (v->IsString() || dst->IsString()) return CopyWithText(*dst, *v);
+            *dst = *v;
+            return true;
+        }
     return StoreElemFound(op);
 }
 
