@@ -70,6 +70,22 @@ class CodeRunner;
 [[gnu::always_inline]] inline double AsDouble(const FastR& r) {
     return r.t == vbDouble ? DoubleOf(r) : static_cast<double>(r.v);
 }
+// A Double that is a whole number within a Long's range, as that number;
+// false for any other (a part to round, NaN, beyond a Long).
+[[gnu::always_inline]] inline bool WholeDouble(double d, int64_t& v) {
+    if (!(d >= -2147483648.0 && d <= 2147483647.0)) return false;
+    const auto i = static_cast<int32_t>(d);
+    if (static_cast<double>(i) != d) return false;
+    v = i;
+    return true;
+}
+// An index that is a Double: a whole number as it is, any other rounded
+// half to even as the general conversion rounds it (beyond a Long 6).
+[[gnu::noinline]] inline int32_t RoundedIndex(double d) { return ToLong(Variant::Double(d)); }
+[[gnu::always_inline]] inline int32_t IndexOfDouble(double d) {
+    int64_t v;
+    return WholeDouble(d, v) ? static_cast<int32_t>(v) : RoundedIndex(d);
+}
 struct NumProg;
 struct NumFn;
 struct LogicTree;
@@ -312,7 +328,9 @@ struct alignas(64) CodeOp {
     // SetVar's: 1 where its value is a slot, a literal or a name (RunSetOp,
     // which copies such an object at once), 2 where it is o.Name without
     // arguments of a variable's object (a field read in place, FieldInPlace,
-    // copied so); any other value RunSetAny.
+    // copied so); any other value RunSetAny. A Store's: 1 where its value
+    // is an element of a local array at a slot or a literal, copied from
+    // where it is (StoreOfElement).
     uint8_t quickElem = 0;
     // A StoreElem's whose value is its own element (or a dictionary's item
     // of its key) plus, minus or times a value read in place, its index

@@ -772,9 +772,19 @@ uint8_t QuickElemStore(const CodeOp& op) {
         : !elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Name && x.ifn && !op.update;
     if (number && op.slot < 0 && x.kind == CodeExpr::Lit && (i.kind == CodeExpr::Name || QuickIndex(i))) return 5;
     if (number && (op.slot < 0 || (computed && x.kind == CodeExpr::Lit))) return 3;
-    if (!elem && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Lit && x.kind != CodeExpr::Name) return 0;
-    const bool names = op.slot < 0 || computed || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;
+    // (an element at an index its number path computes, a(i + gap), read in
+    // place as StoreElemFound reads it)
+    const bool elemAt = x.kind == CodeExpr::Elem && x.argCount == 1 && !elem && x.pa->ifn;
+    if (!elem && !elemAt && x.kind != CodeExpr::Slot && x.kind != CodeExpr::Lit && x.kind != CodeExpr::Name) return 0;
+    const bool names = op.slot < 0 || computed || elemAt || i.kind == CodeExpr::Name || x.kind == CodeExpr::Name;
     return names ? 2 : 1;
+}
+
+// Whether a Store's value x is an element of a local array at an index
+// that is a slot or a whole-number literal (CodeOp::quickElem 1: copied from
+// where it is, StoreOfElement).
+uint8_t QuickElemRead(const CodeExpr& x) {
+    return x.kind == CodeExpr::Elem && x.argCount == 1 && QuickIndex(*x.pa) ? 1 : 0;
 }
 
 // How a SetVar's value x is read where it is (CodeOp::quickElem): 1 for a
@@ -868,6 +878,7 @@ void Link(ProcCode& code, const Unit* unit) {
     }
     for (CodeOp& op : code.ops) {
         if (op.kind == CodeOp::StoreElem) op.quickElem = QuickElemStore(op);
+        if (op.kind == CodeOp::Store) op.quickElem = QuickElemRead(*op.px);
         if (op.kind == CodeOp::SetVar) op.quickElem = QuickSet(*op.px);
     }
     BuildRegions(code, unit);

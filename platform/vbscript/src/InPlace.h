@@ -70,6 +70,26 @@ template <Num K>
     return a.ifn && WholeArg<Num::Any>(r, a, v);
 }
 
+// An index read as WholeIn reads it, or a slot's or an operator's Double
+// holding a whole number (`a(i + gap)` with gap a Double): that number; false
+// for any other (a Double to round takes the general way).
+[[gnu::always_inline]] inline bool WholeIndexIn(CodeRunner& r, const CodeExpr& a, int64_t& v) {
+    if (a.kind == CodeExpr::Slot) {
+        const Variant& x = *RunnerSlots(r)[a.slot];
+        if ((x.type() & ~1) == 2) {
+            v = x.currencyScaled();
+            return true;
+        }
+        return x.type() == vbDouble && WholeDouble(x.doubleValue(), v);
+    }
+    if (a.kind == CodeExpr::Bin && !a.slotStep && a.ifn) {
+        const FastR f = a.ifn(r, a);
+        if (WholeOf(f, v)) return true;
+        return f.t == vbDouble && WholeDouble(DoubleOf(f), v);
+    }
+    return WholeIn(r, a, v);
+}
+
 // The variable a leaf reads where that takes no call: a slot's, a
 // literal's, a name's bound now; null for any other node (and a name not
 // bound now, which its node's own path binds).
@@ -120,7 +140,7 @@ template <Num K>
     if (!var->IsArray()) return nullptr;
     const Array& arr = *var->array();
     int64_t at;
-    if (!WholeIn(r, *ix, at)) return nullptr;
+    if (!WholeIndexIn(r, *ix, at)) return nullptr;
     const auto i = static_cast<uint64_t>(at - arr.lbound1);
     if (i >= arr.count1) return nullptr;
     return &arr.data[static_cast<size_t>(i)];

@@ -36,7 +36,7 @@ template <int c>
 // half to even.
 [[gnu::always_inline]] inline int32_t IndexOf(const FastR& f) {
     if (f.t != vbDouble) return static_cast<int32_t>(f.v);
-    return ToLong(Variant::Double(DoubleOf(f)));
+    return IndexOfDouble(DoubleOf(f));
 }
 
 // The number of element i of the array in var, false where var is no array

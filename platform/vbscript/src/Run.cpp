@@ -353,6 +353,7 @@ public:
 
     [[gnu::always_inline]] void Store(const CodeOp& op) {
         const CodeExpr& x = *op.px;
+        if (op.quickElem && StoreOfElement(op)) return;
         if (FastR f = TryStepNumber(*this, x); f.t) {
             *slots_[op.slot] = IntVariant(f);
             return;
@@ -486,6 +487,7 @@ public:
             return;
         StoreElemUsual(op);
     }
+    bool StoreOfElement(const CodeOp& op);
     bool StoreElemInPlace(const CodeOp& op);
     bool StoreElemNamed(const CodeOp& op);
     bool StoreElemFound(const CodeOp& op);
@@ -746,7 +748,7 @@ const Variant& UnaryValue(Runner& r, const CodeExpr& n, Variant& tmp) {
 [[gnu::always_inline]] inline int32_t IndexOf(Runner& r, const CodeExpr& x) {
     FastR f = TryNumber(r, x);
     if (f.t == vbInteger || f.t == vbLong) return static_cast<int32_t>(f.v);
-    if (f.t == vbDouble) return ToLong(Variant::Double(DoubleOf(f)));
+    if (f.t == vbDouble) return IndexOfDouble(DoubleOf(f));
     Variant t;
     const Variant& v = x.fn(r, x, t);
     return v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
@@ -1332,7 +1334,7 @@ template <bool EmptyZero = false>
         if (f.t == vbInteger || f.t == vbLong)
             at[i] = static_cast<int32_t>(f.v);
         else if (f.t == vbDouble)
-            at[i] = ToLong(Variant::Double(DoubleOf(f)));
+            at[i] = IndexOfDouble(DoubleOf(f));
         else
             return {0, 0};
     }
@@ -1756,7 +1758,7 @@ CodeExpr::IntFn ChainIntFor(const CodeExpr& n) {
         return true;
     }
     if (f.t != vbDouble) return false;
-    at = ToLong(Variant::Double(DoubleOf(f)));
+    at = IndexOfDouble(DoubleOf(f));
     return true;
 }
 
@@ -2009,7 +2011,7 @@ CodeExpr::Fn CallsBinFor(const CodeExpr& n) {
 // IndexOf past a number path that gave f, no whole number: kept apart so
 // that the element read of a whole number saves and ends nothing.
 [[gnu::noinline]] int32_t IndexPast(Runner& r, const CodeExpr& x, FastR f) {
-    if (f.t == vbDouble) return ToLong(Variant::Double(DoubleOf(f)));
+    if (f.t == vbDouble) return IndexOfDouble(DoubleOf(f));
     Variant t;
     const Variant& v = x.fn(r, x, t);
     return v.type() == vbLong ? v.longValue() : v.type() == vbInteger ? v.integerValue() : ToLong(v);
@@ -2491,6 +2493,12 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     return true;
 }
 
+// Whether an index of a quick element store is one IndexInPlace reads: a
+// slot, or an Integer or Long literal.
+[[gnu::always_inline]] inline bool QuickIndexKind(const CodeExpr& n) {
+    return n.kind == CodeExpr::Slot || (n.kind == CodeExpr::Lit && (n.it == vbInteger || n.it == vbLong));
+}
+
 // The element of a local array a quick element store's value reads (an
 // Elem node at an index read in place): null where the slot holds no array
 // or the index no Integer or Long; an index out of bounds raises 9.
@@ -2515,6 +2523,18 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     return true;
 }
 
+// A Store of an element of a local array read in place (CodeOp::quickElem,
+// t = a(i)): the element copied into the slot, a text shared, where it holds
+// no object (whose default value the general way reads); an index out of
+// bounds raises 9 as the general way does. False, with nothing done, where
+// the slot holds no array or the index is no Integer or Long.
+[[gnu::noinline]] bool CodeRunner::StoreOfElement(const CodeOp& op) {
+    const Variant* src = LocalElementIn(slots_, *op.px);
+    if (!src || src->IsObject()) return false;
+    *slots_[op.slot] = *src;
+    return true;
+}
+
 // A StoreElem op whose value and element are read where they are
 // (CodeOp::quickElem): the value copied into the element where neither is
 // an object or an array, so that nothing runs and no old value ends with
@@ -2522,7 +2542,8 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 // does, the value's first. False, with nothing done, for anything else (an
 // index of another kind, an array shared with another variable, no array).
 [[gnu::noinline]] bool CodeRunner::StoreElemInPlace(const CodeOp& op) {
-    if (op.quickElem == 2) return StoreElemNamed(op);
+    // (a local array's store has no name to try first)
+    if (op.quickElem == 2) return op.slot < 0 ? StoreElemNamed(op) : StoreElemFound(op);
     if (op.quickElem == 3) return StoreElemNumber(op);
     if (op.quickElem == 4) return StoreElemObject(op);
     if (op.quickElem == 5) return StoreElemLiteral(op);
@@ -2580,7 +2601,7 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     if (f.t == vbInteger || f.t == vbLong)
         at = static_cast<int32_t>(f.v);
     else if (f.t == vbDouble)
-        at = ToLong(Variant::Double(DoubleOf(f)));
+        at = IndexOfDouble(DoubleOf(f));
     else
         return false;
     return true;
@@ -2619,19 +2640,18 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
 }
 
 // The same where the value, the array or the index is a name's variable
-// (CodeOp::quickElem 2), or the index one an operator computes: with no
-// call where the array is a name's (BoundElement), the value a leaf
-// BoundLeaf reads and neither it nor the element a text (CopyWithText's),
-// else by StoreElemFound (kept apart so that this path saves no
-// registers).
+// (CodeOp::quickElem 2), or the index one an operator computes, the array
+// a name's (a local array's takes StoreElemFound at once): with no call
+// where BoundElement finds the element, the value a leaf BoundLeaf reads
+// and neither it nor the element a text (CopyWithText's), else by
+// StoreElemFound (kept apart so that this path saves no registers).
 [[gnu::noinline]] bool CodeRunner::StoreElemNamed(const CodeOp& op) {
-    if (op.slot < 0)
-        if (Variant* dst = BoundElement(*interp_, slots_, op))
-            if (const Variant* v = BoundLeaf(*interp_, slots_, *op.px); v && !v->IsObject() && !v->IsArray()) {
-                if (v->IsString() || dst->IsString()) return CopyWithText(*dst, *v);
-                *dst = *v;
-                return true;
-            }
+    if (Variant* dst = BoundElement(*interp_, slots_, op))
+        if (const Variant* v = BoundLeaf(*interp_, slots_, *op.px); v && !v->IsObject() && !v->IsArray()) {
+            if (v->IsString() || dst->IsString()) return CopyWithText(*dst, *v);
+            *dst = *v;
+            return true;
+        }
     return StoreElemFound(op);
 }
 
@@ -2642,7 +2662,10 @@ inline void CodeRunner::StoreNameValue(const CodeOp& op) {
     const CodeExpr& x = *op.px;
     const Variant* src;
     if (x.kind == CodeExpr::Elem) {
-        if (src = LocalElementIn(slots_, x); !src) return false;
+        // (at an index computed by its number path: ElementInPlace's read, an
+        // index out of bounds left to the general way's 9)
+        src = QuickIndexKind(*x.pa) ? LocalElementIn(slots_, x) : ElementInPlace(*this, *interp_, x);
+        if (!src) return false;
     } else if (src = PlainOperand(*interp_, slots_, x); !src) {
         return false;
     }

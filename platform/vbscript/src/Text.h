@@ -23,7 +23,10 @@ std::string DateText(double serial);
 
 // The order of two texts by their bytes, as unsigned (what the general
 // rules' compare gives without Option Compare): below 0, 0 or above 0.
-// Short texts are compared in place, eight bytes at a time.
+// Short texts are compared in place, eight bytes at a time, the bytes past
+// the last eight as the eight that end the shorter text (which overlap
+// bytes found equal already), one of four to seven bytes as its first four
+// and its last four.
 [[gnu::always_inline]] inline int Order(std::string_view a, std::string_view b) {
     const size_t na = a.size(), nb = b.size();
     const size_t n = na < nb ? na : nb;
@@ -33,16 +36,30 @@ std::string DateText(double serial);
         if (int c = std::memcmp(x, y, n); c != 0) return c;
         return (na > nb) - (na < nb);
     }
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t u, v;
-        std::memcpy(&u, x + i, 8);
-        std::memcpy(&v, y + i, 8);
-        // (the first byte that differs decides: the words read as big-endian)
-        if (u != v) return __builtin_bswap64(u) < __builtin_bswap64(v) ? -1 : 1;
+    // (the first byte that differs decides: the words read as big-endian)
+    auto order = [x, y](auto word, size_t at) {
+        decltype(word) u, v;
+        std::memcpy(&u, x + at, sizeof u);
+        std::memcpy(&v, y + at, sizeof v);
+        if (u == v) return 0;
+        if constexpr (sizeof u == 8)
+            return __builtin_bswap64(u) < __builtin_bswap64(v) ? -1 : 1;
+        else
+            return __builtin_bswap32(u) < __builtin_bswap32(v) ? -1 : 1;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 <= n; i += 8)
+            if (int c = order(uint64_t{}, i)) return c;
+        if (n % 8 != 0)
+            if (int c = order(uint64_t{}, n - 8)) return c;
+    } else if (n >= 4) {
+        if (int c = order(uint32_t{}, 0)) return c;
+        if (int c = order(uint32_t{}, n - 4)) return c;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return static_cast<int>(static_cast<unsigned char>(x[i])) - static_cast<unsigned char>(y[i]);
     }
-    for (; i < n; ++i)
-        if (x[i] != y[i]) return static_cast<int>(static_cast<unsigned char>(x[i])) - static_cast<unsigned char>(y[i]);
     return (na > nb) - (na < nb);
 }
 

@@ -13,6 +13,7 @@
 #include "NumCode.h"
 #include "NumOps.h"
 #include "Text.h"
+#include <vbrt/Strings.h>
 
 namespace vbscript {
 
@@ -85,6 +86,24 @@ FastR InStrNumber(CodeRunner& r, const CodeExpr& n) {
     if (!TextOrEmpty(r, in, *n.argp[Three ? 1 : 0], s1) || !TextOrEmpty(r, in, *n.argp[Three ? 2 : 1], s2))
         return kNone;
     return {Position(start, s1, s2), vbLong};
+}
+
+// StrComp(s1, s2), or StrComp(s1, s2, mode) (Three) of a mode 0 (bytes)
+// or 1 (letters without case) read as a whole number: -1, 0 or 1 as an
+// Integer, of texts (or Empty, an empty text) read in place. A Null, a
+// number, an object or any other mode takes the call (Null, the number's
+// text, the default member, error 5).
+template <bool Three>
+FastR StrCompNumber(CodeRunner& r, const CodeExpr& n) {
+    Interp& in = RunnerInterp(r);
+    if (!StillBuiltin(in, n)) return kNone;
+    int64_t mode = 0;
+    if constexpr (Three)
+        if (!WholeIn(r, *n.argp[2], mode) || (mode != 0 && mode != 1)) return kNone;
+    std::string_view s1, s2;
+    if (!TextOrEmpty(r, in, *n.argp[0], s1) || !TextOrEmpty(r, in, *n.argp[1], s2)) return kNone;
+    const int c = mode ? vbrt::StrComp(s1, s2, vbrt::Compare::Text) : text::Order(s1, s2);
+    return {(c > 0) - (c < 0), vbInteger};
 }
 
 // UBound or LBound of an array, of its first dimension or of one given
@@ -219,6 +238,7 @@ CodeExpr::IntFn TextBuiltinFor(const CodeExpr& n) {
         }
         return nullptr;
     }
+    if (name == "strcomp" && (count == 2 || count == 3)) return count == 2 ? StrCompNumber<false> : StrCompNumber<true>;
     if ((name == "ubound" || name == "lbound") && (count == 1 || (count == 2 && NumberArg(n, 1))))
         return name == "ubound" ? BoundNumber<true> : BoundNumber<false>;
     return nullptr;

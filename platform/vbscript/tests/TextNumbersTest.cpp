@@ -1,4 +1,4 @@
-// Built-ins whose values are numbers (Len, Asc, AscW, InStr, UBound, LBound),
+// Built-ins whose values are numbers (Len, Asc, AscW, InStr, StrComp, UBound, LBound),
 // comparisons of texts and Mid's parts in compiled bodies: their values read
 // with the arguments in place, and every value, type, error and binding as
 // the general call gives it, for each kind of argument the built-in meets.
@@ -417,6 +417,86 @@ const Case kCases[] = {
      "String[]0 String[]0  Null[]0 Null[]0  String[23]23450 String[23]23450   String[-]ello5 String[-]ello5 \n"
      "aBcB \n"
      "BBBB \n"},
+    // StrComp read as a number (a value stored, a comparison) of two texts in order, equal, a prefix of
+    // the other, differing in case, in bytes above 127 and past 8 and 32 bytes, bytes and letters
+    // without case (a mode literal, a constant and a variable); of Empty, numbers, a Boolean, an object's
+    // default text, each converted to its text, and Null (Null, and the comparison then false).
+    {"StrCompOfEachKind",
+     "Class Named\n"
+     "  Public Default Property Get Value\n"
+     "    Value = \"abc\"\n"
+     "  End Property\n"
+     "End Class\n"
+     "Function Orders(list, mode)\n"
+     "  Dim i, x, r\n"
+     "  For i = 0 To UBound(list) - 1 Step 2\n"
+     "    x = StrComp(list(i), list(i + 1))\n"
+     "    r = r & TypeName(x) & x\n"
+     "    x = StrComp(list(i), list(i + 1), vbTextCompare)\n"
+     "    r = r & \",\" & x\n"
+     "    x = StrComp(list(i), list(i + 1), mode)\n"
+     "    r = r & \",\" & x\n"
+     "    If StrComp(list(i), list(i + 1), 0) > 0 Then r = r & \"+ \" Else r = r & \"- \"\n"
+     "  Next\n"
+     "  Orders = r\n"
+     "End Function\n"
+     "Dim p\n"
+     "p = Array(\"abc\", \"abd\", \"b\", \"a\", \"same\", \"same\", \"ab\", \"abc\", \"abc\", \"ab\", \"\", \"\", "
+     "\"ABC\", \"abc\", \"a\", \"B\", _\n"
+     "  \"[\", \"A\", Chr(200), \"a\", \"abcdefghij1\", \"abcdefghij2\", String(40, \"q\") & \"B\", String(40, \"q\") "
+     "& \"a\")\n"
+     "Out.Echo Orders(p, 1)\n"
+     "Out.Echo Orders(p, 0)\n"
+     "Out.Echo Orders(Array(Empty, \"\", Empty, \"a\", 12, \"12\", 12, 9, 2.5, \"2.5\", True, \"True\", New Named, "
+     "\"ABC\", \"x\", New Named), 1)\n"
+     "Out.Echo Orders(Array(Null, \"a\", \"a\", Null, Null, Null, Empty, Null), 1)",
+     "Integer-1,-1,-1- Integer1,1,1+ Integer0,0,0- Integer-1,-1,-1- Integer1,1,1+ Integer0,0,0- Integer-1,0,0- "
+     "Integer1,-1,-1+ Integer1,-1,-1+ Integer1,1,1+ Integer-1,-1,-1- Integer-1,1,1- \n"
+     "Integer-1,-1,-1- Integer1,1,1+ Integer0,0,0- Integer-1,-1,-1- Integer1,1,1+ Integer0,0,0- Integer-1,0,-1- "
+     "Integer1,-1,1+ Integer1,-1,1+ Integer1,1,1+ Integer-1,-1,-1- Integer-1,1,-1- \n"
+     "Integer0,0,0- Integer-1,-1,-1- Integer0,0,0- Integer-1,-1,-1- Integer0,0,0- Integer0,0,0- Integer1,0,0+ "
+     "Integer1,1,1+ \n"
+     "Null,,- Null,,- Null,,- Null,,- \n"},
+    // StrComp's mode: 2, -1, True (5), Null (94) and a word (13), resumed at the next statement, and
+    // the first value Null before a wrong mode (Null); a text, a Double and Empty as modes; 5 raised in a
+    // function and resumed by its caller; a global constant as the mode; StrComp defined anew by
+    // ExecuteGlobal, which the sites then call.
+    {"StrCompModesAndNames",
+     "Const kText = 1\n"
+     "Function Tried(a, b, mode)\n"
+     "  On Error Resume Next\n"
+     "  Dim i, x, r\n"
+     "  For i = 1 To 2\n"
+     "    x = \"-\"\n"
+     "    x = StrComp(a, b, mode)\n"
+     "    r = r & Err.Number & \":\" & x & \" \"\n"
+     "    Err.Clear\n"
+     "  Next\n"
+     "  Tried = r\n"
+     "End Function\n"
+     "Function Strict(a, b, mode)\n"
+     "  Strict = StrComp(a, b, mode)\n"
+     "  Out.Echo \"not here\"\n"
+     "End Function\n"
+     "Function Folded(a, b)\n"
+     "  Folded = StrComp(a, b, kText) & StrComp(a, b, vbBinaryCompare)\n"
+     "End Function\n"
+     "Out.Echo Tried(\"a\", \"B\", 2), Tried(\"a\", \"B\", -1), Tried(\"a\", \"B\", Null), Tried(\"a\", \"B\", \"x\"), "
+     "Tried(Null, \"B\", 2)\n"
+     "Out.Echo Tried(\"a\", \"B\", \"1\"), Tried(\"a\", \"B\", 1.0), Tried(\"a\", \"B\", True), Tried(\"a\", \"B\", "
+     "Empty)\n"
+     "On Error Resume Next\n"
+     "x = Strict(\"a\", \"b\", 3)\n"
+     "Out.Echo Err.Number, IsEmpty(x)\n"
+     "On Error GoTo 0\n"
+     "Out.Echo Folded(\"a\", \"B\"), Folded(\"abc\", \"ABC\")\n"
+     "ExecuteGlobal \"Function StrComp(a, b, c): StrComp = a & b & c: End Function\"\n"
+     "Out.Echo Folded(\"a\", \"B\"), Tried(\"a\", \"B\", 7)",
+     "5:- 5:-  5:- 5:-  94:- 94:-  13:- 13:-  0: 0: \n"
+     "0:-1 0:-1  0:-1 0:-1  5:- 5:-  0:1 0:1 \n"
+     "5 True\n"
+     "-11 01\n"
+     "aB1aB0 0:aB7 0:aB7 \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sites, TextNumbers, ::testing::ValuesIn(kCases),

@@ -676,6 +676,34 @@ const Case kCases[] = {
      "1 False True True Boolean True True\n"
      "2 True False False Boolean False False\n"
      "9 False\n"},
+    // Texts of 1 to 40 bytes that differ at each byte in turn (a greater letter, a byte above 127, a
+    // capital) compared by <, <=, >, >=, =, <> and StrComp (bytes, and letters without case), and each
+    // text with its prefixes and a copy of itself in a block of its own: the positions where a
+    // comparison gave the wrong order listed (none).
+    {"OrdersAtEveryByte",
+     "Function Checked(top)\n"
+     "  Dim n, p, a, b, h, c, u, bad, k\n"
+     "  For n = 1 To top\n"
+     "    a = String(n, \"m\")\n"
+     "    c = Left(a & \"x\", n)\n"
+     "    For p = 1 To n\n"
+     "      b = Left(a, p - 1) & \"n\" & Mid(a, p + 1)\n"
+     "      h = Left(a, p - 1) & Chr(200) & Mid(a, p + 1)\n"
+     "      u = Left(a, p - 1) & \"M\" & Mid(a, p + 1)\n"
+     "      k = 0\n"
+     "      If Not (a < b) Or b < a Or a = b Then k = k + 1\n"
+     "      If Not (a < h) Or Not (b < h) Or h <= a Then k = k + 1\n"
+     "      If StrComp(a, b) <> -1 Or StrComp(b, a) <> 1 Or StrComp(h, b) <> 1 Or StrComp(a, c) <> 0 Then k = k + 1\n"
+     "      If StrComp(u, a) <> -1 Or StrComp(u, a, vbTextCompare) <> 0 Or StrComp(b, u, 1) <> 1 Then k = k + 1\n"
+     "      If Left(b, p - 1) >= b Or Left(b, p) & \"z\" <= b Or StrComp(Left(h, p - 1), h) <> -1 Then k = k + 1\n"
+     "      If k > 0 Then bad = bad & \" \" & n & \":\" & p\n"
+     "    Next\n"
+     "    If Not (a = c) Or a <> c Or StrComp(c, a) <> 0 Then bad = bad & \" \" & n & \"=\"\n"
+     "  Next\n"
+     "  Checked = \"[\" & bad & \"]\"\n"
+     "End Function\n"
+     "Out.Echo Checked(40)",
+     "[]\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Compiled, Texts, ::testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
