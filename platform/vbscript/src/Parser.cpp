@@ -169,6 +169,7 @@ private:
         id->owner = proc_;
         if (idents_) idents_->push_back(id.get());
         if (unit_ && RunsText(id->lower)) unit_->namesRunners = true;
+        if (proc_ && RunsText(id->lower) && id->lower != "executeglobal") proc_->namesFrameRunners = true;
         return id;
     }
 
