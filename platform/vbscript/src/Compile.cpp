@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Code.h"
+#include "FastPath.h"
 #include "NumCode.h"
 #include "NumFunc.h"
 
@@ -15,6 +16,14 @@ constexpr size_t kElemIndexes = 3;
 constexpr size_t kBuiltinArgs = 6; // as many as a built-in call reads in place
 
 uint64_t gInlined = 0; // the calls compiled into their callers
+// The procedures whose bodies are being compiled (a body compiled into
+// another is compiled on its own first, where it is none of them).
+thread_local std::vector<const Proc*> gCompiling;
+bool Compiling(const Proc* p) {
+    for (const Proc* c : gCompiling)
+        if (c == p) return true;
+    return false;
+}
 
 // The chains of SelectCode::texts of a Select whose Cases are all literal
 // texts (their blocks' ops known), the first Case of each text only.
@@ -36,8 +45,10 @@ void TextTable(SelectCode& sel, const std::vector<CodeExpr>& exprs) {
 
 class Compiler {
 public:
-    // p: the procedure whose body it is, null for the top level of unit u.
-    Compiler(const Proc* p, const Unit* u, ProcCode& c) : p_(p), unit_(u), c_(c) {}
+    // p: the procedure whose body it is, null for the top level of unit u;
+    // inlines: calls may be compiled into it (InlineCall).
+    Compiler(const Proc* p, const Unit* u, ProcCode& c, bool inlines = true)
+        : p_(p), unit_(u), c_(c), inlines_(inlines) {}
 
     void Body(const Block& b) {
         BlockOf(b);
@@ -106,6 +117,7 @@ private:
         bool misused = false;
     };
     std::vector<Inlining> inl_;
+    bool inlines_;
     uint32_t extraSlots_ = 0; // the slots after p_'s own, of the calls compiled in
     std::vector<int32_t> fallbacks_; // those calls' own ops (the call statements)
 
@@ -817,8 +829,6 @@ private:
             case CodeOp::Jump:
             case CodeOp::JumpIf:
             case CodeOp::JumpIfNot:
-            case CodeOp::ForCheck:
-            case CodeOp::ForStep:
             case CodeOp::InlineEnter:
             case CodeOp::InlineArg:
             case CodeOp::InlineLeave: break;
@@ -834,9 +844,6 @@ private:
             }
             case CodeOp::StoreElem:
                 if (op.slot >= 0 || ReadsSlotsOf(*static_cast<const AssignStmt&>(*op.stmt).target, q)) return false;
-                break;
-            case CodeOp::ForInit:
-                if (op.slot < 0) return false;
                 break;
             case CodeOp::ProcCall: {
                 bool mine = false;
@@ -894,7 +901,7 @@ private:
     // whose text runs no text in its frame (Execute, Eval), or the top
     // level of a unit run in the global frame.
     bool InlinesHere() const {
-        if (!InlineCallsOn() || inl_.size() >= kInlineDepth || !unitIn()) return false;
+        if (!inlines_ || !InlineCallsOn() || inl_.size() >= kInlineDepth || !unitIn()) return false;
         if (!p_) return unitIn()->frame == &unitIn()->global;
         return !p_->cls && !p_->namesFrameRunners;
     }
@@ -921,6 +928,13 @@ private:
             return false;
         for (const Inlining& i : inl_)
             if (i.proc == q) return false;
+        // A function computed in place or as a number function at its call
+        // sites, and a body with a loop (run as a region of its own), cost
+        // less as they are.
+        if (Compiling(q) || (store && LeafValue(*q))) return false;
+        if (ProcCode* own = CodeOf(*q);
+            own->numFn || own->hasLoop || static_cast<int32_t>(own->ops.size()) > kInlineOps + 1)
+            return false;
         // (a name the procedure uses without declaring it would be a
         // variable of its call where it meant nothing else)
         for (const auto& [name, slot] : q->implicitOf)
@@ -1242,18 +1256,37 @@ bool& InlineCallsOn() {
 
 uint64_t InlinedCalls() { return gInlined; }
 
-ProcCode* CompileCode(Proc& p) {
-    auto code = std::make_shared<ProcCode>();
-    Compiler compiler(&p, nullptr, *code);
+namespace {
+
+// p's body compiled into code, with calls compiled into it where inline.
+void CompileInto(Proc& p, ProcCode& code, bool inlines) {
+    gCompiling.push_back(&p);
+    Compiler compiler(&p, nullptr, code, inlines);
     compiler.Body(p.body);
-    code->slots = static_cast<uint32_t>(p.slotNames.size()) + compiler.ExtraSlots();
-    code->params = static_cast<uint32_t>(p.params.size());
-    code->firstImplicit = static_cast<uint32_t>(p.firstImplicit);
-    code->result = p.resultSlot;
+    gCompiling.pop_back();
+    code.slots = static_cast<uint32_t>(p.slotNames.size()) + compiler.ExtraSlots();
+    code.params = static_cast<uint32_t>(p.params.size());
+    code.firstImplicit = static_cast<uint32_t>(p.firstImplicit);
+    code.result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
-        if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
-    Link(*code, p.unit);
-    FindNumberBody(p, *code);
+        if (p.params[i].byVal) code.byVal |= uint32_t{1} << i;
+    Link(code, p.unit);
+    FindNumberBody(p, code);
+}
+
+} // namespace
+
+ProcCode* CompileCode(Proc& p) {
+    // A function that is a number function without calls compiled into it
+    // stays one (its calls compute it without a frame); else the calls go in.
+    auto code = std::make_shared<ProcCode>();
+    const bool function = p.type == ProcType::Function && InlineCallsOn();
+    CompileInto(p, *code, !function);
+    if (function && !code->numFn) {
+        auto inlined = std::make_shared<ProcCode>();
+        CompileInto(p, *inlined, true);
+        if (!inlined->inlined.empty()) code = std::move(inlined);
+    }
     p.code = std::move(code);
     p.codeState = 1;
     return p.code.get();

@@ -89,10 +89,10 @@ const Case kCases[] = {
      "  t = x\n"
      "End Function\n"
      "Function Acc(n)\n"
-     "  Dim i\n"
-     "  For i = 1 To n\n"
-     "    Acc = Acc + i\n"
-     "  Next\n"
+     "  If n > 0 Then\n"
+     "    Acc = Acc + n\n"
+     "    Acc = Acc * 2\n"
+     "  End If\n"
      "End Function\n"
      "Sub Note(v)\n"
      "  log = log & v & \";\"\n"
@@ -108,7 +108,7 @@ const Case kCases[] = {
      "Out.Echo r, log\n"
      "r = Acc(0)\n"
      "Out.Echo TypeName(r)\n",
-     "/1\n/2\n/3\n10 10;20;30;\nEmpty\n", true},
+     "/1\n/2\n/3\n8 10;20;30;\nEmpty\n", true},
     // An error in the body goes to the caller as the call's: under On Error Resume Next after the
     // statement (the value not stored), with no handler out of the caller to its own caller.
     {"ErrorsLeaveAsTheCallsErrors",
@@ -152,17 +152,14 @@ const Case kCases[] = {
      "On Error GoTo 0\n"
      "Outer\n",
      "0 none 11\nnone 11\n1 10 0\n|10 0\n2 5 0\n|5 0\n11\nerror 11 at 13:3", true},
-    // Exit Function from a loop of the body, Exit For of the caller's loop around the call.
+    // Exit Function from the body, Exit For of the caller's loop around the call.
     {"ExitsOfTheBodyAndOfTheCaller",
      "Function FirstOver(n, lim)\n"
-     "  Dim i\n"
-     "  For i = 1 To n\n"
-     "    If i * i > lim Then\n"
-     "      FirstOver = i\n"
-     "      Exit Function\n"
-     "    End If\n"
-     "  Next\n"
-     "  FirstOver = -1\n"
+     "  If n * n > lim Then\n"
+     "    FirstOver = \"big\"\n"
+     "    Exit Function\n"
+     "  End If\n"
+     "  FirstOver = \"small\"\n"
      "End Function\n"
      "Sub Run()\n"
      "  Dim k, s, v\n"
@@ -174,7 +171,7 @@ const Case kCases[] = {
      "  Out.Echo s, k\n"
      "End Sub\n"
      "Run\n",
-     "-1,-1,3,3, 4\n", true},
+     "small,small,big,big, 4\n", true},
     // A Sub whose Select and Exit Sub are compiled in, and the Subs it calls in turn; a Select of
     // an object's default value there.
     {"NestedSubsAndSelects",
@@ -226,7 +223,8 @@ const Case kCases[] = {
      "  For i = 1 To 3\n"
      "    r = Kind(i)\n"
      "    Out.Echo r\n"
-     "    If i = 1 Then ExecuteGlobal \"Function Kind(x)\" & vbCrLf & \"Kind = \"\"second \"\" & x\" & vbCrLf & \"End Function\"\n"
+     "    If i = 1 Then ExecuteGlobal \"Function Kind(x)\" & vbCrLf & \"Kind = \"\"second \"\" & x\" & vbCrLf & \"End "
+     "Function\"\n"
      "  Next\n"
      "End Sub\n"
      "Run\n",
