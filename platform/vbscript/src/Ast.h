@@ -517,6 +517,9 @@ struct Proc {
     BinOp leafOp = BinOp::Add;
     bool isPublic = true;
     bool isDefault = false;
+    // Whether its text names Execute or Eval, which may declare names in its
+    // call's frame at run time.
+    bool namesFrameRunners = false;
     ClassDef* cls = nullptr;
     const Unit* unit = nullptr; // a global procedure's: the unit that declares it
     Block body;

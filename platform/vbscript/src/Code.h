@@ -304,7 +304,17 @@ struct alignas(64) CodeOp {
         // where Exit For goes too: what the loop held given back.
         ForEachInit,
         ForEachNext,
-        ForEachEnd
+        ForEachEnd,
+        // A call of a global procedure compiled into the body
+        // (ProcCode::inlined[c]): InlineEnter goes on into the copy of its
+        // body while node x's name still means that procedure and a call
+        // has room, else to target, the statement's own op; InlineArg
+        // evaluates its argument x into slot (an object or array also
+        // into b, which ends after the copy's variables, as a call holds
+        // it); InlineLeave ends the slots from slot to b - 1.
+        InlineEnter,
+        InlineArg,
+        InlineLeave
     };
     // First cache line: what running the common ops reads.
     const CodeExpr* px = nullptr;
@@ -463,6 +473,24 @@ struct SelectCode {
 constexpr size_t kFrameArgs = 32;
 constexpr size_t kAnyCount = ~size_t{0};
 
+// A procedure's body compiled into another's (CodeOp::InlineEnter): its
+// ops from begin to end (its last InlineLeave), the procedure, and its
+// variables, slots first to last - 1 of the body's frame in the order a
+// call's frame ends them (the values of its arguments held last), a
+// Function's value in result, which ends once stored.
+struct InlinedCall {
+    int32_t begin = 0, end = 0;
+    const Proc* proc = nullptr;
+    int32_t first = 0, last = 0;
+    int32_t result = -1;
+};
+
+// Whether call statements of small global Subs are compiled into their
+// callers (HV_VBSCRIPT_INLINE=0 turns it off: the tests compare both), and
+// how many such calls were compiled so.
+bool& InlineCallsOn();
+uint64_t InlinedCalls();
+
 struct ProcCode {
     std::vector<CodeOp> ops;
     std::vector<CodeExpr> exprs;
@@ -512,6 +540,8 @@ struct ProcCode {
     MemberFound::InlineBody ownInline;
     bool ownInlineFound = false;
     std::deque<Variant> consts; // the values of the constants read as literals
+    // The calls compiled into the body, each after those compiled into it.
+    std::vector<InlinedCall> inlined;
 };
 
 // The body of p, a procedure of a class whose code is code, that a call of
@@ -563,6 +593,11 @@ void RunSetOp(CodeRunner& r, const CodeOp& op);
 // A Select op of code run (RunSelect.cpp), slots the frame's: the op to go
 // on with.
 size_t RunSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, Variant* const* slots);
+// A Select op of a call's body compiled into another's (its alt 0) whose
+// test value v is an object or an array: its Cases compared as the tree
+// compares them, their expressions by their nodes; the op where the block
+// of the first that matches starts, else the op's target (Inline.cpp).
+size_t InlinedSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, const Variant& v);
 // d(k) where the name d holds an object: its default member called; as a
 // number where it is a dictionary's item read without running code (none,
 // and nothing done, otherwise).
@@ -664,6 +699,9 @@ ProcCode* CompileCode(Proc& p);
 ProcCode* CompileMain(Unit& u);
 // p's body run as compiled code in the current frame (p's).
 void RunCode(Interp& in, ProcCode& code);
+// A unit's top level run so in the current frame, the slots of the calls
+// compiled into it (ProcCode::slots) its run's own.
+void RunMain(Interp& in, ProcCode& code);
 // p's compiled body run in f, whose arguments are bound and which has room
 // for the call; its value.
 Variant RunCall(Interp& in, Proc* p, ClassInstance* me, Frame& f, ProcCode& code);

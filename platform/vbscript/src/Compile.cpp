@@ -1,7 +1,10 @@
 // A procedure's body compiled into the flat form of Code.h.
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "Code.h"
+#include "FastPath.h"
 #include "NumCode.h"
 #include "NumFunc.h"
 
@@ -11,6 +14,16 @@ namespace {
 
 constexpr size_t kElemIndexes = 3;
 constexpr size_t kBuiltinArgs = 6; // as many as a built-in call reads in place
+
+uint64_t gInlined = 0; // the calls compiled into their callers
+// The procedures whose bodies are being compiled (a body compiled into
+// another is compiled on its own first, where it is none of them).
+thread_local std::vector<const Proc*> gCompiling;
+bool Compiling(const Proc* p) {
+    for (const Proc* c : gCompiling)
+        if (c == p) return true;
+    return false;
+}
 
 // The chains of SelectCode::texts of a Select whose Cases are all literal
 // texts (their blocks' ops known), the first Case of each text only.
@@ -33,8 +46,10 @@ void TextTable(SelectCode& sel, const std::vector<CodeExpr>& exprs) {
 
 class Compiler {
 public:
-    // p: the procedure whose body it is, null for the top level of unit u.
-    Compiler(const Proc* p, const Unit* u, ProcCode& c) : p_(p), unit_(u), c_(c) {}
+    // p: the procedure whose body it is, null for the top level of unit u;
+    // inlines: calls may be compiled into it (InlineCall).
+    Compiler(const Proc* p, const Unit* u, ProcCode& c, bool inlines = true)
+        : p_(p), unit_(u), c_(c), inlines_(inlines) {}
 
     void Body(const Block& b) {
         BlockOf(b);
@@ -89,19 +104,52 @@ private:
         for (const StmtP& s : b) Statement(*s);
     }
 
-    bool OwnSlot(const IdentExpr& id) const { return p_ && id.slot >= 0 && id.owner == p_; }
+    // A call compiled into the body (InlineCall) while its callee's body is
+    // compiled: the procedure, the body's slot of each of its variables
+    // (a parameter bound by reference to a global variable that the body
+    // only reads: that variable's name, alias, read as the caller reads
+    // it), and the jumps of its Exits, to its end; misused where the body
+    // does more with such a parameter than read it.
+    struct Inlining {
+        const Proc* proc;
+        std::vector<int32_t> slots;
+        std::vector<IdentExpr*> alias;
+        std::vector<int32_t> exits;
+        bool misused = false;
+    };
+    std::vector<Inlining> inl_;
+    bool inlines_;
+    uint32_t extraSlots_ = 0; // the slots after p_'s own, of the calls compiled in
+    std::vector<int32_t> fallbacks_; // those calls' own ops (the call statements)
+
+public:
+    uint32_t ExtraSlots() const { return extraSlots_; }
+
+private:
+    // The procedure whose variables the slots named now are.
+    const Proc* Owner() const { return inl_.empty() ? p_ : inl_.back().proc; }
+    bool OwnSlot(const IdentExpr& id) const { return id.slot >= 0 && Owner() && id.owner == Owner(); }
     // The slot of the frame a name of the procedure's own text reads and
     // writes as a variable (read, assigned, a For loop's counter): its own
-    // variable's, or the slot pointed at the field of the running instance
-    // where it is a field of the method's class (Proc::fieldSlots); -1 for
-    // any other name. (A field's name with arguments stays a name's call,
-    // whose paths take a field's dictionary or object as well as its array.)
-    int32_t SlotOf(const IdentExpr& id) const {
-        if (OwnSlot(id)) return id.slot;
-        if (!p_ || id.owner != p_) return -1;
+    // variable's (in a call compiled in, the one given that variable), or
+    // the slot pointed at the field of the running instance where it is a
+    // field of the method's class (Proc::fieldSlots); -1 for any other name.
+    // (A field's name with arguments stays a name's call, whose paths take a
+    // field's dictionary or object as well as its array.)
+    int32_t SlotOf(const IdentExpr& id) {
+        if (OwnSlot(id)) {
+            if (inl_.empty()) return id.slot;
+            Inlining& in = inl_.back();
+            in.misused = in.misused || in.alias[static_cast<size_t>(id.slot)];
+            return in.slots[static_cast<size_t>(id.slot)];
+        }
+        if (!inl_.empty() || !p_ || id.owner != p_) return -1;
         const auto fields = static_cast<int32_t>(p_->fieldSlots.size());
         const auto first = static_cast<int32_t>(p_->firstImplicit);
         return id.implicitSlot >= first - fields && id.implicitSlot < first ? id.implicitSlot : -1;
+    }
+    IdentExpr* AliasOf(const IdentExpr& id) const {
+        return inl_.empty() ? nullptr : inl_.back().alias[static_cast<size_t>(id.slot)];
     }
 
     // The value a read of id, no name of the procedure's own, is compiled as:
@@ -125,6 +173,7 @@ private:
         if (auto* e = dynamic_cast<ExitStmt*>(&s)) return Exit(*e);
         if (auto* c = dynamic_cast<SelectStmt*>(&s)) return Select(*c);
         if (dynamic_cast<NopStmt*>(&s)) return;
+        if (auto* d = dynamic_cast<DimStmt*>(&s); d && !inl_.empty() && ScalarsOnly(*d)) return;
         if (auto* c = dynamic_cast<CallStmt*>(&s); c && (MemberCall(*c) || NameCall(*c))) return;
         TreeStatement(s);
     }
@@ -143,11 +192,24 @@ private:
         }
         auto* id = AsIdent(a.target.get());
         if (!id) return TreeStatement(a);
-        int32_t at = Emit(a.isSet ? CodeOp::SetVar : SlotOf(*id) >= 0 ? CodeOp::Store : CodeOp::StoreName, &a);
-        int32_t x = ExprOf(*a.value);
+        if (auto* c = AsCall(Unparen(a.value.get()));
+            c && !a.isSet && !a.appendOperand && c->target->kind == ExprKind::Ident) {
+            auto& f = static_cast<IdentExpr&>(*c->target);
+            if (!OwnSlot(f) && !FindBuiltin(f.lower) && CallArgs(*c) && InlineCall(a, f, c->args, &a)) return;
+        }
+        StoreOp(a, *id, -1);
+    }
+
+    // The op of a, an assignment to the name id, of the value of node x
+    // (-1: its own value's); its index.
+    int32_t StoreOp(AssignStmt& a, IdentExpr& id, int32_t x) {
+        const int32_t slot = SlotOf(id);
+        int32_t at = Emit(a.isSet ? CodeOp::SetVar : slot >= 0 ? CodeOp::Store : CodeOp::StoreName, &a);
+        if (x < 0) x = ExprOf(*a.value);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
-        op.slot = SlotOf(*id);
+        op.slot = slot >= 0 ? slot : id.slot;
         op.x = x;
+        return at;
     }
 
     // name(indexes) = value: the value first, then the indexes, as the tree
@@ -159,7 +221,7 @@ private:
         int32_t x = ExprOf(*a.value);
         CodeExpr n;
         n.kind = OwnSlot(*id) ? CodeExpr::Elem : CodeExpr::Call;
-        n.slot = OwnSlot(*id) ? id->slot : -1;
+        n.slot = OwnSlot(*id) ? SlotOf(*id) : -1;
         n.tree = &c;
         int32_t b = WithArgs(n, c.args);
         CodeOp& op = c_.ops[static_cast<size_t>(at)];
@@ -350,11 +412,16 @@ private:
     }
 
     void Exit(ExitStmt& e) {
+        Loop* l = e.kind == Flow::ExitProc ? nullptr : Innermost(e.kind == Flow::ExitFor);
+        if (!l && !inl_.empty()) {
+            // (a body compiled into another ends where its copy ends)
+            inl_.back().exits.push_back(Emit(CodeOp::Jump, &e));
+            return;
+        }
         if (e.kind == Flow::ExitProc) {
             Emit(CodeOp::Return, &e);
             return;
         }
-        Loop* l = Innermost(e.kind == Flow::ExitFor);
         if (!l) {
             // Out of no loop of this body: the procedure ends, as in the tree.
             Emit(CodeOp::Return, &e);
@@ -390,23 +457,28 @@ private:
         case ExprKind::Paren: return ExprOf(*static_cast<ParenExpr&>(e).inner);
         case ExprKind::Ident: {
             auto& id = static_cast<IdentExpr&>(e);
-            if (const Variant* v = SlotOf(id) >= 0 ? nullptr : FoldedConst(id)) {
+            // (a parameter of a call compiled in that is bound to a global
+            // it only reads is read by that global's name)
+            const bool own = OwnSlot(id);
+            IdentExpr* alias = own ? AliasOf(id) : nullptr;
+            const int32_t slot = alias ? -1 : SlotOf(id);
+            if (const Variant* v = own || slot >= 0 ? nullptr : FoldedConst(id)) {
                 CodeExpr n;
                 n.kind = CodeExpr::Lit;
                 n.plain = true;
                 n.lit = &c_.consts.emplace_back(*v);
                 return Node(n);
             }
-            if (SlotOf(id) < 0) {
+            if (slot < 0) {
                 CodeExpr n;
                 n.kind = CodeExpr::Name;
-                n.tree = &e;
+                n.tree = alias ? static_cast<Expr*>(alias) : &e;
                 return Node(n);
             }
             CodeExpr n;
             n.kind = CodeExpr::Slot;
             n.plain = true;
-            n.slot = SlotOf(id);
+            n.slot = slot;
             return Node(n);
         }
         case ExprKind::Call: return CallOf(static_cast<CallExpr&>(e));
@@ -494,7 +566,7 @@ private:
             } else {
                 if (ce.args.empty() || ce.args.size() > kElemIndexes) return TreeNode(ce);
                 n.kind = CodeExpr::Elem;
-                n.slot = id->slot;
+                n.slot = SlotOf(*id);
             }
         } else {
             if (!CallArgs(ce)) return TreeNode(ce);
@@ -660,16 +732,331 @@ private:
         Expr* callee = CalleeOf(s, args);
         auto* id = AsIdent(callee);
         if (!id || !CallArgs(*args)) return false;
-        const bool self = OwnSlot(*id) && id->isResult && !args->empty() && args->size() == p_->params.size();
+        const bool self = OwnSlot(*id) && id->isResult && !args->empty() && args->size() == Owner()->params.size();
         if ((OwnSlot(*id) && !self) || FindBuiltin(id->lower)) return false;
+        if (!self && InlineCall(s, *id, *args, nullptr)) return true;
+        ProcCallOp(s, *id, *args, self);
+        return true;
+    }
+
+    // The ProcCall op of s; its index.
+    int32_t ProcCallOp(CallStmt& s, IdentExpr& id, const std::vector<ExprP>& args, bool self) {
         int32_t at = Emit(CodeOp::ProcCall, &s);
         CodeExpr n;
         n.kind = self ? CodeExpr::SelfCall : CodeExpr::Name;
-        n.tree = id;
-        ArgsOf(n, *args, true, true);
-        for (const ExprP& a : *args)
+        n.tree = &id;
+        ArgsOf(n, args, true, true);
+        for (const ExprP& a : args)
             if (a->kind == ExprKind::Call && !SelfCallOf(static_cast<CallExpr&>(*a))) n.procArgs = true;
         c_.ops[static_cast<size_t>(at)].x = Node(n);
+        return at;
+    }
+
+    // ------------------------------------------------- calls compiled in
+
+    // The most ops a body compiled into another may take (its own calls
+    // compiled into it among them), and how deep such calls nest.
+    static constexpr int32_t kInlineOps = 64;
+    static constexpr size_t kInlineDepth = 3;
+
+    static bool ScalarsOnly(const DimStmt& d) {
+        for (const DimItem& it : d.items)
+            if (it.slot < 0 || it.isArray) return false;
+        return true;
+    }
+
+    // Whether e reads a variable of q (a slot of q's own) or is of a kind
+    // not looked into: the tree, evaluating it where a node gives it up,
+    // would read the running frame's slots for q's.
+    static bool ReadsSlotsOf(const Expr& e, const Proc* q) {
+        switch (e.kind) {
+        case ExprKind::Literal: return false;
+        case ExprKind::Paren: return ReadsSlotsOf(*static_cast<const ParenExpr&>(e).inner, q);
+        case ExprKind::Ident: {
+            auto& id = static_cast<const IdentExpr&>(e);
+            return id.slot >= 0 && id.owner == q;
+        }
+        case ExprKind::Call: {
+            auto& c = static_cast<const CallExpr&>(e);
+            if (ReadsSlotsOf(*c.target, q)) return true;
+            for (const ExprP& a : c.args)
+                if (ReadsSlotsOf(*a, q)) return true;
+            return false;
+        }
+        default: break;
+        }
+        if (auto* b = dynamic_cast<const BinaryExpr*>(&e)) return ReadsSlotsOf(*b->l, q) || ReadsSlotsOf(*b->r, q);
+        if (auto* u = dynamic_cast<const UnaryExpr*>(&e)) return ReadsSlotsOf(*u->operand, q);
+        if (auto* ch = dynamic_cast<const ChainExpr*>(&e)) {
+            if (ReadsSlotsOf(*ch->first, q)) return true;
+            for (const auto& k : ch->links)
+                if (ReadsSlotsOf(*k.operand, q)) return true;
+            return false;
+        }
+        return true;
+    }
+
+    // Whether a name a body compiled into p_ reads, writes or calls means
+    // there what it means in its own procedure's call: no variable p_
+    // declares, a global variable or a procedure (which a name p_ uses
+    // without declaring it, a variable of its call only where it has no
+    // other meaning, always means, as does the body's own use of it), or
+    // a built-in that runs no text.
+    bool NameHere(const std::string& lower, bool builtin = false) const {
+        if (p_ && p_->slotOf.count(lower)) return false;
+        if (builtin)
+            return !(p_ && p_->implicitOf.count(lower)) && lower != "eval" && lower != "execute" &&
+                lower != "executeglobal";
+        return unitIn()->FindGlobal(lower) || unitIn()->HasProc(lower);
+    }
+
+    // Whether the ops from `from` to `to` and the nodes from `firstExpr`
+    // on, a body q compiled in, run as they would in q's own call: kinds
+    // that read only slots, names, literals and globals' elements, no call
+    // of a script procedure but the copies compiled in (whose own call
+    // statements run where a copy's name means another procedure: with no
+    // arguments of q's variables), nothing the tree may evaluate with q's
+    // slots in the caller's frame.
+    bool InlinedRuns(const Proc* q, int32_t from, int32_t to, size_t firstExpr) const {
+        for (size_t i = firstExpr; i < c_.exprs.size(); ++i) {
+            const CodeExpr& n = c_.exprs[i];
+            switch (n.kind) {
+            case CodeExpr::Slot:
+            case CodeExpr::Lit:
+            case CodeExpr::Bin:
+            case CodeExpr::Neg:
+            case CodeExpr::Not:
+            case CodeExpr::Is: break;
+            case CodeExpr::Name:
+                if (!NameHere(static_cast<const IdentExpr&>(*n.tree).lower)) return false;
+                break;
+            case CodeExpr::Builtin:
+            case CodeExpr::Call: {
+                // (a Call of a global's element: no procedure of its name now)
+                auto& c = static_cast<const CallExpr&>(*n.tree);
+                auto& id = static_cast<const IdentExpr&>(*c.target);
+                if (!NameHere(id.lower, n.kind == CodeExpr::Builtin) || ReadsSlotsOf(c, q)) return false;
+                if (n.kind == CodeExpr::Call && unitIn()->HasProc(id.lower) && !FallbackNode(i)) return false;
+                break;
+            }
+            default: return false;
+            }
+        }
+        for (int32_t pc = from; pc < to; ++pc) {
+            const CodeOp& op = c_.ops[static_cast<size_t>(pc)];
+            switch (op.kind) {
+            case CodeOp::Store:
+            case CodeOp::Jump:
+            case CodeOp::JumpIf:
+            case CodeOp::JumpIfNot:
+            case CodeOp::InlineEnter:
+            case CodeOp::InlineArg:
+            case CodeOp::InlineLeave: break;
+            case CodeOp::Select:
+                for (const CaseCode& k : c_.selects[static_cast<size_t>(op.c)].items)
+                    for (int32_t e : {k.a, k.b})
+                        if (e >= 0 && !c_.exprs[static_cast<size_t>(e)].plain) return false;
+                break;
+            case CodeOp::StoreName: {
+                auto& a = static_cast<const AssignStmt&>(*op.stmt);
+                if (!NameHere(static_cast<const IdentExpr&>(*a.target).lower)) return false;
+                break;
+            }
+            case CodeOp::StoreElem:
+                if (op.slot >= 0 || ReadsSlotsOf(*static_cast<const AssignStmt&>(*op.stmt).target, q)) return false;
+                break;
+            case CodeOp::ProcCall: {
+                bool mine = false;
+                for (int32_t f : fallbacks_) mine = mine || f == pc;
+                if (!mine) return false;
+                break;
+            }
+            default: return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether node i is the value of the own op of a Function's call compiled in.
+    bool FallbackNode(size_t i) const {
+        for (int32_t f : fallbacks_)
+            if (c_.ops[static_cast<size_t>(f)].x == static_cast<int32_t>(i)) return true;
+        return false;
+    }
+
+    Interp* unitIn() const { return p_ ? (p_->unit ? p_->unit->in : nullptr) : unit_->in; }
+
+    // The slots a body compiled in takes after p_'s own.
+    int32_t NextSlot() const { return static_cast<int32_t>((p_ ? p_->slotNames.size() : 0) + extraSlots_); }
+    int32_t NewSlot() {
+        ++extraSlots_;
+        return NextSlot() - 1;
+    }
+
+    // What compiling a call in may have to undo.
+    struct Mark {
+        size_t ops, exprs, args, consts, selects, inlined, fallbacks;
+        int32_t loops;
+        uint32_t extra;
+        bool hasLoop;
+    };
+    Mark Marked() const {
+        return {c_.ops.size(),     c_.exprs.size(),   c_.args.size(), c_.consts.size(), c_.selects.size(),
+                c_.inlined.size(), fallbacks_.size(), c_.loops,       extraSlots_,      c_.hasLoop};
+    }
+    void Undo(const Mark& m) {
+        c_.ops.resize(m.ops);
+        c_.exprs.resize(m.exprs);
+        c_.args.resize(m.args);
+        c_.consts.resize(m.consts);
+        c_.selects.resize(m.selects);
+        c_.inlined.resize(m.inlined);
+        fallbacks_.resize(m.fallbacks);
+        c_.loops = m.loops;
+        extraSlots_ = m.extra;
+        c_.hasLoop = m.hasLoop;
+    }
+
+    // Whether calls may be compiled into this body: a global procedure's
+    // whose text runs no text in its frame (Execute, Eval), or the top
+    // level of a unit run in the global frame.
+    bool InlinesHere() const {
+        if (!inlines_ || !InlineCallsOn() || inl_.size() >= kInlineDepth || !unitIn()) return false;
+        if (!p_) return unitIn()->frame == &unitIn()->global;
+        return !p_->cls && !p_->namesFrameRunners;
+    }
+
+    // A call of the global procedure id names, with args, compiled into the
+    // body where that runs as its call would: a call statement s of a Sub
+    // (store null), or the assignment store of a Function's value. Its ops:
+    // InlineEnter; the arguments that are values evaluated into slots of
+    // their own (a variable of the caller's passed by reference is that
+    // variable's slot itself, a global one only read its name); the body
+    // with its variables in slots of the body's frame and its Exits jumps
+    // to the InlineLeave that ends them; a Function's value then stored
+    // from its slot, which an InlineLeave of that slot ends; a jump past
+    // the statement's own op, which runs where the name means something
+    // else or the call has no room. An error in any of them ends the
+    // copy's variables (CodeRunner) and goes on, under On Error Resume
+    // Next, after the statement. False, nothing compiled, where the
+    // procedure or its arguments are of another kind.
+    bool InlineCall(Stmt& s, IdentExpr& id, const std::vector<ExprP>& args, AssignStmt* store) {
+        if (!InlinesHere()) return false;
+        Proc* q = unitIn()->GlobalProcNamed(id.lower);
+        if (!q || q->cls || q->type != (store ? ProcType::Function : ProcType::Sub) || q->namesFrameRunners ||
+            q->params.size() != args.size() || q == p_)
+            return false;
+        for (const Inlining& i : inl_)
+            if (i.proc == q) return false;
+        // A function computed in place or as a number function at its call
+        // sites, and a body with a loop (run as a region of its own), cost
+        // less as they are.
+        if (Compiling(q) || (store && LeafValue(*q))) return false;
+        if (ProcCode* own = CodeOf(*q);
+            own->numFn || own->hasLoop || static_cast<int32_t>(own->ops.size()) > kInlineOps + 1)
+            return false;
+        // (a name the procedure uses without declaring it would be a
+        // variable of its call where it meant nothing else)
+        for (const auto& [name, slot] : q->implicitOf)
+            if (!NameHere(name)) return false;
+        const Mark mark = Marked();
+        auto undo = [&] {
+            Undo(mark);
+            return false;
+        };
+        Inlining in{q, std::vector<int32_t>(q->firstImplicit, -1), std::vector<IdentExpr*>(q->firstImplicit), {}};
+        // The arguments first: each a variable of the caller's (its slot, or a
+        // global's name), else a value evaluated by an InlineArg op into
+        // the slot found for it below (a value passed by reference is the
+        // parameter's variable, which ends as held; one passed by value is
+        // held besides where it may be an object or array).
+        enum class Arg : uint8_t { Bound, Value, HeldValue, Held };
+        std::vector<Arg> kinds(args.size(), Arg::Bound);
+        std::vector<int32_t> argOps(args.size(), -1);
+        const int32_t enter = Emit(CodeOp::InlineEnter, &s);
+        for (size_t i = 0; i < args.size(); ++i) {
+            Expr& a = *args[i];
+            const bool byRef = !q->params[i].byVal;
+            if (!inl_.empty() && a.kind != ExprKind::Literal) return undo();
+            if (a.kind == ExprKind::Ident) {
+                auto& v = static_cast<IdentExpr&>(a);
+                if (byRef && OwnSlot(v) && !AliasOf(v)) {
+                    in.slots[i] = SlotOf(v);
+                    continue;
+                }
+                if (byRef) {
+                    if (OwnSlot(v) || !unitIn()->FindGlobal(v.lower) || (p_ && p_->slotOf.count(v.lower)))
+                        return undo();
+                    in.alias[i] = &v;
+                    continue;
+                }
+            } else if (a.kind == ExprKind::Call) {
+                return undo();
+            }
+            argOps[i] = Emit(CodeOp::InlineArg, &s);
+            const int32_t x = ExprOf(a);
+            c_.ops[static_cast<size_t>(argOps[i])].x = x;
+            const CodeExpr::Kind k = c_.exprs[static_cast<size_t>(x)].kind;
+            const bool number = k == CodeExpr::Lit || k == CodeExpr::Bin || k == CodeExpr::Neg || k == CodeExpr::Not;
+            kinds[i] = byRef ? Arg::Held : a.kind != ExprKind::Ident && !number ? Arg::HeldValue : Arg::Value;
+        }
+        // Then the slots, numbered in the order a call's frame ends its
+        // variables: the parameters by value, the others declared, the
+        // values held, the function's value last.
+        const int32_t first = NextSlot();
+        for (size_t i = 0; i < args.size(); ++i)
+            if (kinds[i] == Arg::Value || kinds[i] == Arg::HeldValue) in.slots[i] = NewSlot();
+        for (size_t k = q->params.size(); k < in.slots.size(); ++k)
+            if (static_cast<int>(k) != q->resultSlot) in.slots[k] = NewSlot();
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (argOps[i] < 0) continue;
+            CodeOp& op = c_.ops[static_cast<size_t>(argOps[i])];
+            if (kinds[i] == Arg::Held) in.slots[i] = NewSlot();
+            op.slot = in.slots[i];
+            if (kinds[i] == Arg::HeldValue) op.b = NewSlot();
+        }
+        const int32_t last = NextSlot();
+        const int32_t result = q->resultSlot >= 0 ? in.slots[static_cast<size_t>(q->resultSlot)] = NewSlot() : -1;
+        const int32_t body = Here();
+        const size_t firstExpr = c_.exprs.size();
+        std::vector<Loop> outer;
+        std::swap(outer, loops_);
+        inl_.push_back(std::move(in));
+        BlockOf(q->body);
+        Inlining done = std::move(inl_.back());
+        inl_.pop_back();
+        std::swap(outer, loops_);
+        const int32_t leave = Emit(CodeOp::InlineLeave, &s);
+        c_.ops[static_cast<size_t>(leave)].slot = first;
+        c_.ops[static_cast<size_t>(leave)].b = last;
+        if (done.misused || leave - body > kInlineOps || !InlinedRuns(q, body, leave, firstExpr)) return undo();
+        for (int32_t e : done.exits) c_.ops[static_cast<size_t>(e)].target = leave;
+        for (int32_t pc = body; pc < leave; ++pc)
+            if (CodeOp& o = c_.ops[static_cast<size_t>(pc)]; o.kind == CodeOp::Select) o.alt = 0;
+        int32_t end = leave;
+        if (store) {
+            CodeExpr n;
+            n.kind = CodeExpr::Slot;
+            n.plain = true;
+            n.slot = result;
+            StoreOp(*store, static_cast<IdentExpr&>(*store->target), Node(n));
+            end = Emit(CodeOp::InlineLeave, &s);
+            c_.ops[static_cast<size_t>(end)].slot = result;
+            c_.ops[static_cast<size_t>(end)].b = result + 1;
+        }
+        const int32_t past = Emit(CodeOp::Jump, &s);
+        const int32_t own = store ? StoreOp(*store, static_cast<IdentExpr&>(*store->target), -1)
+                                  : ProcCallOp(static_cast<CallStmt&>(s), id, args, false);
+        const int32_t after = Here();
+        for (int32_t pc = enter; pc <= end; ++pc) c_.ops[static_cast<size_t>(pc)].resume = after;
+        c_.ops[static_cast<size_t>(past)].target = after;
+        CodeOp& op = c_.ops[static_cast<size_t>(enter)];
+        op.x = c_.ops[static_cast<size_t>(own)].x;
+        op.target = own;
+        op.c = static_cast<int32_t>(c_.inlined.size());
+        c_.inlined.push_back(InlinedCall{enter, end, q, first, last, result});
+        fallbacks_.push_back(own);
+        ++gInlined;
         return true;
     }
 
@@ -687,7 +1074,7 @@ private:
     // straight into its frame.
     bool SelfCallOf(const CallExpr& ce) const {
         auto* id = AsIdent(ce.target.get());
-        return id && OwnSlot(*id) && id->isResult && !ce.args.empty() && ce.args.size() == p_->params.size() &&
+        return id && OwnSlot(*id) && id->isResult && !ce.args.empty() && ce.args.size() == Owner()->params.size() &&
             CallArgs(ce);
     }
 
@@ -890,18 +1277,48 @@ void Link(ProcCode& code, const Unit* unit) {
 
 } // namespace
 
-ProcCode* CompileCode(Proc& p) {
-    auto code = std::make_shared<ProcCode>();
-    Compiler(&p, nullptr, *code).Body(p.body);
-    code->slots = static_cast<uint32_t>(p.slotNames.size());
-    code->params = static_cast<uint32_t>(p.params.size());
-    code->firstImplicit = static_cast<uint32_t>(p.firstImplicit);
-    code->fieldSlots = static_cast<uint32_t>(p.fieldSlots.size());
-    code->result = p.resultSlot;
+bool& InlineCallsOn() {
+    static bool on = [] {
+        const char* s = std::getenv("HV_VBSCRIPT_INLINE");
+        return !(s && std::strcmp(s, "0") == 0);
+    }();
+    return on;
+}
+
+uint64_t InlinedCalls() { return gInlined; }
+
+namespace {
+
+// p's body compiled into code, with calls compiled into it where inline.
+void CompileInto(Proc& p, ProcCode& code, bool inlines) {
+    gCompiling.push_back(&p);
+    Compiler compiler(&p, nullptr, code, inlines);
+    compiler.Body(p.body);
+    gCompiling.pop_back();
+    code.slots = static_cast<uint32_t>(p.slotNames.size()) + compiler.ExtraSlots();
+    code.params = static_cast<uint32_t>(p.params.size());
+    code.firstImplicit = static_cast<uint32_t>(p.firstImplicit);
+    code.fieldSlots = static_cast<uint32_t>(p.fieldSlots.size());
+    code.result = p.resultSlot;
     for (size_t i = 0; i < p.params.size() && i < 32; ++i)
-        if (p.params[i].byVal) code->byVal |= uint32_t{1} << i;
-    Link(*code, p.unit);
-    FindNumberBody(p, *code);
+        if (p.params[i].byVal) code.byVal |= uint32_t{1} << i;
+    Link(code, p.unit);
+    FindNumberBody(p, code);
+}
+
+} // namespace
+
+ProcCode* CompileCode(Proc& p) {
+    // A function that is a number function without calls compiled into it
+    // stays one (its calls compute it without a frame); else the calls go in.
+    auto code = std::make_shared<ProcCode>();
+    const bool function = p.type == ProcType::Function && InlineCallsOn();
+    CompileInto(p, *code, !function);
+    if (function && !code->numFn) {
+        auto inlined = std::make_shared<ProcCode>();
+        CompileInto(p, *inlined, true);
+        if (!inlined->inlined.empty()) code = std::move(inlined);
+    }
     p.code = std::move(code);
     p.codeState = 1;
     return p.code.get();
@@ -918,7 +1335,9 @@ ProcCode* CompileMain(Unit& u) {
             dynamic_cast<DoStmt*>(s.get());
     if (!loops) return nullptr;
     auto code = std::make_shared<ProcCode>();
-    Compiler(nullptr, &u, *code).Body(u.main);
+    Compiler compiler(nullptr, &u, *code);
+    compiler.Body(u.main);
+    code->slots = compiler.ExtraSlots();
     Link(*code, &u);
     u.code = std::move(code);
     u.codeState = 1;

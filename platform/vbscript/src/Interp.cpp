@@ -312,7 +312,7 @@ void Interp::Load(std::unique_ptr<Unit> unit) {
     else
         temp = std::move(unit);
     if (ProcCode* code = CompileMain(*u))
-        RunCode(*this, *code);
+        RunMain(*this, *code);
     else
         ExecBlock(u->main);
 }
@@ -382,7 +382,9 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
     if (args.size() != p->params.size()) RaiseNamed(450, p->name);
     if (depth_ >= kMaxDepth) Raise(28);
     CheckStack();
-    CallFrame cf(*this, p, me);
+    // (the frame laid out as its compiled body's: calls compiled into it take slots after its own)
+    ProcCode& code = *CodeOf(*p);
+    CallFrame cf(*this, p, me, code.slots, code.firstImplicit);
     Frame& f = cf.f;
     for (size_t i = 0; i < p->params.size(); ++i) {
         if (p->params[i].byVal || args[i]->type() == vbError)
@@ -390,7 +392,7 @@ Variant Interp::CallProc(Proc* p, ClassInstance* me, ArgList& args) {
         else
             f.Bind(i, args[i]);
     }
-    return RunFrame(p, me, f);
+    return RunCall(*this, p, me, f, code);
 }
 
 // The arguments as an argument list (where the count is wrong: read before

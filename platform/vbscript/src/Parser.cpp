@@ -180,6 +180,7 @@ private:
         if (idents_) idents_->push_back(id.get());
         if (sure_ && branches_ == 0) sure_->push_back(id.get());
         if (unit_ && RunsText(id->lower)) unit_->namesRunners = true;
+        if (proc_ && RunsText(id->lower) && id->lower != "executeglobal") proc_->namesFrameRunners = true;
         return id;
     }
 

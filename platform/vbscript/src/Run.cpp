@@ -157,6 +157,7 @@ public:
                     e.line = op.line;
                     e.column = op.col;
                 }
+                if (!body_->inlined.empty()) EndInlinedAt(at - ops_);
                 if (!frame_->resumeNext) throw;
                 interp_->err->Set(e);
                 at = ops_ + op.resume;
@@ -260,6 +261,15 @@ public:
             case CodeOp::Region:
             case CodeOp::ProcCall:
             case CodeOp::MemberCallNames: at = Region(op); break;
+            case CodeOp::InlineEnter: at = InlineEnters(op) ? at + 1 : ops + op.target; break;
+            case CodeOp::InlineArg:
+                InlineArg(op);
+                ++at;
+                break;
+            case CodeOp::InlineLeave:
+                EndSlots(op.slot, op.b);
+                ++at;
+                break;
             case CodeOp::Select: at = ops + RunSelect(*this, op, *body_, slots_); break;
             case CodeOp::ForEachInit:
             case CodeOp::ForEachNext:
@@ -516,6 +526,11 @@ public:
     void BindArgs(const CodeExpr& n, ProcCode& code, Frame& f, ElementPins* pins = nullptr);
     void ProcCallElements(const CodeExpr& n, Proc* p, ClassInstance* me);
     void ProcCall(const CodeOp& op);
+    bool InlineEnters(const CodeOp& op);
+    void InlineArg(const CodeOp& op);
+    void EndSlots(int32_t first, int32_t last);
+    static void EndVariable(Variant& v);
+    void EndInlinedAt(ptrdiff_t pc);
     const CodeOp* CallStatement(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
     template <bool Fresh = false>
@@ -2306,6 +2321,55 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements, bool Here>
     return &op + 1;
 }
 
+// Whether a call compiled into the body runs its copy (CodeOp::InlineEnter):
+// its name found as the statement's own op finds it still meaning that
+// procedure, and the room a call would check for.
+[[gnu::always_inline]] inline bool CodeRunner::InlineEnters(const CodeOp& op) {
+    const CodeExpr& n = *op.px;
+    NodeVar(*interp_, n);
+    return n.nameKind == NameKind::GlobalProc && n.proc == body_->inlined[static_cast<size_t>(op.c)].proc &&
+        interp_->CallRoom();
+}
+
+// The argument of a call compiled into the body (CodeOp::InlineArg)
+// evaluated into its slot, as a call binds it into its frame.
+[[gnu::noinline]] void CodeRunner::InlineArg(const CodeOp& op) {
+    // (the slot, Empty and seen by no code yet, is the node's temporary)
+    Variant& v = *slots_[op.slot];
+    const CodeExpr& x = *op.px;
+    if (FastR r = TryStepNumber(*this, x); r.t) {
+        new (&v) Variant(IntVariant(r));
+        return;
+    }
+    if (const Variant& r = x.fn(*this, x, v); &r != &v) v = r;
+    if (op.b >= 0 && (v.IsObject() || v.IsArray())) *slots_[op.b] = v;
+}
+
+// Slots first to last - 1 ended, first to last, as a call's frame ends its
+// variables.
+[[gnu::always_inline]] inline void CodeRunner::EndSlots(int32_t first, int32_t last) {
+    for (int32_t k = first; k < last; ++k)
+        if (Variant& v = *slots_[k]; v.type() != vbEmpty) [[unlikely]]
+            EndVariable(v);
+}
+
+[[gnu::noinline]] void CodeRunner::EndVariable(Variant& v) {
+    if (v.IsString() || v.IsObject() || v.IsArray())
+        v = Variant();
+    else
+        new (&v) Variant();
+}
+
+// Where an error leaves the op at pc: the variables of the copies of calls
+// that hold it ended, the innermost first, as their calls' frames end.
+[[gnu::noinline]] void CodeRunner::EndInlinedAt(ptrdiff_t pc) {
+    for (const InlinedCall& c : body_->inlined)
+        if (c.begin <= pc && pc <= c.end) {
+            EndSlots(c.first, c.last);
+            if (c.result >= 0) EndSlots(c.result, c.result + 1);
+        }
+}
+
 // s = s & x ...: appended in place, else stored as the op's orig stores.
 [[gnu::noinline]] void CodeRunner::Append(const CodeOp& op) {
     Variant joined;
@@ -2931,6 +2995,17 @@ FastR NameElementNumber(CodeRunner& r, const CodeExpr& n) { return NameElementIn
 const CodeExpr& RunnerArg(CodeRunner& r, const CodeExpr& n, size_t i) { return r.Arg(n, i); }
 
 [[gnu::noinline]] void RunCode(Interp& in, ProcCode& code) { CodeRunner(in, code).Run(); }
+
+void RunMain(Interp& in, ProcCode& code) {
+    if (code.slots == 0) return RunCode(in, code);
+    const size_t n = code.slots;
+    std::unique_ptr<Variant[]> own(new Variant[n]);
+    std::unique_ptr<Variant*[]> slots(new Variant*[n]);
+    for (size_t i = 0; i < n; ++i) slots[i] = &own[i];
+    CodeRunner r(in, code);
+    r.slots_ = slots.get();
+    r.Run();
+}
 
 Variant RunCall(Interp& in, Proc*, ClassInstance* me, Frame& f, ProcCode& code) {
     Ref<Object> keepMe(me);

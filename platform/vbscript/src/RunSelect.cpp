@@ -14,6 +14,7 @@ namespace {
 // A Select op whose test value v is an object or an array: compared and its
 // block run by the tree; the op to go on with.
 size_t TreeSelect(CodeRunner& r, const CodeOp& op, const ProcCode& code, const Variant& v) {
+    if (op.alt >= 0) return InlinedSelect(r, op, code, v);
     Variant kept = v;
     Flow f = static_cast<SelectStmt&>(*op.stmt).Dispatch(RunnerInterp(r), kept);
     if (f == Flow::Normal) return static_cast<size_t>(code.selects[static_cast<size_t>(op.c)].end);
