@@ -171,7 +171,11 @@ struct NumFnOp {
         Ret, // the function's value is a
         RetK // the function's value is k
     };
-    const void* lbl = nullptr; // the code's label, once threaded
+    // The code's label, once threaded; an operator or a jump of two
+    // registers that met a Double with a number keeps the code for Doubles
+    // (its Real label) while they stay so, until its operands changed kinds
+    // kKindChanges times.
+    mutable const void* lbl = nullptr;
     uint16_t d = 0, a = 0, b = 0;
     Code code = Ret;
     bool sense = false; // (a jump's: threaded, the code of its sense)
@@ -179,6 +183,7 @@ struct NumFnOp {
     // of k 0, BrEqO and BrNeO), both run by its label; want: the pair's
     // jumps go where that holds or where it does not.
     bool pair = false, want = false;
+    mutable uint8_t changes = 0; // the times its label was kept for Doubles
     // A jump's: its op, while building; then a byte offset from this op.
     int32_t target = 0;
     FastR k{0, 0};
@@ -1155,6 +1160,56 @@ template <int C, bool Bools, bool IntY = false>
     return CompareOn<C, false>(Unbool(x), Unbool(y), c);
 }
 
+// The operands of the code kept for Doubles (an op's Real label): a Double
+// with a Double, an Integer or a Long, either way round, as two Doubles;
+// false for any other pair, which the op's general code takes.
+[[gnu::always_inline]] inline bool RealPair(const FastR& x, const FastR& y, double& xd, double& yd) {
+    if (x.t == vbDouble) {
+        xd = DoubleOf(x);
+        if (y.t == vbDouble) {
+            yd = DoubleOf(y);
+            return true;
+        }
+        yd = static_cast<double>(y.v);
+        return IsWhole(y);
+    }
+    xd = static_cast<double>(x.v);
+    yd = DoubleOf(y);
+    return y.t == vbDouble && IsWhole(x);
+}
+// Whether operands of types xt and yt are such a pair.
+[[gnu::always_inline]] inline bool IsRealPair(int32_t xt, int32_t yt) {
+    const auto whole = [](int32_t t) { return ((t ^ vbInteger) & ~1) == 0; };
+    return xt == vbDouble ? yt == vbDouble || whole(yt) : yt == vbDouble && whole(xt);
+}
+// xd op yd of Add, Sub, Mul, Div (A from 0) into d as the operators' Double
+// path computes it: false for a zero divisor or a result that is no finite
+// Double (the usual call's, which raises).
+template <int A>
+[[gnu::always_inline]] inline bool RealArith(double xd, double yd, FastR& d) {
+    double r;
+    switch (A) {
+    case 0: r = xd + yd; break;
+    case 1: r = xd - yd; break;
+    case 2: r = xd * yd; break;
+    default:
+        if (yd == 0) return false;
+        r = xd / yd;
+        break;
+    }
+    if (!std::isfinite(r)) return false;
+    d = DoubleR(r);
+    return true;
+}
+// op's code kept for Doubles (q, its Real label) where its operands were a
+// Double and a number, up to kKindChanges times. (Where they are then of
+// other kinds, the Real code goes on to the general one, its label kept.)
+[[gnu::always_inline]] inline void Quicken(const NumFnOp* op, const void* q) {
+    if (op->changes >= kKindChanges) return;
+    ++op->changes;
+    op->lbl = q;
+}
+
 // x op (y + k), k an Integer or Long: of Integers and Longs at once (the
 // sum is exact, as is the Double the usual rules make of a sum beyond a
 // Long), else the sum's as the operator gives it.
@@ -1358,6 +1413,11 @@ const void* const* gOwnLabels[4] = {};
 const void* const* gPairLabels[4] = {};
 const void* const* gFalseLabels[4] = {};
 const void* const* gIntFalseLabels[4] = {};
+// The Real labels (NumFnOp::lbl): by code, of Add to Div, of AddK to DivK
+// and of the jumps of two registers or a literal (BrLt to BrNeK) where they
+// hold; and (from BrLt on) of those jumps where they do not.
+const void* const* gRealLabels[4] = {};
+const void* const* gRealFalseLabels[4] = {};
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
@@ -1373,19 +1433,40 @@ const void* const* gIntFalseLabels[4] = {};
         goto * op->lbl;                                                                                                \
     } while (0)
 #define VB_FN_ARITH(name, i)                                                                                           \
-    name:                                                                                                              \
-    if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                \
-    VB_FN_NEXT;                                                                                                        \
+    name : {                                                                                                           \
+        const int32_t xt = VB_FN_REG(op->a).t, yt = VB_FN_REG(op->b).t;                                                \
+        if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;            \
+        if constexpr ((i) < 4)                                                                                         \
+            if (IsRealPair(xt, yt)) Quicken(op, kRealLabels[op->code]);                                                \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
     name##K : if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                 \
     VB_FN_NEXT;                                                                                                        \
     name##Ki : if (!Arith<i, Bools, vbInteger, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;        \
     VB_FN_NEXT;                                                                                                        \
     name##Kl : if (!Arith<i, Bools, vbLong, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;           \
     VB_FN_NEXT;
+// The code of Add, Sub, Mul, Div kept for Doubles (RealPair), of two
+// registers and of a register and a literal Double (AddK to DivK, whose
+// labels are these from the start): else the general code.
+#define VB_FN_REAL_ARITH(name, i)                                                                                      \
+    name##R : {                                                                                                        \
+        double xd, yd;                                                                                                 \
+        if (!RealPair(VB_FN_REG(op->a), VB_FN_REG(op->b), xd, yd)) goto name;                                          \
+        if (!RealArith<i>(xd, yd, VB_FN_REG(op->d))) return false;                                                     \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    name##KR : {                                                                                                       \
+        double xd, yd;                                                                                                 \
+        if (!RealPair(VB_FN_REG(op->a), op->k, xd, yd)) goto name##K;                                                  \
+        if (!RealArith<i>(xd, yd, VB_FN_REG(op->d))) return false;                                                     \
+        VB_FN_NEXT;                                                                                                    \
+    }
 // A jump where a condition holds, and (F) where it does not, each sense
 // its own code: where fast, the condition is holds; else the Boolean c that
-// the rest computes.
-#define VB_FN_BRANCH(label, fast, holds, ...)                                                                          \
+// the rest computes. real: a jump of two registers, whose code is kept for
+// Doubles where they were a Double and a number (but for a pair's first).
+#define VB_FN_BRANCH(label, fast, holds, real, ...)                                                                    \
     label : {                                                                                                          \
         if (fast) {                                                                                                    \
             if (holds) VB_FN_JUMP;                                                                                     \
@@ -1393,6 +1474,8 @@ const void* const* gIntFalseLabels[4] = {};
         }                                                                                                              \
         bool c;                                                                                                        \
         if (!(__VA_ARGS__)) return false;                                                                              \
+        if (real && !op->pair && IsRealPair(VB_FN_REG(op->a).t, VB_FN_REG(op->b).t))                                   \
+            Quicken(op, kRealLabels[op->code]);                                                                        \
         if (c) VB_FN_JUMP;                                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
@@ -1403,7 +1486,25 @@ const void* const* gIntFalseLabels[4] = {};
         }                                                                                                              \
         bool c;                                                                                                        \
         if (!(__VA_ARGS__)) return false;                                                                              \
+        if (real && !op->pair && IsRealPair(VB_FN_REG(op->a).t, VB_FN_REG(op->b).t))                                   \
+            Quicken(op, kRealFalseLabels[op->code - Op::BrLt]);                                                        \
         if (!c) VB_FN_JUMP;                                                                                            \
+        VB_FN_NEXT;                                                                                                    \
+    }
+// The code of a jump kept for Doubles (RealPair) of register a and y (a
+// register's, or a literal Double's), where it holds and (F) where it does
+// not: else the general code.
+#define VB_FN_REAL_BRANCH(label, i, y)                                                                                 \
+    label##R : {                                                                                                       \
+        double xd, yd;                                                                                                 \
+        if (!RealPair(VB_FN_REG(op->a), y, xd, yd)) goto label;                                                        \
+        if (Holds<i>(xd, yd)) VB_FN_JUMP;                                                                              \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    label##RF : {                                                                                                      \
+        double xd, yd;                                                                                                 \
+        if (!RealPair(VB_FN_REG(op->a), y, xd, yd)) goto label##F;                                                     \
+        if (!Holds<i>(xd, yd)) VB_FN_JUMP;                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }
 #define VB_FN_COMPARE(name, i)                                                                                         \
@@ -1425,15 +1526,18 @@ const void* const* gIntFalseLabels[4] = {};
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
-    VB_FN_BRANCH(                                                                                                      \
-        br##name, BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),      \
-        Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v), Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))    \
-    VB_FN_BRANCH(br##name##K, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                             \
-    VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v),                       \
+    VB_FN_BRANCH(br##name,                                                                                             \
+                 BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),       \
+                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v), true,                                               \
+                 Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))                                             \
+    VB_FN_REAL_BRANCH(br##name, i, VB_FN_REG(op->b))                                                                   \
+    VB_FN_BRANCH(br##name##K, false, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                      \
+    VB_FN_REAL_BRANCH(br##name##K, i, op->k)                                                                           \
+    VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v), false,                \
                  Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c))                                                  \
     VB_FN_BRANCH(br##name##O,                                                                                          \
                  BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),       \
-                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v),                                           \
+                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v), false,                                    \
                  CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c))
 
 // d = a Mod k of an Integer, then the jump after it (ModJumpEq, ModJumpNe):
@@ -1525,8 +1629,28 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         nullptr,   nullptr,   nullptr, nullptr, nullptr, nullptr, &&brltKiF, &&brgtKiF, &&brleKiF, &&brgeKiF,
         &&breqKiF, &&brneKiF, nullptr, nullptr, nullptr, nullptr, nullptr,   nullptr,   nullptr,   nullptr};
     static_assert(sizeof kIntFalseLabels / sizeof kIntFalseLabels[0] == Op::Test - Op::BrLt + 1);
+    static const void* kRealLabels[Op::RetK + 1];
+    static const void* kRealFalseLabels[Op::Test - Op::BrLt + 1];
     if (!in) {
         const int runner = (Bools ? 2 : 0) + (Calls ? 1 : 0);
+        const void *const arith[] = {&&addR, &&subR, &&mulR, &&divR},
+                          *const arithK[] = {&&addKR, &&subKR, &&mulKR, &&divKR};
+        for (int i = 0; i < 4; ++i) {
+            kRealLabels[Op::Add + i] = arith[i];
+            kRealLabels[Op::AddK + i] = arithK[i];
+        }
+        const void *const br[] = {&&brltR, &&brgtR, &&brleR, &&brgeR, &&breqR, &&brneR},
+                          *const brF[] = {&&brltRF, &&brgtRF, &&brleRF, &&brgeRF, &&breqRF, &&brneRF},
+                          *const brK[] = {&&brltKR, &&brgtKR, &&brleKR, &&brgeKR, &&breqKR, &&brneKR},
+                          *const brKF[] = {&&brltKRF, &&brgtKRF, &&brleKRF, &&brgeKRF, &&breqKRF, &&brneKRF};
+        for (int i = 0; i < 6; ++i) {
+            kRealLabels[Op::BrLt + i] = br[i];
+            kRealLabels[Op::BrLtK + i] = brK[i];
+            kRealFalseLabels[i] = brF[i];
+            kRealFalseLabels[Op::BrLtK - Op::BrLt + i] = brKF[i];
+        }
+        gRealLabels[runner] = kRealLabels;
+        gRealFalseLabels[runner] = kRealFalseLabels;
         gLabels[runner] = kLabels;
         gIntLabels[runner] = kIntLabels;
         gLongLabels[runner] = kLongLabels;
@@ -1576,6 +1700,10 @@ lit:
     VB_FN_ARITH(div, 3)
     VB_FN_ARITH(mod, 4)
     VB_FN_ARITH(idiv, 5)
+    VB_FN_REAL_ARITH(add, 0)
+    VB_FN_REAL_ARITH(sub, 1)
+    VB_FN_REAL_ARITH(mul, 2)
+    VB_FN_REAL_ARITH(div, 3)
     VB_FN_COMPARE(lt, 0)
     VB_FN_COMPARE(gt, 1)
     VB_FN_COMPARE(le, 2)
@@ -1606,7 +1734,7 @@ lnot:
     VB_FN_EQ_PAIR(eqPairNY, false, true)
     VB_FN_EQ_PAIR(eqPairYN, true, false)
     VB_FN_EQ_PAIR(eqPairYY, true, true)
-    VB_FN_BRANCH(test, false, false, Truth(VB_FN_REG(op->a), c))
+    VB_FN_BRANCH(test, false, false, false, Truth(VB_FN_REG(op->a), c))
 forInit : {
     const FastR from = VB_FN_REG(op->a);
     FastR* const bounds = &VB_FN_REG(op->b);
@@ -1785,6 +1913,12 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         // (a pair's first op is one of fn's ops, the second the one after it)
         if (op.pair) return numfn::gPairLabels[runner][(op.want ? 2 : 0) + ((&op)[1].want ? 1 : 0)];
         const bool whole = op.k.t == vbInteger || op.k.t == vbLong;
+        // (an operator or jump of a literal Double: its code for Doubles)
+        if (op.k.t == vbDouble && op.code >= NumFnOp::AddK && op.code <= NumFnOp::BrNeK &&
+            (op.code <= NumFnOp::DivK || op.code >= NumFnOp::BrLtK)) {
+            if (op.code >= NumFnOp::BrLtK && !op.sense) return numfn::gRealFalseLabels[runner][op.code - NumFnOp::BrLt];
+            return numfn::gRealLabels[runner][op.code];
+        }
         if (!op.sense && op.code >= NumFnOp::BrLt && op.code <= NumFnOp::Test) {
             const int at = op.code - NumFnOp::BrLt;
             const void* q = numfn::gIntFalseLabels[runner][at];
