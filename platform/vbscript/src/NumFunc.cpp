@@ -172,9 +172,9 @@ struct NumFnOp {
         RetK // the function's value is k
     };
     // The code's label, once threaded; an operator or a jump of two
-    // registers that met a Double with a number keeps the code for Doubles
-    // (its Real label) while they stay so, until its operands changed kinds
-    // kKindChanges times.
+    // registers that meets a Double with a number in its first runs keeps
+    // the code for Doubles from then on (its Real label), which goes on to
+    // the general code for operands of other kinds.
     mutable const void* lbl = nullptr;
     uint16_t d = 0, a = 0, b = 0;
     Code code = Ret;
@@ -183,7 +183,7 @@ struct NumFnOp {
     // of k 0, BrEqO and BrNeO), both run by its label; want: the pair's
     // jumps go where that holds or where it does not.
     bool pair = false, want = false;
-    mutable uint8_t changes = 0; // the times its label was kept for Doubles
+    mutable uint8_t probes = 0; // its runs before its label was kept (VB_FN_PROBE)
     // A jump's: its op, while building; then a byte offset from this op.
     int32_t target = 0;
     FastR k{0, 0};
@@ -258,6 +258,9 @@ constexpr uintptr_t kStackScale = 1;
 constexpr uintptr_t kStackScale = 1;
 #endif
 constexpr uint16_t kReg = sizeof(FastR);
+// The runs of an operator or jump of two registers in which its code for
+// Doubles may be kept, before the general code is for good.
+constexpr uint8_t kProbes = 4;
 
 // The first op of the six comparisons that follow it (Lt, Gt, Le, Ge, Eq, Ne),
 // -1 for any other operator.
@@ -409,6 +412,7 @@ public:
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
         KeepBound();
+        Rotate();
         // A copy or a literal into the register a Return then reads (next,
         // or after a jump) returns the copied register or the literal
         // itself: an op less on the way out (the register is read by
@@ -559,6 +563,26 @@ private:
             if (!empty.test(r)) continue;
             if (fn_.emptyTo == 0) fn_.emptyFrom = static_cast<uint32_t>(r) * kReg;
             fn_.emptyTo = static_cast<uint32_t>(r + 1) * kReg;
+        }
+    }
+
+    // A jump back to a loop's test (Do While, Do Until) that leaves the loop
+    // for the op after the jump is a copy of the test of the other sense,
+    // to the op after the test: an op less each round.
+    void Rotate() {
+        constexpr auto kOp = static_cast<int32_t>(sizeof(Op));
+        const auto n = static_cast<int32_t>(fn_.ops.size());
+        for (int32_t i = 0; i < n; ++i) {
+            Op& j = fn_.ops[static_cast<size_t>(i)];
+            if (j.code != Op::Jmp) continue;
+            const int32_t to = i + j.target / kOp;
+            if (to < 0 || to >= n) continue;
+            const Op& t = fn_.ops[static_cast<size_t>(to)];
+            if (!((t.code >= Op::BrLt && t.code <= Op::BrNeO) || t.code == Op::Test) || to + t.target / kOp != i + 1)
+                continue;
+            j = t;
+            j.sense = !t.sense;
+            j.target = (to + 1 - i) * kOp;
         }
     }
 
@@ -1201,15 +1225,6 @@ template <int A>
     d = DoubleR(r);
     return true;
 }
-// op's code kept for Doubles (q, its Real label) where its operands were a
-// Double and a number, up to kKindChanges times. (Where they are then of
-// other kinds, the Real code goes on to the general one, its label kept.)
-[[gnu::always_inline]] inline void Quicken(const NumFnOp* op, const void* q) {
-    if (op->changes >= kKindChanges) return;
-    ++op->changes;
-    op->lbl = q;
-}
-
 // x op (y + k), k an Integer or Long: of Integers and Longs at once (the
 // sum is exact, as is the Double the usual rules make of a sum beyond a
 // Long), else the sum's as the operator gives it.
@@ -1413,11 +1428,16 @@ const void* const* gOwnLabels[4] = {};
 const void* const* gPairLabels[4] = {};
 const void* const* gFalseLabels[4] = {};
 const void* const* gIntFalseLabels[4] = {};
-// The Real labels (NumFnOp::lbl): by code, of Add to Div, of AddK to DivK
-// and of the jumps of two registers or a literal (BrLt to BrNeK) where they
-// hold; and (from BrLt on) of those jumps where they do not.
-const void* const* gRealLabels[4] = {};
-const void* const* gRealFalseLabels[4] = {};
+// The first labels of Add to Div and of BrLt to BrNe (where they hold and
+// where they do not), which keep their code for Doubles or the general one
+// (VB_FN_PROBE); the labels of the code for Doubles of the ops of a literal
+// Double: of AddK to DivK, and of BrLtK to BrNeK.
+const void* const* gProbeArith[4] = {};
+const void* const* gProbeJump[4] = {};
+const void* const* gProbeJumpF[4] = {};
+const void* const* gRealArithK[4] = {};
+const void* const* gRealJumpK[4] = {};
+const void* const* gRealJumpKF[4] = {};
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
@@ -1433,23 +1453,33 @@ const void* const* gRealFalseLabels[4] = {};
         goto * op->lbl;                                                                                                \
     } while (0)
 #define VB_FN_ARITH(name, i)                                                                                           \
-    name : {                                                                                                           \
-        const int32_t xt = VB_FN_REG(op->a).t, yt = VB_FN_REG(op->b).t;                                                \
-        if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;            \
-        if constexpr ((i) < 4)                                                                                         \
-            if (IsRealPair(xt, yt)) Quicken(op, kRealLabels[op->code]);                                                \
-        VB_FN_NEXT;                                                                                                    \
-    }                                                                                                                  \
+    name:                                                                                                              \
+    if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), VB_FN_REG(op->b), VB_FN_REG(op->d))) return false;                \
+    VB_FN_NEXT;                                                                                                        \
     name##K : if (!Arith<i, Bools, 0, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;                 \
     VB_FN_NEXT;                                                                                                        \
     name##Ki : if (!Arith<i, Bools, vbInteger, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;        \
     VB_FN_NEXT;                                                                                                        \
     name##Kl : if (!Arith<i, Bools, vbLong, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;           \
     VB_FN_NEXT;
+// An op's label where its operands, of two registers, are a Double and a
+// number (RealPair): real, which runs; else, after kProbes runs, general.
+#define VB_FN_PROBE(real, general)                                                                                     \
+    do {                                                                                                               \
+        if (IsRealPair(VB_FN_REG(op->a).t, VB_FN_REG(op->b).t)) {                                                      \
+            op->lbl = &&real;                                                                                          \
+            goto real;                                                                                                 \
+        }                                                                                                              \
+        if (++op->probes >= kProbes) op->lbl = &&general;                                                              \
+        goto general;                                                                                                  \
+    } while (0)
 // The code of Add, Sub, Mul, Div kept for Doubles (RealPair), of two
 // registers and of a register and a literal Double (AddK to DivK, whose
-// labels are these from the start): else the general code.
+// labels are these from the start): else the general code. P: an op's
+// first runs, which keep that code where its operands are a Double and a
+// number, else (after kProbes runs) the general code.
 #define VB_FN_REAL_ARITH(name, i)                                                                                      \
+    name##P : VB_FN_PROBE(name##R, name);                                                                              \
     name##R : {                                                                                                        \
         double xd, yd;                                                                                                 \
         if (!RealPair(VB_FN_REG(op->a), VB_FN_REG(op->b), xd, yd)) goto name;                                          \
@@ -1464,9 +1494,8 @@ const void* const* gRealFalseLabels[4] = {};
     }
 // A jump where a condition holds, and (F) where it does not, each sense
 // its own code: where fast, the condition is holds; else the Boolean c that
-// the rest computes. real: a jump of two registers, whose code is kept for
-// Doubles where they were a Double and a number (but for a pair's first).
-#define VB_FN_BRANCH(label, fast, holds, real, ...)                                                                    \
+// the rest computes.
+#define VB_FN_BRANCH(label, fast, holds, ...)                                                                          \
     label : {                                                                                                          \
         if (fast) {                                                                                                    \
             if (holds) VB_FN_JUMP;                                                                                     \
@@ -1474,8 +1503,6 @@ const void* const* gRealFalseLabels[4] = {};
         }                                                                                                              \
         bool c;                                                                                                        \
         if (!(__VA_ARGS__)) return false;                                                                              \
-        if (real && !op->pair && IsRealPair(VB_FN_REG(op->a).t, VB_FN_REG(op->b).t))                                   \
-            Quicken(op, kRealLabels[op->code]);                                                                        \
         if (c) VB_FN_JUMP;                                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
@@ -1486,8 +1513,6 @@ const void* const* gRealFalseLabels[4] = {};
         }                                                                                                              \
         bool c;                                                                                                        \
         if (!(__VA_ARGS__)) return false;                                                                              \
-        if (real && !op->pair && IsRealPair(VB_FN_REG(op->a).t, VB_FN_REG(op->b).t))                                   \
-            Quicken(op, kRealFalseLabels[op->code - Op::BrLt]);                                                        \
         if (!c) VB_FN_JUMP;                                                                                            \
         VB_FN_NEXT;                                                                                                    \
     }
@@ -1526,18 +1551,19 @@ const void* const* gRealFalseLabels[4] = {};
         VB_FN_REG(op->d) = {c, vbBoolean};                                                                             \
         VB_FN_NEXT;                                                                                                    \
     }                                                                                                                  \
-    VB_FN_BRANCH(br##name,                                                                                             \
-                 BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),       \
-                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v), true,                                               \
-                 Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))                                             \
+    VB_FN_BRANCH(                                                                                                      \
+        br##name, BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),      \
+        Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v), Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))    \
     VB_FN_REAL_BRANCH(br##name, i, VB_FN_REG(op->b))                                                                   \
-    VB_FN_BRANCH(br##name##K, false, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                      \
+    br##name##P : VB_FN_PROBE(br##name##R, br##name);                                                                  \
+    br##name##PF : VB_FN_PROBE(br##name##RF, br##name##F);                                                             \
+    VB_FN_BRANCH(br##name##K, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                             \
     VB_FN_REAL_BRANCH(br##name##K, i, op->k)                                                                           \
-    VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v), false,                \
+    VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v),                       \
                  Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c))                                                  \
     VB_FN_BRANCH(br##name##O,                                                                                          \
                  BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),       \
-                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v), false,                                    \
+                 Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v + op->k.v),                                           \
                  CompareOffset<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), op->k, c))
 
 // d = a Mod k of an Integer, then the jump after it (ModJumpEq, ModJumpNe):
@@ -1629,28 +1655,20 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         nullptr,   nullptr,   nullptr, nullptr, nullptr, nullptr, &&brltKiF, &&brgtKiF, &&brleKiF, &&brgeKiF,
         &&breqKiF, &&brneKiF, nullptr, nullptr, nullptr, nullptr, nullptr,   nullptr,   nullptr,   nullptr};
     static_assert(sizeof kIntFalseLabels / sizeof kIntFalseLabels[0] == Op::Test - Op::BrLt + 1);
-    static const void* kRealLabels[Op::RetK + 1];
-    static const void* kRealFalseLabels[Op::Test - Op::BrLt + 1];
+    static const void* const kProbeArith[] = {&&addP, &&subP, &&mulP, &&divP};
+    static const void* const kProbeJump[] = {&&brltP, &&brgtP, &&brleP, &&brgeP, &&breqP, &&brneP};
+    static const void* const kProbeJumpF[] = {&&brltPF, &&brgtPF, &&brlePF, &&brgePF, &&breqPF, &&brnePF};
+    static const void* const kRealArithK[] = {&&addKR, &&subKR, &&mulKR, &&divKR};
+    static const void* const kRealJumpK[] = {&&brltKR, &&brgtKR, &&brleKR, &&brgeKR, &&breqKR, &&brneKR};
+    static const void* const kRealJumpKF[] = {&&brltKRF, &&brgtKRF, &&brleKRF, &&brgeKRF, &&breqKRF, &&brneKRF};
     if (!in) {
         const int runner = (Bools ? 2 : 0) + (Calls ? 1 : 0);
-        const void *const arith[] = {&&addR, &&subR, &&mulR, &&divR},
-                          *const arithK[] = {&&addKR, &&subKR, &&mulKR, &&divKR};
-        for (int i = 0; i < 4; ++i) {
-            kRealLabels[Op::Add + i] = arith[i];
-            kRealLabels[Op::AddK + i] = arithK[i];
-        }
-        const void *const br[] = {&&brltR, &&brgtR, &&brleR, &&brgeR, &&breqR, &&brneR},
-                          *const brF[] = {&&brltRF, &&brgtRF, &&brleRF, &&brgeRF, &&breqRF, &&brneRF},
-                          *const brK[] = {&&brltKR, &&brgtKR, &&brleKR, &&brgeKR, &&breqKR, &&brneKR},
-                          *const brKF[] = {&&brltKRF, &&brgtKRF, &&brleKRF, &&brgeKRF, &&breqKRF, &&brneKRF};
-        for (int i = 0; i < 6; ++i) {
-            kRealLabels[Op::BrLt + i] = br[i];
-            kRealLabels[Op::BrLtK + i] = brK[i];
-            kRealFalseLabels[i] = brF[i];
-            kRealFalseLabels[Op::BrLtK - Op::BrLt + i] = brKF[i];
-        }
-        gRealLabels[runner] = kRealLabels;
-        gRealFalseLabels[runner] = kRealFalseLabels;
+        gProbeArith[runner] = kProbeArith;
+        gProbeJump[runner] = kProbeJump;
+        gProbeJumpF[runner] = kProbeJumpF;
+        gRealArithK[runner] = kRealArithK;
+        gRealJumpK[runner] = kRealJumpK;
+        gRealJumpKF[runner] = kRealJumpKF;
         gLabels[runner] = kLabels;
         gIntLabels[runner] = kIntLabels;
         gLongLabels[runner] = kLongLabels;
@@ -1734,7 +1752,7 @@ lnot:
     VB_FN_EQ_PAIR(eqPairNY, false, true)
     VB_FN_EQ_PAIR(eqPairYN, true, false)
     VB_FN_EQ_PAIR(eqPairYY, true, true)
-    VB_FN_BRANCH(test, false, false, false, Truth(VB_FN_REG(op->a), c))
+    VB_FN_BRANCH(test, false, false, Truth(VB_FN_REG(op->a), c))
 forInit : {
     const FastR from = VB_FN_REG(op->a);
     FastR* const bounds = &VB_FN_REG(op->b);
@@ -1916,9 +1934,13 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         // (an operator or jump of a literal Double: its code for Doubles)
         if (op.k.t == vbDouble && op.code >= NumFnOp::AddK && op.code <= NumFnOp::BrNeK &&
             (op.code <= NumFnOp::DivK || op.code >= NumFnOp::BrLtK)) {
-            if (op.code >= NumFnOp::BrLtK && !op.sense) return numfn::gRealFalseLabels[runner][op.code - NumFnOp::BrLt];
-            return numfn::gRealLabels[runner][op.code];
+            if (op.code <= NumFnOp::DivK) return numfn::gRealArithK[runner][op.code - NumFnOp::AddK];
+            return (op.sense ? numfn::gRealJumpK : numfn::gRealJumpKF)[runner][op.code - NumFnOp::BrLtK];
         }
+        if (op.code >= NumFnOp::Add && op.code <= NumFnOp::Div)
+            return numfn::gProbeArith[runner][op.code - NumFnOp::Add];
+        if (op.code >= NumFnOp::BrLt && op.code <= NumFnOp::BrNe)
+            return (op.sense ? numfn::gProbeJump : numfn::gProbeJumpF)[runner][op.code - NumFnOp::BrLt];
         if (!op.sense && op.code >= NumFnOp::BrLt && op.code <= NumFnOp::Test) {
             const int at = op.code - NumFnOp::BrLt;
             const void* q = numfn::gIntFalseLabels[runner][at];
