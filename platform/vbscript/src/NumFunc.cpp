@@ -171,7 +171,11 @@ struct NumFnOp {
         Ret, // the function's value is a
         RetK // the function's value is k
     };
-    const void* lbl = nullptr; // the code's label, once threaded
+    // The code's label, once threaded; an operator or a jump of two
+    // registers that meets a Double with a number in its first runs keeps
+    // the code for Doubles from then on (its Real label), which goes on to
+    // the general code for operands of other kinds.
+    mutable const void* lbl = nullptr;
     uint16_t d = 0, a = 0, b = 0;
     Code code = Ret;
     bool sense = false; // (a jump's: threaded, the code of its sense)
@@ -179,6 +183,7 @@ struct NumFnOp {
     // of k 0, BrEqO and BrNeO), both run by its label; want: the pair's
     // jumps go where that holds or where it does not.
     bool pair = false, want = false;
+    mutable uint8_t probes = 0; // its runs before its label was kept (VB_FN_PROBE)
     // A jump's: its op, while building; then a byte offset from this op.
     int32_t target = 0;
     FastR k{0, 0};
@@ -253,6 +258,9 @@ constexpr uintptr_t kStackScale = 1;
 constexpr uintptr_t kStackScale = 1;
 #endif
 constexpr uint16_t kReg = sizeof(FastR);
+// The runs of an operator or jump of two registers in which its code for
+// Doubles may be kept, before the general code is for good.
+constexpr uint8_t kProbes = 4;
 
 // The first op of the six comparisons that follow it (Lt, Gt, Le, Ge, Eq, Ne),
 // -1 for any other operator.
@@ -404,6 +412,7 @@ public:
         // (the compiled body ends in a Return: no op runs past the last)
         if (fn_.ops.empty() || fn_.ops.back().code != Op::Ret) return false;
         KeepBound();
+        Rotate();
         // A copy or a literal into the register a Return then reads (next,
         // or after a jump) returns the copied register or the literal
         // itself: an op less on the way out (the register is read by
@@ -554,6 +563,26 @@ private:
             if (!empty.test(r)) continue;
             if (fn_.emptyTo == 0) fn_.emptyFrom = static_cast<uint32_t>(r) * kReg;
             fn_.emptyTo = static_cast<uint32_t>(r + 1) * kReg;
+        }
+    }
+
+    // A jump back to a loop's test (Do While, Do Until) that leaves the loop
+    // for the op after the jump is a copy of the test of the other sense,
+    // to the op after the test: an op less each round.
+    void Rotate() {
+        constexpr auto kOp = static_cast<int32_t>(sizeof(Op));
+        const auto n = static_cast<int32_t>(fn_.ops.size());
+        for (int32_t i = 0; i < n; ++i) {
+            Op& j = fn_.ops[static_cast<size_t>(i)];
+            if (j.code != Op::Jmp) continue;
+            const int32_t to = i + j.target / kOp;
+            if (to < 0 || to >= n) continue;
+            const Op& t = fn_.ops[static_cast<size_t>(to)];
+            if (!((t.code >= Op::BrLt && t.code <= Op::BrNeO) || t.code == Op::Test) || to + t.target / kOp != i + 1)
+                continue;
+            j = t;
+            j.sense = !t.sense;
+            j.target = (to + 1 - i) * kOp;
         }
     }
 
@@ -1155,6 +1184,47 @@ template <int C, bool Bools, bool IntY = false>
     return CompareOn<C, false>(Unbool(x), Unbool(y), c);
 }
 
+// The operands of the code kept for Doubles (an op's Real label): a Double
+// with a Double, an Integer or a Long, either way round, as two Doubles;
+// false for any other pair, which the op's general code takes.
+[[gnu::always_inline]] inline bool RealPair(const FastR& x, const FastR& y, double& xd, double& yd) {
+    if (x.t == vbDouble) {
+        xd = DoubleOf(x);
+        if (y.t == vbDouble) {
+            yd = DoubleOf(y);
+            return true;
+        }
+        yd = static_cast<double>(y.v);
+        return IsWhole(y);
+    }
+    xd = static_cast<double>(x.v);
+    yd = DoubleOf(y);
+    return y.t == vbDouble && IsWhole(x);
+}
+// Whether operands of types xt and yt are such a pair.
+[[gnu::always_inline]] inline bool IsRealPair(int32_t xt, int32_t yt) {
+    const auto whole = [](int32_t t) { return ((t ^ vbInteger) & ~1) == 0; };
+    return xt == vbDouble ? yt == vbDouble || whole(yt) : yt == vbDouble && whole(xt);
+}
+// xd op yd of Add, Sub, Mul, Div (A from 0) into d as the operators' Double
+// path computes it: false for a zero divisor or a result that is no finite
+// Double (the usual call's, which raises).
+template <int A>
+[[gnu::always_inline]] inline bool RealArith(double xd, double yd, FastR& d) {
+    double r;
+    switch (A) {
+    case 0: r = xd + yd; break;
+    case 1: r = xd - yd; break;
+    case 2: r = xd * yd; break;
+    default:
+        if (yd == 0) return false;
+        r = xd / yd;
+        break;
+    }
+    if (!std::isfinite(r)) return false;
+    d = DoubleR(r);
+    return true;
+}
 // x op (y + k), k an Integer or Long: of Integers and Longs at once (the
 // sum is exact, as is the Double the usual rules make of a sum beyond a
 // Long), else the sum's as the operator gives it.
@@ -1358,6 +1428,16 @@ const void* const* gOwnLabels[4] = {};
 const void* const* gPairLabels[4] = {};
 const void* const* gFalseLabels[4] = {};
 const void* const* gIntFalseLabels[4] = {};
+// The first labels of Add to Div and of BrLt to BrNe (where they hold and
+// where they do not), which keep their code for Doubles or the general one
+// (VB_FN_PROBE); the labels of the code for Doubles of the ops of a literal
+// Double: of AddK to DivK, and of BrLtK to BrNeK.
+const void* const* gProbeArith[4] = {};
+const void* const* gProbeJump[4] = {};
+const void* const* gProbeJumpF[4] = {};
+const void* const* gRealArithK[4] = {};
+const void* const* gRealJumpK[4] = {};
+const void* const* gRealJumpKF[4] = {};
 
 #if defined(__GNUC__) && !defined(__clang__)
 #define VB_FN_OWN_JUMPS [[gnu::optimize("no-crossjumping", "no-gcse")]]
@@ -1382,6 +1462,36 @@ const void* const* gIntFalseLabels[4] = {};
     VB_FN_NEXT;                                                                                                        \
     name##Kl : if (!Arith<i, Bools, vbLong, Calls>(VB_FN_REG(op->a), op->k, VB_FN_REG(op->d))) return false;           \
     VB_FN_NEXT;
+// An op's label where its operands, of two registers, are a Double and a
+// number (RealPair): real, which runs; else, after kProbes runs, general.
+#define VB_FN_PROBE(real, general)                                                                                     \
+    do {                                                                                                               \
+        if (IsRealPair(VB_FN_REG(op->a).t, VB_FN_REG(op->b).t)) {                                                      \
+            op->lbl = &&real;                                                                                          \
+            goto real;                                                                                                 \
+        }                                                                                                              \
+        if (++op->probes >= kProbes) op->lbl = &&general;                                                              \
+        goto general;                                                                                                  \
+    } while (0)
+// The code of Add, Sub, Mul, Div kept for Doubles (RealPair), of two
+// registers and of a register and a literal Double (AddK to DivK, whose
+// labels are these from the start): else the general code. P: an op's
+// first runs, which keep that code where its operands are a Double and a
+// number, else (after kProbes runs) the general code.
+#define VB_FN_REAL_ARITH(name, i)                                                                                      \
+    name##P : VB_FN_PROBE(name##R, name);                                                                              \
+    name##R : {                                                                                                        \
+        double xd, yd;                                                                                                 \
+        if (!RealPair(VB_FN_REG(op->a), VB_FN_REG(op->b), xd, yd)) goto name;                                          \
+        if (!RealArith<i>(xd, yd, VB_FN_REG(op->d))) return false;                                                     \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    name##KR : {                                                                                                       \
+        double xd, yd;                                                                                                 \
+        if (!RealPair(VB_FN_REG(op->a), op->k, xd, yd)) goto name##K;                                                  \
+        if (!RealArith<i>(xd, yd, VB_FN_REG(op->d))) return false;                                                     \
+        VB_FN_NEXT;                                                                                                    \
+    }
 // A jump where a condition holds, and (F) where it does not, each sense
 // its own code: where fast, the condition is holds; else the Boolean c that
 // the rest computes.
@@ -1406,6 +1516,22 @@ const void* const* gIntFalseLabels[4] = {};
         if (!c) VB_FN_JUMP;                                                                                            \
         VB_FN_NEXT;                                                                                                    \
     }
+// The code of a jump kept for Doubles (RealPair) of register a and y (a
+// register's, or a literal Double's), where it holds and (F) where it does
+// not: else the general code.
+#define VB_FN_REAL_BRANCH(label, i, y)                                                                                 \
+    label##R : {                                                                                                       \
+        double xd, yd;                                                                                                 \
+        if (!RealPair(VB_FN_REG(op->a), y, xd, yd)) goto label;                                                        \
+        if (Holds<i>(xd, yd)) VB_FN_JUMP;                                                                              \
+        VB_FN_NEXT;                                                                                                    \
+    }                                                                                                                  \
+    label##RF : {                                                                                                      \
+        double xd, yd;                                                                                                 \
+        if (!RealPair(VB_FN_REG(op->a), y, xd, yd)) goto label##F;                                                     \
+        if (!Holds<i>(xd, yd)) VB_FN_JUMP;                                                                             \
+        VB_FN_NEXT;                                                                                                    \
+    }
 #define VB_FN_COMPARE(name, i)                                                                                         \
     name : {                                                                                                           \
         bool c;                                                                                                        \
@@ -1428,7 +1554,11 @@ const void* const* gIntFalseLabels[4] = {};
     VB_FN_BRANCH(                                                                                                      \
         br##name, BothInteger(VB_FN_REG(op->a), VB_FN_REG(op->b)) || BothInt(VB_FN_REG(op->a), VB_FN_REG(op->b)),      \
         Holds<i>(VB_FN_REG(op->a).v, VB_FN_REG(op->b).v), Compare<i, Bools>(VB_FN_REG(op->a), VB_FN_REG(op->b), c))    \
+    VB_FN_REAL_BRANCH(br##name, i, VB_FN_REG(op->b))                                                                   \
+    br##name##P : VB_FN_PROBE(br##name##R, br##name);                                                                  \
+    br##name##PF : VB_FN_PROBE(br##name##RF, br##name##F);                                                             \
     VB_FN_BRANCH(br##name##K, false, false, Compare<i, Bools>(VB_FN_REG(op->a), op->k, c))                             \
+    VB_FN_REAL_BRANCH(br##name##K, i, op->k)                                                                           \
     VB_FN_BRANCH(br##name##Ki, IsWhole(VB_FN_REG(op->a)), Holds<i>(VB_FN_REG(op->a).v, op->k.v),                       \
                  Compare<i, Bools, true>(VB_FN_REG(op->a), op->k, c))                                                  \
     VB_FN_BRANCH(br##name##O,                                                                                          \
@@ -1525,8 +1655,20 @@ VB_FN_OWN_JUMPS bool RunNumberOps(Interp* in, const NumFn* fn, FastR* regs, Fast
         nullptr,   nullptr,   nullptr, nullptr, nullptr, nullptr, &&brltKiF, &&brgtKiF, &&brleKiF, &&brgeKiF,
         &&breqKiF, &&brneKiF, nullptr, nullptr, nullptr, nullptr, nullptr,   nullptr,   nullptr,   nullptr};
     static_assert(sizeof kIntFalseLabels / sizeof kIntFalseLabels[0] == Op::Test - Op::BrLt + 1);
+    static const void* const kProbeArith[] = {&&addP, &&subP, &&mulP, &&divP};
+    static const void* const kProbeJump[] = {&&brltP, &&brgtP, &&brleP, &&brgeP, &&breqP, &&brneP};
+    static const void* const kProbeJumpF[] = {&&brltPF, &&brgtPF, &&brlePF, &&brgePF, &&breqPF, &&brnePF};
+    static const void* const kRealArithK[] = {&&addKR, &&subKR, &&mulKR, &&divKR};
+    static const void* const kRealJumpK[] = {&&brltKR, &&brgtKR, &&brleKR, &&brgeKR, &&breqKR, &&brneKR};
+    static const void* const kRealJumpKF[] = {&&brltKRF, &&brgtKRF, &&brleKRF, &&brgeKRF, &&breqKRF, &&brneKRF};
     if (!in) {
         const int runner = (Bools ? 2 : 0) + (Calls ? 1 : 0);
+        gProbeArith[runner] = kProbeArith;
+        gProbeJump[runner] = kProbeJump;
+        gProbeJumpF[runner] = kProbeJumpF;
+        gRealArithK[runner] = kRealArithK;
+        gRealJumpK[runner] = kRealJumpK;
+        gRealJumpKF[runner] = kRealJumpKF;
         gLabels[runner] = kLabels;
         gIntLabels[runner] = kIntLabels;
         gLongLabels[runner] = kLongLabels;
@@ -1576,6 +1718,10 @@ lit:
     VB_FN_ARITH(div, 3)
     VB_FN_ARITH(mod, 4)
     VB_FN_ARITH(idiv, 5)
+    VB_FN_REAL_ARITH(add, 0)
+    VB_FN_REAL_ARITH(sub, 1)
+    VB_FN_REAL_ARITH(mul, 2)
+    VB_FN_REAL_ARITH(div, 3)
     VB_FN_COMPARE(lt, 0)
     VB_FN_COMPARE(gt, 1)
     VB_FN_COMPARE(le, 2)
@@ -1785,6 +1931,16 @@ void FindNumberBody(const Proc& p, ProcCode& code) {
         // (a pair's first op is one of fn's ops, the second the one after it)
         if (op.pair) return numfn::gPairLabels[runner][(op.want ? 2 : 0) + ((&op)[1].want ? 1 : 0)];
         const bool whole = op.k.t == vbInteger || op.k.t == vbLong;
+        // (an operator or jump of a literal Double: its code for Doubles)
+        if (op.k.t == vbDouble && op.code >= NumFnOp::AddK && op.code <= NumFnOp::BrNeK &&
+            (op.code <= NumFnOp::DivK || op.code >= NumFnOp::BrLtK)) {
+            if (op.code <= NumFnOp::DivK) return numfn::gRealArithK[runner][op.code - NumFnOp::AddK];
+            return (op.sense ? numfn::gRealJumpK : numfn::gRealJumpKF)[runner][op.code - NumFnOp::BrLtK];
+        }
+        if (op.code >= NumFnOp::Add && op.code <= NumFnOp::Div)
+            return numfn::gProbeArith[runner][op.code - NumFnOp::Add];
+        if (op.code >= NumFnOp::BrLt && op.code <= NumFnOp::BrNe)
+            return (op.sense ? numfn::gProbeJump : numfn::gProbeJumpF)[runner][op.code - NumFnOp::BrLt];
         if (!op.sense && op.code >= NumFnOp::BrLt && op.code <= NumFnOp::Test) {
             const int at = op.code - NumFnOp::BrLt;
             const void* q = numfn::gIntFalseLabels[runner][at];
