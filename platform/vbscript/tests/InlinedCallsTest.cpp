@@ -24,7 +24,9 @@ std::string PrintedInlining(bool on, const char* code, uint64_t& inlined) {
     const bool was = setting;
     const uint64_t before = vbscript::InlinedCalls();
     setting = on;
-    std::string out = script_output::Printed(code);
+    // (on a stack large enough that the depth limit, not the stack, ends
+    // the deep recursions of some cases, in any build)
+    std::string out = script_output::PrintedOnLargeStack(code);
     setting = was;
     inlined = vbscript::InlinedCalls() - before;
     return out;
