@@ -178,6 +178,27 @@ struct Frame {
         spill_->live[bit - 64] = true;
     }
 
+    // v, a text, object or array, made Empty before what it held is released
+    // (a Class_Terminate the release runs sees the variable Empty); a text
+    // or an object without the general assignment's checks of type.
+    [[gnu::noinline]] static void EndVariable(Variant& v) {
+        switch (v.type()) {
+        case vbString: {
+            auto* s = const_cast<StrBlock*>(v.block());
+            new (&v) Variant();
+            s->Release();
+            return;
+        }
+        case vbObject: {
+            Object* o = v.object();
+            new (&v) Variant();
+            if (o) o->Release();
+            return;
+        }
+        default: v = Variant();
+        }
+    }
+
 private:
     struct alignas(Variant) Storage {
         unsigned char bytes[sizeof(Variant)];
@@ -221,26 +242,6 @@ private:
     [[gnu::noinline]] Variant* HoldMore(Variant&& v) {
         Spill();
         return &spill_->held.emplace_back(std::move(v));
-    }
-    // v, a text, object or array, made Empty before what it held is released
-    // (a Class_Terminate the release runs sees the variable Empty); a text
-    // or an object without the general assignment's checks of type.
-    [[gnu::noinline]] static void EndVariable(Variant& v) {
-        switch (v.type()) {
-        case vbString: {
-            auto* s = const_cast<StrBlock*>(v.block());
-            new (&v) Variant();
-            s->Release();
-            return;
-        }
-        case vbObject: {
-            Object* o = v.object();
-            new (&v) Variant();
-            if (o) o->Release();
-            return;
-        }
-        default: v = Variant();
-        }
     }
     // v ended, its slot pointing at it again.
     [[gnu::always_inline]] static void EndOne(Variant& v, Variant*& slot) {

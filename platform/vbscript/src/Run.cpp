@@ -529,7 +529,6 @@ public:
     bool InlineEnters(const CodeOp& op);
     void InlineArg(const CodeOp& op);
     void EndSlots(int32_t first, int32_t last);
-    static void EndVariable(Variant& v);
     void EndInlinedAt(ptrdiff_t pc);
     const CodeOp* CallStatement(const CodeOp& op);
     static void Called(Interp& in, Frame& f, ProcCode& code, Variant& out);
@@ -2350,14 +2349,7 @@ template <size_t Count, bool Inline, bool Fresh, bool Elements, bool Here>
 [[gnu::always_inline]] inline void CodeRunner::EndSlots(int32_t first, int32_t last) {
     for (int32_t k = first; k < last; ++k)
         if (Variant& v = *slots_[k]; v.type() != vbEmpty) [[unlikely]]
-            EndVariable(v);
-}
-
-[[gnu::noinline]] void CodeRunner::EndVariable(Variant& v) {
-    if (v.IsString() || v.IsObject() || v.IsArray())
-        v = Variant();
-    else
-        new (&v) Variant();
+            Frame::EndVariable(v);
 }
 
 // Where an error leaves the op at pc: the variables of the copies of calls

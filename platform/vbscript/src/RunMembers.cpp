@@ -1006,6 +1006,13 @@ FastR CountNumber(CodeRunner& r, const CodeExpr& n) {
     return {DictionaryHas(*p, *key) ? 1 : 0, vbBoolean};
 }
 
+// Whether a site bound to its object's class reads the bound field as its
+// number: a public field's site, or one of a Property Get that gives a
+// field that is no object, with room for its call.
+[[gnu::always_inline]] inline bool ReadsNumberField(Interp& in, const CodeExpr& n) {
+    return !n.proc || (n.fieldProc == CodeExpr::kGetField && in.CallRoom());
+}
+
 // The same at a site that met a public field (or a Property Get that gives
 // one), where the object is read otherwise or the site is bound to no field
 // of its class: the field's number where the object's kind has a public
@@ -1015,8 +1022,7 @@ FastR CountNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
     if (const Variant* var = ObjectVar(r, in, n)) {
         auto* ci = static_cast<ClassInstance*>(var->object());
-        if (Bound(in, n, ci) && (!n.proc || (n.fieldProc == CodeExpr::kGetField && in.CallRoom())))
-            return NumberOf(BoundField(n, ci));
+        if (Bound(in, n, ci) && ReadsNumberField(in, n)) return NumberOf(BoundField(n, ci));
         const MemberFound* c = FindMember(in, static_cast<MemberExpr&>(*n.tree), ci);
         if (c && c->cls && c->slot.field >= 0 && c->slot.fieldPublic && ci->Alive())
             return NumberOf(ci->fields[static_cast<size_t>(c->slot.field)]);
@@ -1030,8 +1036,7 @@ FastR CountNumber(CodeRunner& r, const CodeExpr& n) {
 // with room for its call), anything else PublicFieldOther's.
 FastR FieldNumber(CodeRunner& r, const CodeExpr& n) {
     Interp& in = RunnerInterp(r);
-    if (Object* p = BoundObject(r, in, n); p && (!n.proc || (n.fieldProc == CodeExpr::kGetField && in.CallRoom())))
-        return NumberOf(BoundField(n, p));
+    if (Object* p = BoundObject(r, in, n); p && ReadsNumberField(in, n)) return NumberOf(BoundField(n, p));
     return PublicFieldOther(r, n);
 }
 
